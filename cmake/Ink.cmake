@@ -1,0 +1,56 @@
+# Shared build rules: warnings, sanitizers, modules and tests.
+
+function(ink_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # g++ 12 at -O3 reports std::string concatenation as overlapping memcpy
+  # (GCC bug 105329); the warning says nothing about our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  # g++ 12 reports false positives under the sanitizers, so only the
+  # Release build turns warnings into errors.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(INK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ink_module(<name> SOURCES ... [DEPS ...])
+# A static library whose objects are all linked into every program that uses
+# it: components and resource loaders register themselves by name from static
+# initialisers, and nothing else refers to those objects.
+function(ink_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name}_objects STATIC ${ARG_SOURCES})
+  target_include_directories(${name}_objects PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name}_objects PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_definitions(${name}_objects PUBLIC INK_CONTENT_DIR="${INK_CONTENT_DIR}")
+  ink_warnings(${name}_objects)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
+endfunction()
+
+# ink_test(<name> SOURCES ... DEPS ...)
+# One GoogleTest program per module, registered with CTest test by test.
+function(ink_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ink_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  ink_warnings(${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# ink_bench(<name> SOURCES ... DEPS ...)
+function(ink_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  ink_warnings(${name})
+endfunction()

@@ -1,0 +1,150 @@
+// Readers for configured fields: how a value in a content file becomes a
+// member of a component. Supported: bool, int, float, double, string, Vec2,
+// Vec3, Color, enums (by name or number), lists, resources by path, and
+// references to objects and components by path.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/Data.h"
+#include "engine/content/Library.h"
+#include "engine/content/LoadContext.h"
+#include "engine/math/Vec.h"
+#include "engine/scene/Handle.h"
+
+namespace ink {
+
+class Object;
+class Component;
+
+// Names of an enumeration's values 0..N-1, for content and for messages:
+//   INK_ENUM_NAMES(EventKey, "DamageOnPlayer", "RegenHP", ...)
+// at global scope, after the enumeration.
+template <class E>
+struct EnumNames {
+    static constexpr bool defined = false;
+};
+#define INK_ENUM_NAMES(E, ...)                                         \
+    template <>                                                        \
+    struct ink::EnumNames<E> {                                         \
+        static constexpr bool defined = true;                          \
+        static constexpr std::string_view names[] = {__VA_ARGS__};     \
+    }
+
+template <class E>
+std::string enumName(E value) {
+    if constexpr (EnumNames<E>::defined) {
+        const auto i = static_cast<std::size_t>(value);
+        if (i < std::size(EnumNames<E>::names)) return std::string(EnumNames<E>::names[i]);
+    }
+    return std::to_string(static_cast<long long>(value));
+}
+
+// When a tree is copied, references that pointed into the original point
+// into the copy.
+using CloneMap = std::unordered_map<const Handled*, Handled*>;
+
+void readValue(const Data& d, bool& out, LoadContext& ctx);
+void readValue(const Data& d, int& out, LoadContext& ctx);
+void readValue(const Data& d, float& out, LoadContext& ctx);
+void readValue(const Data& d, double& out, LoadContext& ctx);
+void readValue(const Data& d, std::string& out, LoadContext& ctx);
+void readValue(const Data& d, Vec2& out, LoadContext& ctx);
+void readValue(const Data& d, Vec3& out, LoadContext& ctx);
+void readValue(const Data& d, Color& out, LoadContext& ctx);
+void readValue(const Data& d, Ref<Object>& out, LoadContext& ctx);
+// Finds the object at `path` for a reference field, or fails.
+Object& resolveReference(const std::string& path, LoadContext& ctx);
+[[noreturn]] void failType(const Data& d, const char* expected, LoadContext& ctx);
+
+// Defined in Registry.h, where Object is a complete type.
+template <class T>
+T* findComponentFor(Object& o);
+
+template <class E>
+    requires std::is_enum_v<E>
+void readValue(const Data& d, E& out, LoadContext& ctx) {
+    if (d.isInt()) {
+        out = static_cast<E>(d.asInt());
+        return;
+    }
+    if constexpr (EnumNames<E>::defined) {
+        if (d.isString()) {
+            for (std::size_t i = 0; i < std::size(EnumNames<E>::names); ++i)
+                if (EnumNames<E>::names[i] == d.asString()) {
+                    out = static_cast<E>(i);
+                    return;
+                }
+            ctx.fail("'" + d.asString() + "' is not one of its values");
+        }
+    }
+    failType(d, "a value name or number", ctx);
+}
+
+template <class T>
+void readValue(const Data& d, std::vector<T>& out, LoadContext& ctx) {
+    if (!d.isArray()) failType(d, "a list", ctx);
+    out.clear();
+    out.resize(d.size());
+    for (std::size_t i = 0; i < d.size(); ++i) readValue(d[i], out[i], ctx);
+}
+
+template <class T, std::size_t N>
+void readValue(const Data& d, std::array<T, N>& out, LoadContext& ctx) {
+    if (!d.isArray() || d.size() != N) failType(d, "a list of the right length", ctx);
+    for (std::size_t i = 0; i < N; ++i) readValue(d[i], out[i], ctx);
+}
+
+// A resource by its path ("Enemies/Enemy1"); null leaves it empty.
+template <class T>
+    requires std::is_base_of_v<Resource, T>
+void readValue(const Data& d, T*& out, LoadContext& ctx) {
+    if (d.isNull()) {
+        out = nullptr;
+        return;
+    }
+    if (!d.isString()) failType(d, "a resource path", ctx);
+    try {
+        out = ctx.library.require<T>(d.asString());
+    } catch (const std::exception& e) {
+        ctx.fail(std::string("resource '") + d.asString() + "' cannot be loaded (" + e.what() + ")");
+    }
+}
+
+// A component by the path of its object: the first component of that type.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+void readValue(const Data& d, Ref<T>& out, LoadContext& ctx) {
+    if (d.isNull()) {
+        out = {};
+        return;
+    }
+    if (!d.isString()) failType(d, "an object path", ctx);
+    Ref<T>* target = &out;
+    ctx.later([target, path = d.asString(), &ctx] {
+        Object& o = resolveReference(path, ctx);
+        T* c = findComponentFor<T>(o);
+        if (!c) ctx.fail("object '" + path + "' has no component of the field's type");
+        *target = c;
+    });
+}
+
+template <class T>
+void remapValue(T&, const CloneMap&) {}
+template <class T>
+void remapValue(Ref<T>& ref, const CloneMap& map) {
+    if (T* t = ref.get()) {
+        if (auto it = map.find(t); it != map.end()) ref = static_cast<T*>(it->second);
+    }
+}
+template <class T>
+void remapValue(std::vector<T>& list, const CloneMap& map) {
+    for (T& item : list) remapValue(item, map);
+}
+
+}  // namespace ink

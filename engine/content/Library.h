@@ -1,0 +1,69 @@
+// Loads resources from the content folder by path, once each, and keeps them
+// for the life of the engine. Each kind of resource has a loader that says
+// where its files live: templates in "templates/<path>.json", texts in
+// "text/<path>.txt", and the kinds other modules register.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include "engine/content/Resource.h"
+
+namespace ink {
+
+class Library;
+
+struct ResourceLoader {
+    std::string folder;     // under the content folder
+    std::string extension;  // with the dot
+    // Reads the file; throws ContentError on a fault.
+    std::function<std::unique_ptr<Resource>(const std::string& file, Library& library)> load;
+};
+
+class Library {
+public:
+    explicit Library(std::string contentDir);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    const std::string& contentDir() const { return contentDir_; }
+
+    // The resource at `path`, loading it on first use; nullptr and one error
+    // in the log if it cannot be loaded.
+    template <class T>
+    T* load(std::string_view path) {
+        return static_cast<T*>(loadAny(typeid(T), path, /*throwOnError=*/false));
+    }
+    // The same, throwing ContentError; for loaders that load what they
+    // refer to.
+    template <class T>
+    T* require(std::string_view path) {
+        return static_cast<T*>(loadAny(typeid(T), path, /*throwOnError=*/true));
+    }
+    Resource* loadAny(std::type_index type, std::string_view path, bool throwOnError);
+    bool exists(std::type_index type, std::string_view path) const;
+    std::string fileFor(std::type_index type, std::string_view path) const;
+
+    // Reads a whole file below the content folder, or throws ContentError.
+    static std::string readFile(const std::string& file);
+
+    static void registerLoader(std::type_index type, ResourceLoader loader);
+    template <class T>
+    static bool registerLoader(ResourceLoader loader) {
+        registerLoader(typeid(T), std::move(loader));
+        return true;
+    }
+
+private:
+    std::string contentDir_;
+    std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Resource>, std::less<>> cache_;
+    std::set<std::pair<std::type_index, std::string>> loading_;
+};
+
+}  // namespace ink

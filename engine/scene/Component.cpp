@@ -1,0 +1,69 @@
+#include "engine/scene/Component.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+
+namespace ink {
+
+Component::Component(const Component& other)
+    : Handled(other), info_(other.info_), phases_(other.phases_), enabled_(other.enabled_) {}
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+const std::string& Component::name() const { return object_->name(); }
+Scene* Component::scene() const { return object_ ? object_->scene() : nullptr; }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    Scene* s = scene();
+    if (!s || !object_->activeInHierarchy()) return;
+    if (enabled)
+        s->activateComponent(*this);
+    else
+        s->deactivateComponent(*this, /*stopRoutines=*/false);
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    return Engine::current().scheduler().start(*this, std::move(routine));
+}
+
+bool Component::stopRoutine(RoutineHandle& handle) {
+    const bool stopped = Engine::current().scheduler().stop(handle);
+    handle.reset();
+    return stopped;
+}
+
+void Component::stopAllRoutines() { Engine::current().scheduler().stopAll(*this); }
+
+void Component::callLater(std::string_view operation, float delay) {
+    const OpInfo* op = info_ ? info_->op(operation) : nullptr;
+    if (!op) {
+        log::error("'" + object_->name() + "' has no operation '" + std::string(operation) + "' to call later");
+        return;
+    }
+    Engine::current().scheduler().callLater(*this, *op, delay);
+}
+
+void Component::cancelCalls(std::string_view operation) {
+    Engine::current().scheduler().cancelCalls(*this, operation);
+}
+
+bool Component::isCallPending(std::string_view operation) const {
+    return Engine::current().scheduler().isCallPending(*this, operation);
+}
+
+bool Component::invoke(std::string_view operation, const OpArg& arg) {
+    const OpInfo* op = info_ ? info_->op(operation) : nullptr;
+    if (!op) return false;
+    op->call(*this, arg);
+    return true;
+}
+
+bool Component::invoke(std::string_view operation) { return invoke(operation, OpArg{}); }
+
+}  // namespace ink

@@ -1,0 +1,182 @@
+#include "engine/scene/Engine.h"
+
+#include "engine/content/ContentError.h"
+#include "engine/content/Data.h"
+#include "engine/content/LoadContext.h"
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/scene/StaticState.h"
+
+namespace ink {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    if (g_current) log::error("a second engine was started while one is running");
+    g_current = this;
+    resetStaticState();
+    random().reseed(config_.seed);
+    scheduler_ = std::make_unique<Scheduler>(clock_);
+    library_ = std::make_unique<Library>(config_.contentDir);
+    scene_ = std::make_unique<Scene>(*this, "", -1);
+
+    const std::string index = config_.contentDir + "/scenes/index.json";
+    try {
+        Data d;
+        std::string error;
+        if (!Data::parseJson(Library::readFile(index), d, error)) throw ContentError(index, "", "", error);
+        const Data* list = d.find("scenes");
+        if (!list || !list->isArray()) throw ContentError(index, "", "scenes", "expected a list of scene names");
+        for (const Data& n : list->items()) {
+            if (!n.isString()) throw ContentError(index, "", "scenes", "expected scene names");
+            sceneNames_.push_back(n.asString());
+        }
+    } catch (const ContentError& e) {
+        // A content folder without scenes is fine for tests; one with a bad
+        // index is not.
+        if (e.message() != "cannot be read") log::error(e.what());
+    }
+}
+
+Engine::~Engine() {
+    if (scene_) {
+        for (auto& m : modules_) m->sceneUnloading(*scene_);
+        scene_.reset();
+    }
+    modules_.clear();
+    scheduler_.reset();
+    library_.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() { return *g_current; }
+Engine* Engine::currentOrNull() { return g_current; }
+
+int Engine::buildIndexOf(std::string_view name) const {
+    for (std::size_t i = 0; i < sceneNames_.size(); ++i)
+        if (sceneNames_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool Engine::loadScene(std::string_view name) {
+    if (buildIndexOf(name) < 0) {
+        log::error("no scene named '" + std::string(name) + "'");
+        return false;
+    }
+    pendingScene_ = name;
+    return true;
+}
+
+bool Engine::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        log::error("no scene number " + std::to_string(buildIndex));
+        return false;
+    }
+    pendingScene_ = sceneNames_[static_cast<std::size_t>(buildIndex)];
+    return true;
+}
+
+bool Engine::loadSceneNow(std::string_view name, std::string* error) {
+    const std::string file = config_.contentDir + "/scenes/" + std::string(name) + ".json";
+    Data d;
+    try {
+        std::string parseError;
+        if (!Data::parseJson(Library::readFile(file), d, parseError)) throw ContentError(file, "", "", parseError);
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return buildScene(d, std::string(name), buildIndexOf(name), file, error);
+}
+
+bool Engine::loadSceneFromData(const Data& data, std::string_view name, std::string* error) {
+    return buildScene(data, std::string(name), buildIndexOf(name), std::string(name), error);
+}
+
+bool Engine::buildScene(const Data& data, const std::string& name, int index, const std::string& file,
+                        std::string* error) {
+    std::vector<std::unique_ptr<Object>> roots;
+    try {
+        LoadContext ctx(*library_, file);
+        if (!data.isObject()) throw ContentError(file, "", "", "expected an object with \"objects\"");
+        for (const auto& [key, value] : data.members()) {
+            (void)value;
+            if (key != "objects") throw ContentError(file, "", key, "unknown key");
+        }
+        const Data* objects = data.find("objects");
+        if (!objects || !objects->isArray()) throw ContentError(file, "", "objects", "expected a list of objects");
+        for (const Data& od : objects->items()) {
+            roots.push_back(buildObject(od, ctx, ""));
+            ctx.roots.push_back(roots.back().get());
+        }
+        ctx.runLater();
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    // The old scene goes first, with deactivation; static state stays.
+    for (auto& m : modules_) m->sceneUnloading(*scene_);
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(*this, name, index);
+    scene_->adoptRoots(std::move(roots));
+    for (auto& m : modules_) m->sceneLoaded(*scene_);
+    return true;
+}
+
+void Engine::applyPendingLoad() {
+    if (pendingScene_.empty()) return;
+    const std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    std::string error;
+    if (!loadSceneNow(name, &error)) log::error(error);
+}
+
+void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+
+void Engine::step() { step(config_.frameTime); }
+
+void Engine::step(double realSeconds) {
+    clock_.beginFrame(realSeconds);
+    for (auto& m : modules_) m->beginFrame();
+    scene_->runFirstRuns();
+
+    const int steps = clock_.takeFixedSteps();
+    for (int i = 0; i < steps; ++i) {
+        clock_.beginFixedStep();
+        scene_->physicsStep();
+        for (auto& m : modules_) m->fixedStep(clock_.fixedDeltaTime());
+        scheduler_->resumeFixedStep();
+        clock_.endFixedStep();
+        scene_->runFirstRuns();
+    }
+
+    scene_->frame();
+    scheduler_->resumeTimed();
+    for (auto& m : modules_) m->animate(clock_.deltaTime());
+    scene_->lateFrame();
+    for (auto& m : modules_) m->lateFrame();
+    for (auto& m : modules_) m->render();
+    scheduler_->resumeEndOfFrame();
+    scene_->flushDestroys();
+    applyPendingLoad();
+}
+
+void Engine::runFrames(int frames) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) step();
+}
+
+void Engine::runGameSeconds(double seconds, int maxFrames) {
+    const double end = clock_.time() + seconds;
+    for (int i = 0; i < maxFrames && clock_.time() + 1e-9 < end && !quitRequested_; ++i) step();
+}
+
+void Engine::notifyFocus(bool focused) {
+    std::vector<Component*> all;
+    scene_->findAll<Component>(all);
+    for (Component* c : all)
+        if (c->isActiveAndEnabled()) c->onFocus(focused);
+}
+
+}  // namespace ink

@@ -1,0 +1,34 @@
+#include "engine/scene/Handle.h"
+
+namespace ink::detail {
+
+HandleTable& HandleTable::get() {
+    static HandleTable table;
+    return table;
+}
+
+void HandleTable::acquire(Handled* target, std::uint32_t& index, std::uint32_t& generation) {
+    if (freeHead_ != UINT32_MAX) {
+        index = freeHead_;
+        freeHead_ = slots_[index].nextFree;
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    HandleSlot& s = slots_[index];
+    s.target = target;
+    generation = s.generation;
+    ++live_;
+}
+
+void HandleTable::release(std::uint32_t index) {
+    HandleSlot& s = slots_[index];
+    s.target = nullptr;
+    // Generation 0 is never handed out, so a default Ref can never match.
+    if (++s.generation == 0) s.generation = 1;
+    s.nextFree = freeHead_;
+    freeHead_ = index;
+    --live_;
+}
+
+}  // namespace ink::detail

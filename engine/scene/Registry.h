@@ -1,0 +1,176 @@
+// Component classes registered by name: how content creates them, which of
+// their fields a file may configure, and which of their operations can be
+// called by name (delayed calls, animation events).
+//
+//   INK_COMPONENT(PoolObjects) {
+//       c.field("templates", &PoolObjects::templates);
+//       c.field("initCount", &PoolObjects::initCount);
+//   }
+//   INK_COMPONENT(BossEnemy) {
+//       c.base<Enemy>();                      // Enemy's fields and operations too
+//       c.op("CameraShakeOn", &BossEnemy::CameraShakeOn);
+//   }
+//
+// Put the registration in the class's .cpp file.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/content/Fields.h"
+#include "engine/content/Resource.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace ink {
+
+// The argument of an operation called by name: none, or one float, int,
+// string or resource. Booleans travel as ints 0 and 1.
+struct OpArg {
+    enum class Kind { None, Float, Int, String, Object };
+    Kind kind = Kind::None;
+    float f = 0;
+    int i = 0;
+    std::string s;
+    Resource* object = nullptr;
+
+    static OpArg ofFloat(float v) { OpArg a; a.kind = Kind::Float; a.f = v; return a; }
+    static OpArg ofInt(int v) { OpArg a; a.kind = Kind::Int; a.i = v; return a; }
+    static OpArg ofString(std::string v) { OpArg a; a.kind = Kind::String; a.s = std::move(v); return a; }
+    static OpArg ofObject(Resource* v) { OpArg a; a.kind = Kind::Object; a.object = v; return a; }
+
+    float asFloat() const { return kind == Kind::Int ? static_cast<float>(i) : f; }
+    int asInt() const { return kind == Kind::Float ? static_cast<int>(f) : i; }
+    template <class T>
+    T as() const {
+        using D = std::decay_t<T>;
+        if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return static_cast<D>(asFloat());
+        else if constexpr (std::is_same_v<D, bool>) return asInt() != 0;
+        else if constexpr (std::is_enum_v<D>) return static_cast<D>(asInt());
+        else if constexpr (std::is_integral_v<D>) return static_cast<D>(asInt());
+        else if constexpr (std::is_same_v<D, std::string>) return s;
+        else if constexpr (std::is_pointer_v<D>) return dynamic_cast<D>(object);
+        else static_assert(sizeof(D) == 0, "unsupported operation argument");
+    }
+};
+
+struct OpInfo {
+    std::string name;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const Data&, LoadContext&)> read;
+    std::function<void(Component&, const CloneMap&)> remap;
+};
+
+struct ComponentInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::optional<std::type_index> baseType;
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty: not copyable
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::uint8_t phases = 0;
+
+    // Own first, then the base classes'.
+    const FieldInfo* field(std::string_view name) const;
+    const OpInfo* op(std::string_view name) const;
+    const ComponentInfo* base() const;
+    void remapAll(Component& c, const CloneMap& map) const;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& get();
+    const ComponentInfo* find(std::string_view name) const;
+    const ComponentInfo* find(std::type_index type) const;
+    ComponentInfo& add(std::unique_ptr<ComponentInfo> info);
+    std::unique_ptr<Component> create(const ComponentInfo& info) const;
+    std::unique_ptr<Component> clone(const Component& source) const;
+
+private:
+    std::vector<std::unique_ptr<ComponentInfo>> infos_;
+};
+
+template <class T>
+T* findComponentFor(Object& o) {
+    return o.get<T>();
+}
+
+template <class T>
+class ComponentBuilder {
+public:
+    explicit ComponentBuilder(ComponentInfo& info) : info_(info) {}
+
+    template <class B>
+    ComponentBuilder& base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+        info_.baseType = std::type_index(typeid(B));
+        return *this;
+    }
+
+    template <class C, class M>
+        requires std::is_base_of_v<C, T>
+    ComponentBuilder& field(std::string name, M C::*member) {
+        info_.fields.push_back(
+            {std::move(name),
+             [member](Component& c, const Data& d, LoadContext& ctx) {
+                 readValue(d, static_cast<T&>(c).*member, ctx);
+             },
+             [member](Component& c, const CloneMap& map) { remapValue(static_cast<T&>(c).*member, map); }});
+        return *this;
+    }
+
+    template <class C, class R>
+        requires std::is_base_of_v<C, T>
+    ComponentBuilder& op(std::string name, R (C::*fn)()) {
+        info_.ops.push_back({std::move(name), [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class C, class R, class A>
+        requires std::is_base_of_v<C, T>
+    ComponentBuilder& op(std::string name, R (C::*fn)(A)) {
+        info_.ops.push_back({std::move(name), [fn](Component& c, const OpArg& a) {
+                                 (static_cast<T&>(c).*fn)(a.template as<A>());
+                             }});
+        return *this;
+    }
+
+private:
+    ComponentInfo& info_;
+};
+
+template <class T>
+bool registerComponent(const char* name, void (*describe)(ComponentBuilder<T>&)) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto info = std::make_unique<ComponentInfo>();
+    info->name = name;
+    info->type = typeid(T);
+    info->phases = Component::phasesOf<T>();
+    if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
+    if constexpr (std::is_copy_constructible_v<T>)
+        info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+    ComponentBuilder<T> builder(*info);
+    describe(builder);
+    ComponentRegistry::get().add(std::move(info));
+    return true;
+}
+
+#define INK_COMPONENT_AS(Type, Id, Name)                                                \
+    static void inkDescribe_##Id(::ink::ComponentBuilder<Type>&);                       \
+    [[maybe_unused]] static const bool inkRegistered_##Id =                             \
+        ::ink::registerComponent<Type>(Name, &inkDescribe_##Id);                        \
+    static void inkDescribe_##Id([[maybe_unused]] ::ink::ComponentBuilder<Type>& c)
+#define INK_COMPONENT(Type) INK_COMPONENT_AS(Type, Type, #Type)
+
+}  // namespace ink

@@ -1,0 +1,112 @@
+// A loaded scene: its root objects, the lists of components that run each
+// step, and the deferred work of the frame (first runs, destruction).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Object.h"
+
+namespace ink {
+
+class Engine;
+class Template;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    Engine& engine() const { return engine_; }
+
+    // A new empty active object, a root or under `parent`.
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // Copies of a template or of a live object, named "<name>(Clone)" and
+    // keeping the source's own active flag. Creation and activation of the
+    // copy's components run before these return.
+    // Placed at a world position and rotation, optionally under a parent:
+    Object& instantiate(const Object& source, Vec3 position, Vec3 euler, Object* parent = nullptr);
+    // Under a parent with the source's local placement (or at the world
+    // placement the source had, with keepWorld):
+    Object& instantiate(const Object& source, Object* parent = nullptr, bool keepWorld = false);
+    Object& instantiate(const Template& source, Vec3 position, Vec3 euler, Object* parent = nullptr);
+    Object& instantiate(const Template& source, Object* parent = nullptr, bool keepWorld = false);
+
+    // Destruction at the end of the frame, or after `delay` seconds of game
+    // time. The object reads as existing until then.
+    void destroy(Object& object, float delay = 0);
+    void destroy(Component& component) { component.object().removeComponent(component); }
+
+    // The first active object with this name (or "Root/Child" path).
+    Object* find(std::string_view name) const;
+    Object* findWithTag(std::string_view tag) const;
+    void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
+    template <class T>
+    T* findFirst(bool includeInactive = false) const {
+        for (const auto& r : roots_)
+            if (T* t = r->getInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void findAll(std::vector<T*>& out, bool includeInactive = false) const {
+        for (const auto& r : roots_) r->getAllInChildren<T>(out, includeInactive);
+    }
+
+    const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+    std::size_t objectCount() const;
+
+    // Frame loop passes, called by the engine.
+    void runFirstRuns();
+    void physicsStep();
+    void frame();
+    void lateFrame();
+    void flushDestroys();
+
+    // Puts built objects into the scene and runs their creation and
+    // activation in order (the loader and instantiate use it).
+    void adoptRoots(std::vector<std::unique_ptr<Object>> roots);
+    Object& adopt(std::unique_ptr<Object> object, Object* parent);
+
+private:
+    friend class Object;
+    friend class Component;
+
+    void activateTree(Object& o);
+    void deactivateTree(Object& o);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c, bool stopRoutines);
+    void queueRemoval(Component& c);
+    void destroyNow(Object& o);
+    void callDestroyed(Object& o);
+    void runPhase(int phase, void (Component::*hook)());
+    void compactLists();
+    void teardown();
+    static void assignScene(Object& o, Scene* s);
+    // Links a detached tree into the scene without running any callback.
+    Object& link(std::unique_ptr<Object> object, Object* parent);
+
+    struct Delayed {
+        Ref<Object> object;
+        double due;
+    };
+
+    Engine& engine_;
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::vector<Component*> lists_[3];
+    bool listDirty_[3] = {false, false, false};
+    std::vector<Ref<Component>> firstRuns_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> removalQueue_;
+    std::vector<Delayed> delayed_;
+    bool tearingDown_ = false;
+};
+
+}  // namespace ink

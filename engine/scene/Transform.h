@@ -1,0 +1,58 @@
+// Placement of an object: position, rotation and scale relative to its
+// parent. The world is a side view: x right, y up, z only orders drawing.
+// Rotation is kept as Euler angles in degrees; about z it turns in the
+// plane, about y by 180 it mirrors left-right (how a figure turns round),
+// about x by 180 it mirrors top-bottom.
+#pragma once
+
+#include "engine/math/Vec.h"
+
+namespace ink {
+
+class Object;
+
+class Transform {
+public:
+    explicit Transform(Object& owner) : owner_(&owner) {}
+
+    Object& object() const { return *owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    // Moves by a world-space offset.
+    void translate(Vec3 delta) { setPosition(position() + delta); }
+
+    Vec3 localEuler() const { return localEuler_; }
+    void setLocalEuler(Vec3 degrees) { localEuler_ = degrees; }
+    Vec3 euler() const;
+    void setEuler(Vec3 degrees);
+    // World rotation in the plane, degrees.
+    float rotationZ() const { return euler().z; }
+
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    // World scale, ignoring any shear a rotated parent introduces.
+    Vec3 lossyScale() const;
+
+    Affine2 localMatrix() const;
+    Affine2 worldMatrix() const;
+    Vec2 transformPoint(Vec2 local) const { return worldMatrix().apply(local); }
+    Vec2 inverseTransformPoint(Vec2 world) const { return worldMatrix().inverse().apply(world); }
+    // True when the world placement is mirrored (an odd number of flips).
+    bool mirrored() const { return worldMatrix().determinant() < 0; }
+
+private:
+    friend class Object;
+    Object* owner_;
+    Vec3 localPosition_{};
+    Vec3 localEuler_{};
+    Vec3 localScale_{1, 1, 1};
+};
+
+// Angles folded into [0, 360).
+float normalizeDegrees(float degrees);
+
+}  // namespace ink

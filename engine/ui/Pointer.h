@@ -1,0 +1,23 @@
+// Pointer input for interface elements: press, drag and release, from the
+// mouse or from touch, with a pointer id so several fingers can act at once.
+#pragma once
+
+#include "engine/math/Vec.h"
+
+namespace ink {
+
+struct PointerEvent {
+    Vec2 position;       // screen pixels, origin bottom-left
+    int pointerId = 0;   // the mouse is -1; fingers count from 0
+};
+
+// Components that take pointer input inherit this as well as Component.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void onPointerDown(const PointerEvent&) {}
+    virtual void onPointerDrag(const PointerEvent&) {}
+    virtual void onPointerUp(const PointerEvent&) {}
+};
+
+}  // namespace ink

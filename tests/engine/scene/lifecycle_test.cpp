@@ -1,0 +1,141 @@
+// The order in which the engine calls components, recorded for a small tree.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Registry.h"
+#include "tests/support/SceneFixture.h"
+
+namespace ink {
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Component {
+public:
+    std::string label = "?";
+    bool deactivateSelfOnCreate = false;
+    void note(const std::string& what) {
+        if (g_events) g_events->push_back(label + "." + what);
+    }
+    void onCreate() override {
+        note("create");
+        if (deactivateSelfOnCreate) object().setActive(false);
+    }
+    void onActivate() override { note("activate"); }
+    void onFirstRun() override { note("first"); }
+    void onPhysicsStep() override { note("step"); }
+    void onFrame() override { note("frame"); }
+    void onLateFrame() override { note("late"); }
+    void onDeactivate() override { note("deactivate"); }
+    void onDestroyed() override { note("destroyed"); }
+};
+INK_COMPONENT(Recorder) { c.field("label", &Recorder::label); }
+
+// Removes itself from its own frame callback.
+class SelfRemover : public Component {
+public:
+    int frames = 0;
+    void onFrame() override {
+        ++frames;
+        object().removeComponent(*this);
+    }
+};
+
+class Lifecycle : public test::SceneFixture {
+protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    std::vector<std::string> events;
+    std::vector<std::string> take() {
+        auto e = std::move(events);
+        events.clear();
+        return e;
+    }
+};
+
+TEST_F(Lifecycle, SceneLoadCreatesInFileOrderDepthFirst) {
+    loadSceneJson(R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "label": "A"}],
+         "children": [{"name": "A1", "components": [{"type": "Recorder", "label": "A1"}]}]},
+        {"name": "B", "components": [{"type": "Recorder", "label": "B"}]}
+    ]})");
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.create", "A.activate", "A1.create", "A1.activate",
+                                                "B.create", "B.activate"}));
+    // First runs come at the start of the next frame, before the first step.
+    clock().setFixedDeltaTime(1.0f / 60.0f);
+    frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.first", "A1.first", "B.first", "A.step", "A1.step", "B.step",
+                                                "A.frame", "A1.frame", "B.frame", "A.late", "A1.late",
+                                                "B.late"}));
+}
+
+TEST_F(Lifecycle, FirstRunIsNeverInsideActivation) {
+    Object& o = scene().createObject("X");
+    auto& r = o.add<Recorder>();
+    r.label = "X";
+    EXPECT_EQ(take(), (std::vector<std::string>{"?.create", "?.activate"}));
+    clock().setFixedDeltaTime(0);  // no physics steps
+    frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"X.first", "X.frame", "X.late"}));
+}
+
+TEST_F(Lifecycle, DeactivationAndDestructionAtEndOfFrame) {
+    clock().setFixedDeltaTime(0);
+    Object& parent = scene().createObject("P");
+    parent.add<Recorder>().label = "P";
+    Object& child = scene().createObject("C", &parent);
+    child.add<Recorder>().label = "C";
+    frames(1);
+    take();
+    parent.setActive(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"P.deactivate", "C.deactivate"}));
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    frames(1);
+    EXPECT_TRUE(take().empty());
+    parent.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"P.activate", "C.activate"}));
+
+    Ref<Object> weak = &child;
+    scene().destroy(parent);
+    EXPECT_TRUE(weak);  // still there until the end of the frame
+    frames(1);
+    EXPECT_FALSE(weak);
+    const auto e = take();
+    EXPECT_EQ(std::vector<std::string>(e.end() - 4, e.end()),
+              (std::vector<std::string>{"P.deactivate", "C.deactivate", "C.destroyed", "P.destroyed"}));
+}
+
+TEST_F(Lifecycle, CreationOfInactiveObjectWaitsForActivation) {
+    loadSceneJson(R"({"objects": [
+        {"name": "Panel", "active": false, "components": [{"type": "Recorder", "label": "Panel"}]}]})");
+    EXPECT_TRUE(take().empty());
+    scene().find("Panel");  // inactive objects are not found by name
+    EXPECT_EQ(scene().find("Panel"), nullptr);
+    scene().roots()[0]->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"Panel.create", "Panel.activate"}));
+}
+
+TEST_F(Lifecycle, RemovingOneselfInsideOwnCallbackIsDeferredAndSafe) {
+    Object& o = scene().createObject("X");
+    auto& r = o.add<SelfRemover>();
+    Ref<Component> weak = &r;
+    frames(1);
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(o.get<SelfRemover>(), nullptr);
+    frames(2);
+}
+
+TEST_F(Lifecycle, DeactivatingInsideCreationSkipsActivation) {
+    Object& o = scene().createObject("X");
+    o.setActive(false);
+    auto& r = o.add<Recorder>();
+    r.label = "X";
+    r.deactivateSelfOnCreate = true;
+    o.setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"X.create"}));
+    frames(1);
+    EXPECT_TRUE(take().empty());
+}
+
+}  // namespace
+}  // namespace ink
