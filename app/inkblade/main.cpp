@@ -1,1 +1,42 @@
-int main() { return 0; }
+// inkblade: the game, its headless runner and its tools.
+//   inkblade                               the game (default scene)
+//   inkblade --headless --scene NAME [--seconds S | --frames N] [--seed N]
+//   inkblade save show|export FILE|import FILE
+// Every command takes --data-dir DIR.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "app/inkblade/Commands.h"
+
+int& inkblade::commandExitCode() {
+    static int code = 0;
+    return code;
+}
+
+int main(int argc, char** argv) {
+    using namespace inkblade;
+    CLI::App app{"Inkblade"};
+    app.set_help_all_flag("--help-all");
+    CommonOptions common;
+    RunOptions run;
+    common.contentDir = INK_CONTENT_DIR;
+    app.add_option("--data-dir", common.dataDir, "Folder for saved progress")->type_name("DIR");
+    app.add_option("--content-dir", common.contentDir, "Folder with the game's content")->type_name("DIR");
+    app.add_flag("--dev", common.dev, "Developer keys and readouts");
+    app.add_flag("--headless", run.headless, "Run with no window and print a summary");
+    app.add_option("--scene", run.scene, "Scene to start in")->type_name("NAME");
+    auto* secs = app.add_option("--seconds", run.seconds, "Game seconds to run")->type_name("S");
+    app.add_option("--frames", run.frames, "Frames to run")->type_name("N")->excludes(secs);
+    app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N");
+    app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
+    app.add_flag("--bot", run.bot, "Let a simple bot play (headless)");
+    addSaveCommands(app, common);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (!app.get_subcommands().empty()) return commandExitCode();
+    return run.headless ? runHeadless(common, run) : runWindowed(common, run);
+}

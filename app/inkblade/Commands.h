@@ -1,0 +1,42 @@
+// The command line of the game program. Each group of commands lives in its
+// own file and adds itself to the parser here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace inkblade {
+
+// Options every command shares.
+struct CommonOptions {
+    std::string dataDir;  // empty: $XDG_DATA_HOME/inkblade, else ~/.local/share/inkblade
+    std::string contentDir;
+    bool dev = false;  // developer keys and readouts
+};
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene;  // empty: the default scene
+    double seconds = -1;
+    long frames = -1;
+    std::uint64_t seed = 1;
+    std::string screenshot;  // write a PNG of the last frame
+    bool bot = false;
+};
+
+// Exit code of the subcommand that ran (subcommands run from callbacks).
+int& commandExitCode();
+
+// `inkblade save ...` (show, export, import).
+void addSaveCommands(CLI::App& app, CommonOptions& common);
+// Runs the game in a window; returns the exit code. Falls back to a headless
+// run when no window can be opened.
+int runWindowed(const CommonOptions& common, const RunOptions& run);
+// Runs a scene with no window and prints a one-line JSON summary.
+int runHeadless(const CommonOptions& common, const RunOptions& run);
+
+}  // namespace inkblade

@@ -1,0 +1,51 @@
+// The headless runner: loads a scene, runs it with an exact frame time and
+// prints a one-line JSON summary.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/inkblade/Commands.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+
+namespace inkblade {
+
+namespace {
+constexpr const char* kDefaultScene = "Demo";
+// Without --seconds or --frames a run stops after this much game time.
+constexpr double kDefaultSeconds = 10.0;
+}  // namespace
+
+int runHeadless(const CommonOptions& common, const RunOptions& run) {
+    ink::EngineConfig config;
+    config.contentDir = common.contentDir;
+    config.seed = run.seed;
+    config.headless = true;
+    config.dev = common.dev;
+    ink::Engine engine(config);
+
+    const std::string scene = run.scene.empty() ? kDefaultScene : run.scene;
+    std::string error;
+    if (!engine.loadSceneNow(scene, &error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    if (run.frames >= 0)
+        engine.runFrames(static_cast<int>(run.frames));
+    else
+        engine.runGameSeconds(run.seconds >= 0 ? run.seconds : kDefaultSeconds);
+
+    nlohmann::ordered_json summary;
+    summary["scene"] = engine.scene().name();
+    summary["frames"] = engine.clock().frameCount();
+    summary["game_seconds"] = std::round(engine.clock().time() * 1000.0) / 1000.0;
+    summary["objects"] = engine.scene().objectCount();
+    summary["log_errors"] = ink::log::errorCount();
+    std::printf("%s\n", summary.dump().c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace inkblade
