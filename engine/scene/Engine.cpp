@@ -79,6 +79,10 @@ bool Engine::loadScene(int buildIndex) {
 }
 
 bool Engine::loadSceneNow(std::string_view name, std::string* error) {
+    if (buildIndexOf(name) < 0) {
+        if (error) *error = "no scene named '" + std::string(name) + "'";
+        return false;
+    }
     const std::string file = config_.contentDir + "/scenes/" + std::string(name) + ".json";
     Data d;
     try {

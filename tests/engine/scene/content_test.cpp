@@ -1,1 +1,175 @@
+// Content files: scenes and templates become objects and configured
+// components; faults name the file, the object and the field.
 #include <gtest/gtest.h>
+
+#include "engine/content/ContentError.h"
+#include "engine/content/Template.h"
+#include "engine/scene/Registry.h"
+#include "tests/support/SceneFixture.h"
+
+namespace ink {
+namespace {
+
+enum class Mood { Calm, Angry };
+
+}  // namespace
+}  // namespace ink
+
+INK_ENUM_NAMES(ink::Mood, "Calm", "Angry");
+
+namespace ink {
+namespace {
+
+class Probe : public Component {
+public:
+    int count = 0;
+    float speed = 1.5f;
+    bool flag = false;
+    std::string label;
+    Vec3 offset;
+    Color tint;
+    Mood mood = Mood::Calm;
+    std::vector<int> list;
+    Ref<Object> target;
+    Ref<Probe> partner;
+    Template* spawn = nullptr;
+    std::vector<Template*> spawns;
+};
+INK_COMPONENT(Probe) {
+    c.field("count", &Probe::count);
+    c.field("speed", &Probe::speed);
+    c.field("flag", &Probe::flag);
+    c.field("label", &Probe::label);
+    c.field("offset", &Probe::offset);
+    c.field("tint", &Probe::tint);
+    c.field("mood", &Probe::mood);
+    c.field("list", &Probe::list);
+    c.field("target", &Probe::target);
+    c.field("partner", &Probe::partner);
+    c.field("spawn", &Probe::spawn);
+    c.field("spawns", &Probe::spawns);
+}
+
+class Content : public test::SceneFixture {
+protected:
+    Content() : test::SceneFixture(std::string(INK_TEST_CONTENT_DIR_SCENE)) {}
+    std::string loadError(const std::string& json) {
+        Data d;
+        std::string error;
+        if (!Data::parseJson(json, d, error)) return error;
+        engine().loadSceneFromData(d, "Broken", &error);
+        return error;
+    }
+};
+
+TEST_F(Content, FieldsOfEveryKindAreRead) {
+    loadSceneJson(R"({"objects": [
+        {"name": "A", "tag": "Player", "layer": 12, "position": [1, 2, 3], "rotation": [0, 180, 45],
+         "components": [{"type": "Probe", "count": 7, "speed": 2, "flag": true, "label": "Привет",
+                         "offset": [1, 2], "tint": "#ff800080", "mood": "Angry", "list": [1, 2, 3],
+                         "target": "B/C", "partner": "B", "spawn": "Fixture/Crate",
+                         "spawns": ["Fixture/Crate", "Fixture/BigCrate"]}]},
+        {"name": "B", "components": [{"type": "Probe"}], "children": [{"name": "C"}]}
+    ]})");
+    Object* a = scene().find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tag(), "Player");
+    EXPECT_EQ(a->layer(), 12);
+    EXPECT_EQ(a->transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(a->transform().euler(), Vec3(0, 180, 45));
+    Probe* p = a->get<Probe>();
+    EXPECT_EQ(p->count, 7);
+    EXPECT_FLOAT_EQ(p->speed, 2);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->label, "Привет");
+    EXPECT_EQ(p->offset, Vec3(1, 2, 0));
+    EXPECT_NEAR(p->tint.g, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(p->mood, Mood::Angry);
+    EXPECT_EQ(p->list, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p->target.get(), scene().find("B/C"));
+    EXPECT_EQ(p->partner.get(), scene().find("B")->get<Probe>());
+    ASSERT_NE(p->spawn, nullptr);
+    // One resource per path: both references are the same template.
+    EXPECT_EQ(p->spawn, p->spawns[0]);
+    EXPECT_EQ(p->spawn, engine().library().load<Template>("Fixture/Crate"));
+}
+
+TEST_F(Content, FaultsNameFileObjectAndField) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "Broken: object 'A': field 'components': unknown component 'Nope'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})",
+         "Broken: object 'A': field 'Probe.cuont': unknown field"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": "x"}]}]}]})",
+         "Broken: object 'A/B': field 'Probe.count': expected an integer, found a string"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Ghost"}]}]})",
+         "Broken: object 'A': field 'Probe.target': no object at path 'Ghost'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "partner": "B"}]}, {"name": "B"}]})",
+         "Broken: object 'A': field 'Probe.partner': object 'B' has no component of the field's type"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Sleepy"}]}]})",
+         "Broken: object 'A': field 'Probe.mood': 'Sleepy' is not one of its values"},
+        {R"({"objects": [{"name": "A", "layer": 40}]})", "Broken: object 'A': field 'layer': layers go from 0 to 31"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "Broken: object 'A': field 'colour': unknown key"},
+        {R"({"objects": [{"name": "A", "template": "Fixture/Missing"}]})", nullptr},
+        {R"({"objects": [{"name": "A", "template": "Fixture/Loop"}]})", nullptr},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "../../etc/passwd"}]}]})", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string error = loadError(c.json);
+        if (c.expected)
+            EXPECT_EQ(error, c.expected);
+        else
+            EXPECT_NE(error.find("Broken: object 'A': field '"), std::string::npos) << error;
+    }
+    // A failed load leaves the running scene as it was.
+    EXPECT_EQ(scene().name(), "");
+}
+
+TEST_F(Content, MalformedJsonIsAnErrorNotACrash) {
+    const std::string error = loadError(R"({"objects": [ {"name": "A",, } ]})");
+    EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+}
+
+TEST_F(Content, NestedTemplatesOverrideFieldsAndEditDescendants) {
+    Template* big = engine().library().load<Template>("Fixture/BigCrate");
+    ASSERT_NE(big, nullptr);
+    const Object& root = big->root();
+    EXPECT_EQ(root.name(), "BigCrate");
+    EXPECT_EQ(root.tag(), "crate");
+    EXPECT_EQ(root.get<Probe>()->count, 9);
+    ASSERT_NE(root.findChild("Lid"), nullptr);
+    EXPECT_EQ(root.findChild("Lid")->transform().localScale(), Vec3(2, 2, 1));
+    // The reference inside the base template points into this copy.
+    EXPECT_EQ(root.get<Probe>()->target.get(), root.findChild("Lid"));
+}
+
+TEST_F(Content, CopiesAreNamedCloneKeepActiveStateAndPointIntoThemselves) {
+    Template* crate = engine().library().load<Template>("Fixture/Crate");
+    ASSERT_NE(crate, nullptr);
+    Object& parent = scene().createObject("Parent");
+    parent.transform().setPosition({10, 0, 0});
+    Object& a = scene().instantiate(*crate, Vec3{1, 1, 0}, Vec3{0, 0, 90}, &parent);
+    EXPECT_EQ(a.name(), "Crate(Clone)");
+    EXPECT_EQ(a.parent(), &parent);
+    EXPECT_EQ(a.transform().position(), Vec3(1, 1, 0));
+    EXPECT_NEAR(a.transform().rotationZ(), 90, 1e-4);
+    EXPECT_EQ(a.get<Probe>()->target.get(), a.findChild("Lid"));
+    EXPECT_EQ(a.get<Probe>()->partner.get(), a.findChild("Lid")->get<Probe>());
+    EXPECT_TRUE(a.get<Probe>()->isActiveAndEnabled());
+
+    // A template changed at run time gives its changes to later copies.
+    crate->root().get<Probe>()->count = 42;
+    crate->root().setActive(false);
+    Object& b = scene().instantiate(*crate);
+    EXPECT_FALSE(b.activeSelf());
+    EXPECT_EQ(b.get<Probe>()->count, 42);
+    EXPECT_FALSE(b.get<Probe>()->isActiveAndEnabled());
+    crate->root().setActive(true);
+}
+
+}  // namespace
+}  // namespace ink

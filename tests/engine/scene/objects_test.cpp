@@ -1,1 +1,132 @@
+// Objects in a scene: placement through parents, finding, weak references.
 #include <gtest/gtest.h>
+
+#include "engine/scene/Registry.h"
+#include "tests/support/SceneFixture.h"
+
+namespace ink {
+namespace {
+
+class Marker : public Component {};
+class Special : public Marker {};
+
+void expectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4);
+    EXPECT_NEAR(a.y, b.y, 1e-4);
+    EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+
+using Objects = test::SceneFixture;
+
+TEST_F(Objects, ChildPlacementFollowsParentRotationMirrorAndScale) {
+    Object& parent = scene().createObject("P");
+    Object& child = scene().createObject("C", &parent);
+    child.transform().setLocalPosition({1, 0, 0});
+    struct Case {
+        Vec3 euler, scale, expected;
+    } cases[] = {
+        {{0, 0, 0}, {1, 1, 1}, {6, 0, 0}},
+        {{0, 0, 90}, {1, 1, 1}, {5, 1, 0}},
+        {{0, 180, 0}, {1, 1, 1}, {4, 0, 0}},   // turned round: mirrored left-right
+        {{0, 0, 0}, {-1, 1, 1}, {4, 0, 0}},    // mirrored by scale
+        {{0, 0, 0}, {2, 2, 1}, {7, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        parent.transform().setPosition({5, 0, 0});
+        parent.transform().setLocalEuler(c.euler);
+        parent.transform().setLocalScale(c.scale);
+        expectNear(child.transform().position(), c.expected);
+        // Setting the world position back gives the same local one.
+        child.transform().setPosition(c.expected);
+        expectNear(child.transform().localPosition(), {1, 0, 0});
+    }
+    parent.transform().setLocalEuler({0, 180, 0});
+    child.transform().setLocalEuler({0, 0, 30});
+    EXPECT_TRUE(child.transform().mirrored());
+    EXPECT_NEAR(child.transform().euler().z, 330, 1e-3);
+}
+
+TEST_F(Objects, ReparentingKeepsWorldPlacementWhenAsked) {
+    Object& a = scene().createObject("A");
+    Object& b = scene().createObject("B");
+    a.transform().setPosition({3, 4, 0});
+    b.transform().setPosition({-2, 1, 0});
+    b.transform().setLocalEuler({0, 0, 90});
+    a.setParent(&b, true);
+    expectNear(a.transform().position(), {3, 4, 0});
+    a.setParent(nullptr, false);
+    EXPECT_EQ(a.parent(), nullptr);
+    // A cycle is refused.
+    b.setParent(&a);
+    a.setParent(&b);
+    EXPECT_EQ(b.parent(), &a);
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_EQ(log.errors(), 1u);
+}
+
+TEST_F(Objects, FindByNameTagComponentAndPath) {
+    Object& root = scene().createObject("Root");
+    Object& hip = scene().createObject("Hip", &scene().createObject("Bones", &root));
+    hip.setTag("DETACHABLE");
+    hip.add<Special>();
+    Object& off = scene().createObject("Off", &root);
+    off.add<Marker>();
+    off.setActive(false);
+
+    EXPECT_EQ(scene().find("Hip"), &hip);
+    EXPECT_EQ(scene().find("Root/Bones/Hip"), &hip);
+    EXPECT_EQ(root.findPath("Bones/Hip"), &hip);
+    EXPECT_EQ(scene().find("Off"), nullptr);  // inactive objects are not found
+    EXPECT_EQ(scene().findWithTag("DETACHABLE"), &hip);
+    EXPECT_EQ(scene().findFirst<Special>(), hip.get<Special>());
+    std::vector<Marker*> all;
+    scene().findAll<Marker>(all);
+    EXPECT_EQ(all.size(), 1u);
+    all.clear();
+    scene().findAll<Marker>(all, /*includeInactive=*/true);
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_EQ(root.getInChildren<Marker>(), hip.get<Special>());
+    EXPECT_EQ(hip.getInParent<Special>(), hip.get<Special>());
+}
+
+TEST_F(Objects, WeakReferencesReadEmptyOnceTheTargetIsGone) {
+    Object& o = scene().createObject("X");
+    Marker& m = o.add<Marker>();
+    Ref<Object> ro = &o;
+    Ref<Marker> rm = &m;
+    Ref<Component> rc = rm;
+    o.removeComponent(m);
+    EXPECT_TRUE(rm);  // removal waits for the end of the frame
+    frames(1);
+    EXPECT_FALSE(rm);
+    EXPECT_FALSE(rc);
+    EXPECT_TRUE(ro);
+    scene().destroy(o, 0.5f);
+    frames(29);
+    EXPECT_TRUE(ro);
+    frames(1);
+    EXPECT_FALSE(ro);
+    // A new object in the same slot is not mistaken for the old one.
+    Object& fresh = scene().createObject("Y");
+    EXPECT_FALSE(ro);
+    EXPECT_TRUE(Ref<Object>(&fresh));
+    EXPECT_FALSE(Ref<Object>());
+}
+
+struct Counted : Component {
+    static inline int deactivated = 0;
+    void onDeactivate() override { ++deactivated; }
+};
+
+TEST_F(Objects, SceneChangeTearsDownWithDeactivation) {
+    Counted::deactivated = 0;
+    scene().createObject("A").add<Counted>();
+    scene().createObject("B").add<Counted>();
+    loadSceneJson(R"({"objects": [{"name": "Fresh"}]})");
+    EXPECT_EQ(Counted::deactivated, 2);
+    EXPECT_EQ(scene().objectCount(), 1u);
+    EXPECT_NE(scene().find("Fresh"), nullptr);
+}
+
+}  // namespace
+}  // namespace ink
