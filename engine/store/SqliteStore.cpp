@@ -1,0 +1,335 @@
+#include "engine/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include "engine/log/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace ink {
+
+namespace {
+
+// Values carry their type beside them, so a read of the wrong type can give
+// the default instead of a converted value.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL CHECK(type IN (0, 1, 2)),"
+    " value NOT NULL)";
+
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)";
+constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+    ~Stmt() { sqlite3_finalize(s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    explicit operator bool() const { return s != nullptr; }
+};
+
+bool exec(sqlite3* db, const char* sql, std::string* why = nullptr) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && why) *why = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+// A damaged file, as opposed to a folder or disk we cannot use.
+bool isDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool bindValue(sqlite3_stmt* s, const std::string& key, const StoredValue& v) {
+    if (sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) != SQLITE_OK) return false;
+    if (sqlite3_bind_int(s, 2, static_cast<int>(v.index())) != SQLITE_OK) return false;
+    int rc = SQLITE_OK;
+    if (auto* i = std::get_if<int>(&v))
+        rc = sqlite3_bind_int(s, 3, *i);
+    else if (auto* f = std::get_if<float>(&v))
+        rc = sqlite3_bind_double(s, 3, static_cast<double>(*f));
+    else {
+        const auto& str = std::get<std::string>(v);
+        rc = sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+    }
+    return rc == SQLITE_OK;
+}
+
+bool stepDone(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE;
+}
+
+// The first free name beside `file` for keeping a damaged copy; an existing
+// file is never replaced.
+fs::path freeAsideName(const fs::path& file) {
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        fs::path p = file;
+        p += n == 1 ? ".damaged" : ".damaged-" + std::to_string(n);
+        if (!fs::exists(p, ec) && !fs::exists(fs::path(p) += "-wal", ec)) return p;
+    }
+}
+
+}  // namespace
+
+fs::path resolveDataDir(const std::string& overrideDir) {
+    if (!overrideDir.empty()) return fs::path(overrideDir);
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The base directory rules ignore a relative XDG_DATA_HOME.
+    if (xdg && *xdg == '/') return fs::path(xdg) / "inkblade";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home) / ".local" / "share" / "inkblade";
+    return {};
+}
+
+SqliteStore::~SqliteStore() {
+    flush();
+    closeDb();
+}
+
+void SqliteStore::closeDb() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqliteStore::touch(std::string_view key) {
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void SqliteStore::setInt(std::string_view key, int value) {
+    MemoryStore::setInt(key, value);
+    touch(key);
+}
+void SqliteStore::setFloat(std::string_view key, float value) {
+    MemoryStore::setFloat(key, value);
+    touch(key);
+}
+void SqliteStore::setString(std::string_view key, std::string_view value) {
+    MemoryStore::setString(key, value);
+    touch(key);
+}
+void SqliteStore::remove(std::string_view key) {
+    MemoryStore::remove(key);
+    touch(key);
+}
+
+// Opens file_ and checks it. `why` says what is wrong; the return value is
+// false for any failure, and damage is told apart by the caller through
+// damaged_.
+bool SqliteStore::openFile(std::string* why) {
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        closeDb();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Another copy of the game (or `inkblade save`) may hold the write lock
+    // for a moment.
+    sqlite3_busy_timeout(db_, 2000);
+    return true;
+}
+
+bool SqliteStore::loadAll(std::string* why) {
+    Stmt q(db_, "SELECT key, type, value FROM settings");
+    if (!q) {
+        *why = sqlite3_errmsg(db_);
+        return false;
+    }
+    std::map<std::string, StoredValue, std::less<>> loaded;
+    int rc;
+    while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(q.s, 0);
+        if (!k) continue;
+        std::string key(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(q.s, 0)));
+        int type = sqlite3_column_int(q.s, 1);
+        int col = sqlite3_column_type(q.s, 2);
+        // Rows that this code could not have written (edited by hand) are
+        // left out rather than guessed at.
+        if (type == 0 && col == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(q.s, 2);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
+            loaded.emplace(std::move(key), static_cast<int>(v));
+        } else if (type == 1 && (col == SQLITE_FLOAT || col == SQLITE_INTEGER)) {
+            loaded.emplace(std::move(key), static_cast<float>(sqlite3_column_double(q.s, 2)));
+        } else if (type == 2 && col == SQLITE_TEXT) {
+            const unsigned char* t = sqlite3_column_text(q.s, 2);
+            loaded.emplace(std::move(key),
+                           std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(q.s, 2))));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        *why = sqlite3_errmsg(db_);
+        return false;
+    }
+    values_ = std::move(loaded);
+    return true;
+}
+
+namespace {
+
+enum class OpenOutcome { Ok, Damaged, Unusable };
+
+// Everything after the file is open: durability settings, schema, the
+// integrity check. Damage and an unusable disk are told apart here.
+OpenOutcome prepare(sqlite3* db, std::string* why) {
+    // WAL: a commit appends to the log and syncs it once; the database file
+    // is only rewritten at checkpoints, which are synced too. FULL makes the
+    // commit wait for that sync, so a flush that returned survives a power
+    // cut, not only a crash of the game.
+    Stmt mode(db, "PRAGMA journal_mode=WAL");
+    if (!mode) {
+        *why = sqlite3_errmsg(db);
+        return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    }
+    int rc = sqlite3_step(mode.s);
+    if (rc != SQLITE_ROW) {
+        *why = sqlite3_errmsg(db);
+        return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    }
+    if (!exec(db, "PRAGMA synchronous=FULL", why)) return OpenOutcome::Unusable;
+
+    Stmt check(db, "PRAGMA integrity_check");
+    if (!check) {
+        *why = sqlite3_errmsg(db);
+        return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    }
+    rc = sqlite3_step(check.s);
+    if (rc != SQLITE_ROW) {
+        *why = sqlite3_errmsg(db);
+        return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    }
+    const unsigned char* first = sqlite3_column_text(check.s, 0);
+    std::string verdict = first ? reinterpret_cast<const char*>(first) : "";
+    if (verdict != "ok") {
+        *why = "integrity check: " + verdict;
+        return OpenOutcome::Damaged;
+    }
+    if (!exec(db, kSchema, why)) return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    return OpenOutcome::Ok;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore());
+    const std::string noSave = "; the game goes on without saving progress";
+    if (folder.empty()) {
+        log::error("settings store: no data folder (neither XDG_DATA_HOME nor HOME is set)" + noSave);
+        return store;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        log::error("settings store: cannot create the data folder " + folder.string() + " (" +
+                   (ec ? ec.message() : std::string("not a folder")) + ")" + noSave);
+        return store;
+    }
+    store->file_ = folder / kFileName;
+
+    std::string why;
+    // A zero-length file is not something this store ever leaves behind
+    // (the schema is written on first open), so it is treated as damage
+    // rather than silently taken as a fresh database.
+    bool empty = fs::is_regular_file(store->file_, ec) && fs::file_size(store->file_, ec) == 0 && !ec;
+    OpenOutcome outcome = OpenOutcome::Damaged;
+    if (empty) {
+        why = "the file is empty";
+    } else if (!store->openFile(&why)) {
+        outcome = OpenOutcome::Unusable;
+    } else {
+        outcome = prepare(store->db_, &why);
+        if (outcome == OpenOutcome::Ok && !store->loadAll(&why))
+            outcome = isDamage(sqlite3_extended_errcode(store->db_)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    }
+    if (outcome == OpenOutcome::Ok) return store;
+    store->closeDb();
+    store->values_.clear();
+
+    if (outcome == OpenOutcome::Unusable) {
+        log::error("settings store: cannot use " + store->file_.string() + " (" + why + ")" + noSave);
+        return store;
+    }
+
+    fs::path aside = freeAsideName(store->file_);
+    fs::rename(store->file_, aside, ec);
+    if (ec) {
+        log::error("settings store: " + store->file_.string() + " is damaged (" + why +
+                   ") and could not be moved aside (" + ec.message() + ")" + noSave);
+        return store;
+    }
+    // The log and index belong to the damaged file; a new database must not
+    // pick them up.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path side = fs::path(store->file_) += suffix;
+        if (fs::exists(side, ec)) fs::rename(side, fs::path(aside) += suffix, ec);
+    }
+    store->setAside_ = aside;
+    std::string why2;
+    if (!store->openFile(&why2) || prepare(store->db_, &why2) != OpenOutcome::Ok) {
+        store->closeDb();
+        log::error("settings store: " + store->file_.string() + " was damaged (" + why + ") and is kept as " +
+                   aside.string() + "; a new one could not be made (" + why2 + ")" + noSave);
+        return store;
+    }
+    log::error("settings store: " + store->file_.string() + " was damaged (" + why + "); it is kept as " +
+               aside.string() + " and the game goes on with an empty store");
+    return store;
+}
+
+bool SqliteStore::flush() {
+    ++flushes_;
+    if (!db_) return false;
+    if (dirty_.empty()) return true;
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    Stmt up(db_, kUpsert);
+    Stmt del(db_, kDelete);
+    bool ok = up && del;
+    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+        const StoredValue* v = lookup(*it);
+        if (v) {
+            ok = bindValue(up.s, *it, *v) && stepDone(up.s);
+        } else {
+            ok = sqlite3_bind_text(del.s, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC) == SQLITE_OK &&
+                 stepDone(del.s);
+        }
+    }
+    if (ok && exec(db_, "COMMIT")) {
+        dirty_.clear();
+        return true;
+    }
+    exec(db_, "ROLLBACK");
+    return false;
+}
+
+bool SqliteStore::replaceAll(const std::vector<StoredEntry>& entries) {
+    if (!db_) return false;
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    bool ok = exec(db_, "DELETE FROM settings");
+    {
+        Stmt up(db_, kUpsert);
+        ok = ok && up;
+        for (std::size_t i = 0; ok && i < entries.size(); ++i) ok = bindValue(up.s, entries[i].key, entries[i].value) && stepDone(up.s);
+    }
+    if (!ok || !exec(db_, "COMMIT")) {
+        exec(db_, "ROLLBACK");
+        return false;
+    }
+    values_.clear();
+    for (const auto& e : entries) put(e.key, e.value);
+    dirty_.clear();
+    return true;
+}
+
+}  // namespace ink

@@ -1,0 +1,61 @@
+// The settings store on disk: one SQLite database per user in the data
+// folder. Writes are held in memory (and read back from there) until
+// flush(), which commits them in one transaction.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/store/SettingsStore.h"
+
+struct sqlite3;
+
+namespace ink {
+
+// $XDG_DATA_HOME/inkblade when XDG_DATA_HOME is set to an absolute path,
+// else $HOME/.local/share/inkblade; `overrideDir` (--data-dir) wins when not
+// empty. Empty when no folder can be named (no HOME).
+std::filesystem::path resolveDataDir(const std::string& overrideDir);
+
+class SqliteStore final : public MemoryStore {
+public:
+    static constexpr const char* kFileName = "settings.db";
+
+    // Opens, creating the folder and the file when missing. Never fails: a
+    // damaged file is set aside under a new name and the store starts empty;
+    // a folder that cannot be used gives a store that keeps values in memory
+    // only (saving() is false). Either way one error is logged.
+    static std::unique_ptr<SqliteStore> open(const std::filesystem::path& folder);
+    ~SqliteStore() override;
+
+    // False when nothing reaches disk (no usable folder or file).
+    bool saving() const { return db_ != nullptr; }
+    const std::filesystem::path& file() const { return file_; }
+    // Where a damaged file was moved to; empty when none was.
+    const std::filesystem::path& setAside() const { return setAside_; }
+    // Writes not yet flushed.
+    std::size_t pending() const { return dirty_.size(); }
+
+    void setInt(std::string_view key, int value) override;
+    void setFloat(std::string_view key, float value) override;
+    void setString(std::string_view key, std::string_view value) override;
+    void remove(std::string_view key) override;
+    bool flush() override;
+    bool replaceAll(const std::vector<StoredEntry>& entries) override;
+
+private:
+    SqliteStore() = default;
+    bool openFile(std::string* why);
+    bool loadAll(std::string* why);
+    void closeDb();
+    void touch(std::string_view key);
+
+    sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+    std::filesystem::path setAside_;
+    std::set<std::string, std::less<>> dirty_;
+};
+
+}  // namespace ink

@@ -1,0 +1,39 @@
+// The store of the running engine, as an engine module, so that game code
+// reaches it through ink::settings() without knowing where it lives.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/Engine.h"
+#include "engine/store/SettingsStore.h"
+
+namespace ink {
+
+class StoreModule : public EngineModule {
+public:
+    // Takes a store that is already open (tests pass a MemoryStore).
+    explicit StoreModule(std::unique_ptr<SettingsStore> store);
+    // Opens the SQLite store in `dataDir`; an empty string means the user's
+    // data folder ($XDG_DATA_HOME/inkblade, else ~/.local/share/inkblade).
+    // A folder that cannot hold a save gives a memory store and one error.
+    explicit StoreModule(const std::string& dataDir);
+    // Quitting flushes, so unflushed writes ("level", "CurrentWave") survive
+    // a normal exit.
+    ~StoreModule() override;
+
+    SettingsStore& store() { return *store_; }
+
+    // The window lost (false) or gained focus. Losing it flushes: a phone
+    // may kill a game in the background without telling it.
+    void focusChanged(bool focused);
+    void sceneUnloading(Scene&) override;
+
+private:
+    std::unique_ptr<SettingsStore> store_;
+};
+
+// The running engine's store. With no StoreModule attached (most tests) a
+// memory store that every new engine and test starts empty.
+SettingsStore& settings();
+
+}  // namespace ink
