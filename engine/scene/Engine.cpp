@@ -123,6 +123,9 @@ bool Engine::buildScene(const Data& data, const std::string& name, int index, co
     // The old scene goes first, with deactivation; static state stays.
     for (auto& m : modules_) m->sceneUnloading(*scene_);
     scene_.reset();
+    // Whatever slowed or paused time belonged to the old scene: the new one
+    // starts at the base pace.
+    clock_.clearRequests();
     scene_ = std::make_unique<Scene>(*this, name, index);
     scene_->adoptRoots(std::move(roots));
     for (auto& m : modules_) m->sceneLoaded(*scene_);

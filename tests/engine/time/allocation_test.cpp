@@ -1,3 +1,6 @@
+// The counting replacement of operator new frees with free(); g++ cannot see
+// that the pair matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // A steady frame that starts routines does not touch the heap: routine
 // frames come from the engine's pool.
 #include <gtest/gtest.h>

@@ -66,3 +66,50 @@ TEST_F(FixedSteps, DeltaTimeInsideAStepIsTheStepLength) {
 
 }  // namespace
 }  // namespace ink
+
+namespace ink {
+namespace {
+
+// Overlapping slow-downs and the pause, in the orders that used to leave
+// time wrong when each feature saved and restored the scale itself.
+TEST(TimeRequests, OverlapsNeverLeaveTimeWrong) {
+    Clock c;
+    c.setTimeScale(1);
+    c.setFixedDeltaTime(0.02f);
+
+    // Slow motion ends while the pause is held: time stays stopped.
+    const auto slow = c.requestTime(0.27f, 0.0054f);
+    c.holdPause();
+    EXPECT_EQ(c.timeScale(), 0);
+    c.releaseRequest(slow);
+    EXPECT_EQ(c.timeScale(), 0);
+    EXPECT_GT(c.fixedDeltaTime(), 0);  // the step never becomes 0 by pausing
+    c.releasePause();
+    EXPECT_EQ(c.timeScale(), 1);
+
+    // A panel opened during slow motion and closed after it: back to normal,
+    // not to the slowed scale the panel saw when it opened.
+    const auto slow2 = c.requestTime(0.5f, 0.01f);
+    const auto panel = c.requestTime(0.5f / 50, 0.01f / 50);
+    c.releaseRequest(slow2);
+    EXPECT_FLOAT_EQ(c.timeScale(), 0.01f);
+    c.releaseRequest(panel);
+    EXPECT_EQ(c.timeScale(), 1);
+    EXPECT_FLOAT_EQ(c.fixedDeltaTime(), 0.02f);
+
+    // Releasing twice, or an unknown id, changes nothing.
+    c.releaseRequest(panel);
+    c.releaseRequest(9999);
+    c.releasePause();
+    EXPECT_EQ(c.timeScale(), 1);
+
+    // A request can change its own pace while it holds.
+    const auto ease = c.requestTime(0.2f, 0.004f);
+    c.updateRequest(ease, 0.6f, 0.012f);
+    EXPECT_FLOAT_EQ(c.timeScale(), 0.6f);
+    c.clearRequests();
+    EXPECT_EQ(c.timeScale(), 1);
+}
+
+}  // namespace
+}  // namespace ink
