@@ -180,6 +180,7 @@ void Engine::runGameSeconds(double seconds, int maxFrames) {
 }
 
 void Engine::notifyFocus(bool focused) {
+    for (auto& m : modules_) m->focusChanged(focused);
     std::vector<Component*> all;
     scene_->findAll<Component>(all);
     for (Component* c : all)

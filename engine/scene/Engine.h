@@ -53,6 +53,8 @@ public:
     virtual void render() {}
     virtual void sceneLoaded(Scene&) {}
     virtual void sceneUnloading(Scene&) {}
+    // The window gained (true) or lost focus.
+    virtual void focusChanged(bool /*focused*/) {}
 };
 
 class Engine {
