@@ -9,6 +9,8 @@ namespace ink {
 struct PointerEvent {
     Vec2 position;       // screen pixels, origin bottom-left
     int pointerId = 0;   // the mouse is -1; fingers count from 0
+    // Where this pointer went down, screen pixels.
+    Vec2 pressPosition;
 };
 
 // Components that take pointer input inherit this as well as Component.

@@ -1,0 +1,120 @@
+#include "engine/ui/Pointers.h"
+
+#include <vector>
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/StaticState.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace ink {
+namespace {
+
+struct Pressed {
+    int id;
+    Ref<Component> handler;
+    Vec2 pressPosition;
+};
+std::vector<Pressed> g_pressed;
+
+PointerHandler* handlerOf(Component& c) {
+    return c.isActiveAndEnabled() ? dynamic_cast<PointerHandler*>(&c) : nullptr;
+}
+
+bool takesHits(const Object& o) {
+    for (const auto& c : o.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* img = dynamic_cast<Image*>(c.get()); img && img->raycastTarget) return true;
+        if (dynamic_cast<PointerHandler*>(c.get())) return true;
+    }
+    return false;
+}
+
+// Drawing order is depth first in child order, so the last hit found is the
+// one on top.
+void walk(Object& o, Vec2 canvasPoint, Object*& top) {
+    if (!o.activeSelf()) return;
+    if (auto* rt = o.get<RectTransform>(); rt && takesHits(o) && rt->canvasRect().contains(canvasPoint)) top = &o;
+    for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i), canvasPoint, top);
+}
+
+Pressed* find(int id) {
+    for (auto& p : g_pressed)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+Object* Pointers::hitTest(Vec2 screen) {
+    Engine* e = Engine::currentOrNull();
+    if (!e || !(RectTransform::canvasScale > 0)) return nullptr;
+    const Vec2 canvasPoint = screen / RectTransform::canvasScale;
+    Object* top = nullptr;
+    for (const auto& root : e->scene().roots()) walk(*root, canvasPoint, top);
+    return top;
+}
+
+PointerHandler* Pointers::handlerFor(Object& hit) {
+    for (Object* o = &hit; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (PointerHandler* h = handlerOf(*c)) return h;
+    return nullptr;
+}
+
+void Pointers::down(const PointerEvent& e) {
+    // A second press of the same pointer without a release (a lost event)
+    // ends the first one, so no control stays held for ever.
+    if (find(e.pointerId)) up(e);
+    Object* hit = hitTest(e.position);
+    if (!hit) return;
+    PointerHandler* h = handlerFor(*hit);
+    if (!h) return;
+    auto* c = dynamic_cast<Component*>(h);
+    g_pressed.push_back({e.pointerId, Ref<Component>(c), e.position});
+    PointerEvent ev = e;
+    ev.pressPosition = e.position;
+    h->onPointerDown(ev);
+}
+
+void Pointers::move(const PointerEvent& e) {
+    Pressed* p = find(e.pointerId);
+    if (!p) return;
+    Component* c = p->handler.get();
+    PointerHandler* h = c ? handlerOf(*c) : nullptr;
+    if (!h) return;
+    PointerEvent ev = e;
+    ev.pressPosition = p->pressPosition;
+    h->onPointerDrag(ev);
+}
+
+void Pointers::up(const PointerEvent& e) {
+    for (std::size_t i = 0; i < g_pressed.size(); ++i) {
+        if (g_pressed[i].id != e.pointerId) continue;
+        const Pressed p = g_pressed[i];
+        g_pressed.erase(g_pressed.begin() + static_cast<std::ptrdiff_t>(i));
+        Component* c = p.handler.get();
+        // A control deactivated while held still hears its release, so it
+        // does not stay pressed when it comes back.
+        auto* h = c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+        if (!h) return;
+        PointerEvent ev = e;
+        ev.pressPosition = p.pressPosition;
+        h->onPointerUp(ev);
+        return;
+    }
+}
+
+void Pointers::cancelAll() {
+    while (!g_pressed.empty()) {
+        const Pressed p = g_pressed.back();
+        // Far off every control, so a cancelled press never counts as a click.
+        up(PointerEvent{Vec2{-1e9f, -1e9f}, p.id, p.pressPosition});
+    }
+}
+
+int Pointers::pressedCount() { return static_cast<int>(g_pressed.size()); }
+
+INK_STATIC_RESET(Pointers) { g_pressed.clear(); }
+
+}  // namespace ink

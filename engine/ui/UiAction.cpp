@@ -1,0 +1,38 @@
+#include "engine/ui/UiAction.h"
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
+
+namespace ink {
+
+void readValue(const Data& d, UiAction& out, LoadContext& ctx) {
+    if (!d.isObject()) failType(d, "an action { target, operation }", ctx);
+    if (const Data* t = d.find("target")) readValue(*t, out.target, ctx);
+    const Data* op = d.find("operation");
+    if (!op || !op->isString()) ctx.fail("an action needs an operation name");
+    out.operation = op->asString();
+}
+
+void remapValue(UiAction& action, const CloneMap& map) { remapValue(action.target, map); }
+
+void runAction(const UiAction& action, const OpArg& arg) {
+    Object* target = action.target.get();
+    if (!target) {
+        log::error("interface action '" + action.operation + "' has no target");
+        return;
+    }
+    for (const auto& c : target->components()) {
+        const ComponentInfo* info = c->info();
+        if (info && info->op(action.operation) && c->isActiveAndEnabled()) {
+            c->invoke(action.operation, arg);
+            return;
+        }
+    }
+    log::error("no operation '" + action.operation + "' on " + target->path());
+}
+
+void runActions(const std::vector<UiAction>& actions, const OpArg& arg) {
+    for (const UiAction& a : actions) runAction(a, arg);
+}
+
+}  // namespace ink
