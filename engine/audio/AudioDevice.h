@@ -1,0 +1,36 @@
+// Inside the audio module: the open sound device and the voices it mixes.
+// The device's callback runs on SDL's audio thread; every touch of a voice
+// from the game's thread goes through lock().
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+
+namespace ink {
+
+class AudioDevice {
+public:
+    explicit AudioDevice(int outputRate) : mixer_(outputRate) {}
+
+    std::mutex& lock() { return mutex_; }
+    // Caller holds lock().
+    int acquire();
+    void release(int slot);
+    Voice& voice(int slot) { return voices_[static_cast<std::size_t>(slot)]; }
+
+    // The audio thread's work: mixes into interleaved stereo floats.
+    void render(float* out, int frames);
+    // Set when the device closes; voices still held are then inert.
+    void close();
+
+private:
+    std::mutex mutex_;
+    Mixer mixer_;
+    std::vector<Voice> voices_;
+    std::vector<int> free_;
+    bool closed_ = false;
+};
+
+}  // namespace ink

@@ -1,0 +1,43 @@
+// The software mixer behind the sound device: it adds playing voices into a
+// stereo float buffer, resampling each by its pitch. It knows nothing of
+// threads or devices, so tests and benchmarks drive it directly.
+#pragma once
+
+#include <span>
+
+namespace ink {
+
+class AudioClip;
+
+struct Voice {
+    const AudioClip* clip = nullptr;
+    // Read position in frames of the clip (fractional while resampling).
+    double position = 0;
+    // Playback rate: 1 normal, 0.5 half speed an octave down, 0 holds the
+    // voice silent where it is.
+    float pitch = 1;
+    float volume = 1;
+    bool loop = false;
+    bool playing = false;
+};
+
+class Mixer {
+public:
+    explicit Mixer(int outputRate) : outputRate_(outputRate) {}
+    int outputRate() const { return outputRate_; }
+
+    // Overwrites `frames` stereo frames of `out` (2 * frames floats) with the
+    // sum of the playing voices, each scaled by its volume and by `master`,
+    // clamped to [-1, 1]. Voices advance; one that runs off the end of its
+    // clip without looping stops and rewinds.
+    void mix(std::span<Voice> voices, float* out, int frames, float master) const;
+
+    // Advances a voice by `seconds` of playback without producing samples
+    // (how a voice behaves when no device takes the sound).
+    static void advance(Voice& voice, double seconds);
+
+private:
+    int outputRate_;
+};
+
+}  // namespace ink
