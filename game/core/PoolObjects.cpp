@@ -1,0 +1,247 @@
+#include "game/core/PoolObjects.h"
+
+#include <algorithm>
+
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+
+using ink::Object;
+using ink::Ref;
+using ink::Template;
+using ink::Vec3;
+
+std::vector<std::shared_ptr<PoolObjects::PoolList>> PoolObjects::poolInstances;
+Ref<PoolObjects> PoolObjects::instance;
+std::vector<PoolObjects::TrackingToParent> PoolObjects::updateData;
+
+INK_STATIC_RESET(PoolObjects) {
+    PoolObjects::poolInstances.clear();
+    PoolObjects::instance.reset();
+    PoolObjects::updateData.clear();
+}
+
+INK_COMPONENT(PoolObjects) {
+    c.field("templates", &PoolObjects::templates);
+    c.field("initCount", &PoolObjects::initCount);
+}
+
+INK_COMPONENT(PoolableHelper) {}
+
+namespace {
+std::string describe(const Ref<Object>& ref) {
+    const Object* o = ref.get();
+    return o ? o->name() : "null";
+}
+}  // namespace
+
+// Start and following ---------------------------------------------------------
+
+void PoolObjects::onFirstRun() {
+    instance = this;
+    poolInstances.clear();
+    for (Template* tpl : templates) {
+        auto list = std::make_shared<PoolList>();
+        poolInstances.push_back(list);
+        if (!tpl) continue;
+        for (int i = 0; i < initCount; ++i) {
+            Object& copy = ink::scene().instantiate(*tpl, &object());
+            // The helper is added while the copy is still active, so that it
+            // is created and hears of the copy's destruction.
+            copy.add<PoolableHelper>().poolWithThisObject = list;
+            copy.setActive(false);
+            list->push_back(Ref<Object>(copy));
+        }
+    }
+}
+
+void PoolObjects::onFrame() {
+    for (const TrackingToParent& entry : updateData) {
+        Object* parent = entry.parent.get();
+        Object* copy = entry.poolable.get();
+        if (!parent || !copy) {
+            ink::log::info(describe(entry.parent) + " " + describe(entry.poolable));
+            continue;
+        }
+        copy->transform().setPosition(parent->transform().position());
+    }
+}
+
+void PoolObjects::onDeactivate() { updateData.clear(); }
+
+void PoolableHelper::onDestroyed() {
+    if (!poolWithThisObject) return;
+    Object* self = &object();
+    std::erase_if(*poolWithThisObject, [self](const Ref<Object>& r) { return r.get() == self; });
+}
+
+// Taking copies ---------------------------------------------------------------
+
+PoolObjects* PoolObjects::live(const char* operation) {
+    if (PoolObjects* pool = instance.get()) return pool;
+    ink::log::error(std::string("PoolObjects.") + operation + ": в сцене нет пула объектов");
+    return nullptr;
+}
+
+int PoolObjects::indexOf(const Template* tpl) const {
+    for (std::size_t k = 0; k < templates.size(); ++k)
+        if (templates[k] == tpl) return static_cast<int>(k);
+    return -1;
+}
+
+int PoolObjects::indexOf(Poolable kind) const {
+    const std::string name = ink::enumName(kind);
+    for (std::size_t k = 0; k < templates.size(); ++k)
+        if (templates[k] && templates[k]->root().name() == name) return static_cast<int>(k);
+    return -1;
+}
+
+Object* PoolObjects::makeCopy(std::size_t k, Object* parent) {
+    // poolInstances is rebuilt at first run; a template registered by a
+    // request before then still needs its list.
+    while (poolInstances.size() <= k) poolInstances.push_back(std::make_shared<PoolList>());
+    Object& copy = ink::scene().instantiate(*templates[k], parent);
+    copy.add<PoolableHelper>().poolWithThisObject = poolInstances[k];
+    poolInstances[k]->push_back(Ref<Object>(copy));
+    return &copy;
+}
+
+Object* PoolObjects::take(std::size_t k, Object* parent) {
+    if (!parent) parent = &object();
+    if (k < poolInstances.size()) {
+        for (const Ref<Object>& ref : *poolInstances[k]) {
+            Object* copy = ref.get();
+            if (!copy || copy->activeSelf() || copy->destroying()) continue;
+            copy->setActive(true);
+            copy->setParent(parent, true);
+            return copy;
+        }
+    }
+    return makeCopy(k, parent);
+}
+
+Object* PoolObjects::GetObject(Template* tpl, Object* parent) {
+    PoolObjects* pool = live("GetObject");
+    if (!pool) return nullptr;
+    if (!tpl) {
+        ink::log::error("PoolObjects.GetObject: префаб не задан");
+        return nullptr;
+    }
+    int k = pool->indexOf(tpl);
+    if (k < 0) {
+        pool->templates.push_back(tpl);
+        k = static_cast<int>(pool->templates.size()) - 1;
+    }
+    return pool->take(static_cast<std::size_t>(k), parent);
+}
+
+Object* PoolObjects::GetObject(Poolable kind, Object* parent) {
+    PoolObjects* pool = live("GetObject");
+    if (!pool) return nullptr;
+    const int k = pool->indexOf(kind);
+    if (k < 0) {
+        ink::log::error("Префаб [" + ink::enumName(kind) + "] не найден !");
+        return nullptr;
+    }
+    return pool->take(static_cast<std::size_t>(k), parent);
+}
+
+// Spawning --------------------------------------------------------------------
+
+Object* PoolObjects::Spawn(Template* tpl, Object* parent, Vec3 position, float angleZ, float time) {
+    Object* copy = GetObject(tpl, parent);
+    if (!copy) return nullptr;
+    copy->transform().setEuler({0, 0, angleZ});
+    copy->transform().setPosition(position);
+    ReturnToPool(copy, time);
+    return copy;
+}
+
+Object* PoolObjects::Spawn(Poolable kind, Vec3 position, float lifetime) {
+    Object* copy = GetObject(kind);
+    if (!copy) return nullptr;
+    copy->transform().setPosition(position);
+    copy->setActive(true);
+    ReturnToPool(copy, lifetime);
+    return copy;
+}
+
+Object* PoolObjects::Spawn(Poolable kind, Object* parent, Vec3 position, float lifetime) {
+    Object* copy = GetObject(kind);
+    if (!copy) return nullptr;
+    TrackingToParent ttp(parent, copy);
+    updateData.push_back(ttp);
+    copy->transform().setPosition(position);
+    copy->setActive(true);
+    ReturnToPool(copy, ttp, lifetime);
+    return copy;
+}
+
+Object* PoolObjects::Spawn(Template* tpl, Vec3 position) {
+    PoolObjects* pool = live("Spawn");
+    if (!pool) return nullptr;
+    const int k = tpl ? pool->indexOf(tpl) : -1;
+    if (k < 0) {
+        ink::log::error("PoolObjects.Spawn: префаб [" + (tpl ? tpl->root().name() : std::string("null")) +
+                        "] не зарегистрирован в пуле");
+        return nullptr;
+    }
+    if (static_cast<std::size_t>(k) >= poolInstances.size()) return nullptr;
+    for (const Ref<Object>& ref : *poolInstances[static_cast<std::size_t>(k)]) {
+        Object* copy = ref.get();
+        if (!copy || copy->activeSelf() || copy->destroying()) continue;
+        copy->transform().setPosition(position);
+        copy->setActive(true);
+        return copy;
+    }
+    return nullptr;
+}
+
+void PoolObjects::Spawn(Template* tpl, Vec3 position, float delay) {
+    SpawnDelay([tpl, position] { Spawn(tpl, position); }, delay);
+}
+
+// Timers ----------------------------------------------------------------------
+
+void PoolObjects::putBack(Object* copy) {
+    if (!copy) return;
+    copy->setParent(&object(), true);
+    copy->transform().setLocalPosition({0, 0, 0});
+    copy->setActive(false);
+}
+
+ink::Routine PoolObjects::returnAfter(Ref<Object> copy, float time) {
+    co_await ink::WaitGame{time};
+    putBack(copy.get());
+}
+
+ink::Routine PoolObjects::returnAfterTracking(Ref<Object> copy, TrackingToParent ttp, float time) {
+    co_await ink::WaitGame{time};
+    putBack(copy.get());
+    if (auto it = std::find(updateData.begin(), updateData.end(), ttp); it != updateData.end()) updateData.erase(it);
+}
+
+ink::Routine PoolObjects::delayThen(std::function<void()> action, float delay) {
+    co_await ink::WaitGame{delay};
+    if (action) action();
+}
+
+ink::RoutineHandle PoolObjects::ReturnToPool(Object* copy, float time) {
+    PoolObjects* pool = live("ReturnToPool");
+    if (!pool) return {};
+    return pool->startRoutine(pool->returnAfter(Ref<Object>(copy), time));
+}
+
+ink::RoutineHandle PoolObjects::ReturnToPool(Object* copy, const TrackingToParent& ttp, float time) {
+    PoolObjects* pool = live("ReturnToPool");
+    if (!pool) return {};
+    return pool->startRoutine(pool->returnAfterTracking(Ref<Object>(copy), ttp, time));
+}
+
+ink::RoutineHandle PoolObjects::SpawnDelay(std::function<void()> action, float delay) {
+    PoolObjects* pool = live("SpawnDelay");
+    if (!pool) return {};
+    return pool->startRoutine(pool->delayThen(std::move(action), delay));
+}
