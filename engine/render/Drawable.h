@@ -1,0 +1,32 @@
+// Everything the world pass draws: shapes, limbs, figures. Drawn in
+// increasing sorting order, ties in scene order, by every camera whose
+// culling mask holds the object's layer.
+#pragma once
+
+#include "engine/math/Vec.h"
+#include "engine/scene/Component.h"
+
+namespace ink {
+
+class Painter;
+class Camera;
+
+// How world points land in the picture being drawn.
+struct View {
+    const Camera* camera = nullptr;
+    Vec2 pictureSize;
+    Vec2 center;
+    float pixelsPerUnit = 1;
+    Vec2 toPixels(Vec2 w) const {
+        return {(w.x - center.x) * pixelsPerUnit + pictureSize.x * 0.5f,
+                pictureSize.y * 0.5f - (w.y - center.y) * pixelsPerUnit};
+    }
+};
+
+class Drawable : public Component {
+public:
+    int sortingOrder = 0;
+    virtual void draw(Painter& painter, const View& view) const = 0;
+};
+
+}  // namespace ink

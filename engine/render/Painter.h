@@ -1,0 +1,51 @@
+// What drawing needs of a picture: filled triangles and text, in pixels
+// with the origin at the top-left. The SDL painter batches triangles; the
+// null painter throws them away (headless runs and cost baselines).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vec.h"
+
+namespace ink {
+
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual Vec2 size() const = 0;
+    virtual void clear(Color c) = 0;
+    // `points` holds whole triangles.
+    virtual void triangles(const Vec2* points, int count, Color c) = 0;
+    // Text inside a box (top-left corner and size, pixels), centred
+    // vertically; align -1 left, 0 centre, 1 right.
+    virtual void text(std::string_view utf8, Vec2 topLeft, Vec2 boxSize, float pixelHeight, Color c, int align) = 0;
+
+    // Built on triangles.
+    void convex(const Vec2* points, int count, Color c);
+    void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color);
+    void rect(Vec2 topLeft, Vec2 boxSize, Color c);
+    void circle(Vec2 center, float radius, Color c);
+    void ellipse(Vec2 center, Vec2 radii, Color c);
+    // A thick line with round ends: a limb.
+    void capsule(Vec2 a, Vec2 b, float radius, Color c);
+
+protected:
+    std::vector<Vec2> scratch_;
+    std::vector<Vec2> scratch2_;
+};
+
+class NullPainter final : public Painter {
+public:
+    explicit NullPainter(Vec2 size = {1280, 720}) : size_(size) {}
+    Vec2 size() const override { return size_; }
+    void clear(Color) override {}
+    void triangles(const Vec2*, int count, Color) override { triangleCount += count / 3; }
+    void text(std::string_view, Vec2, Vec2, float, Color, int) override {}
+    long triangleCount = 0;
+
+private:
+    Vec2 size_;
+};
+
+}  // namespace ink
