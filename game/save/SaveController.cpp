@@ -1,0 +1,277 @@
+#include "game/save/SaveController.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "engine/content/Resource.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+#include "engine/store/StoreModule.h"
+#include "game/items/EquipmentPreset.h"
+#include "game/items/Item.h"
+#include "game/items/ShopManager.h"
+#include "game/items/UpgradeSystem.h"
+
+std::vector<bool> SaveController::accessToMaps;
+std::vector<bool> SaveController::completedMaps;
+std::vector<int> SaveController::indexesMapsWithBoss;
+
+INK_STATIC_RESET(SaveController) {
+    SaveController::accessToMaps.clear();
+    SaveController::completedMaps.clear();
+    SaveController::indexesMapsWithBoss.clear();
+}
+
+INK_COMPONENT(SaveController) {}
+
+namespace {
+
+constexpr std::string_view kCountPrefix = "Count Maps = ";
+constexpr std::string_view kBossPrefix = "BOSS = ";
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// A whole number with optional blanks around it and an optional sign.
+std::optional<int> parseInt(std::string_view s) {
+    s = trim(s);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return std::nullopt;
+    long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<int>::max()) return std::nullopt;
+    }
+    return static_cast<int>(negative ? -v : v);
+}
+
+// "True" or "False" in any letter case, blanks around allowed.
+std::optional<bool> parseBool(std::string_view s) {
+    s = trim(s);
+    auto same = [&](std::string_view word) {
+        if (s.size() != word.size()) return false;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(s[i])) != word[i]) return false;
+        return true;
+    };
+    if (same("true")) return true;
+    if (same("false")) return false;
+    return std::nullopt;
+}
+
+// Splits at `sep`, leaving out empty entries.
+std::vector<std::string_view> split(std::string_view s, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (start <= s.size()) {
+        std::size_t end = s.find(sep, start);
+        if (end == std::string_view::npos) end = s.size();
+        if (end > start) out.push_back(s.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+// The stored int or float, only when the key holds that type.
+std::optional<int> storedInt(std::string_view key) {
+    auto& s = ink::settings();
+    int a = s.getInt(key, 0);
+    if (a != s.getInt(key, 1)) return std::nullopt;
+    return a;
+}
+std::optional<float> storedFloat(std::string_view key) {
+    auto& s = ink::settings();
+    float a = s.getFloat(key, 0.0f);
+    if (a != s.getFloat(key, 1.0f)) return std::nullopt;
+    return a;
+}
+
+void setFlushed(std::string_view key, float value) {
+    ink::settings().setFloat(key, value);
+    ink::settings().flush();
+}
+void setFlushed(std::string_view key, int value) {
+    ink::settings().setInt(key, value);
+    ink::settings().flush();
+}
+
+void loadFloat(std::string_view key, float& value) {
+    if (auto v = storedFloat(key)) value = *v;
+}
+
+const char* word(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+void SaveController::onCreate() {
+    auto* text = ink::library().load<ink::TextAsset>("GameData");
+    BuildFromGameData(text ? std::string_view(text->text) : std::string_view());
+}
+
+void SaveController::BuildFromGameData(std::string_view text) {
+    // The count is the two characters after the prefix, read by position.
+    int count = 0;
+    std::optional<int> parsed =
+        text.size() > kCountPrefix.size() ? parseInt(text.substr(kCountPrefix.size(), 2)) : std::nullopt;
+    if (parsed && *parsed >= 0)
+        count = *parsed;
+    else
+        ink::log::error("GameData: no map count after \"Count Maps = \"; the campaign has no maps");
+
+    indexesMapsWithBoss.clear();
+    std::size_t boss = text.find("BOSS");
+    if (boss != std::string_view::npos && boss > 0) {
+        std::size_t from = boss + kBossPrefix.size();
+        std::string_view list = from < text.size() ? trim(text.substr(from)) : std::string_view();
+        for (std::string_view entry : split(list, ',')) {
+            if (auto n = parseInt(entry))
+                indexesMapsWithBoss.push_back(*n - 1);
+            else
+                ink::log::error("GameData: boss map '" + std::string(entry) + "' is not a number");
+        }
+    }
+
+    accessToMaps.assign(static_cast<std::size_t>(count), false);
+    if (count > 0) accessToMaps[0] = true;
+    completedMaps.assign(static_cast<std::size_t>(count), false);
+}
+
+void SaveController::LoadData() {
+    auto& s = ink::settings();
+    if (!s.has("maps")) return;
+    const std::string mapsText = s.getString("maps");
+    const std::string completedText = s.getString("completed");
+    if (mapsText.empty()) return;
+    const auto maps = split(mapsText, ';');
+    const auto completed = split(completedText, ';');
+    if (accessToMaps.empty()) accessToMaps.assign(maps.size(), false);
+    if (completedMaps.empty()) completedMaps.assign(maps.size(), false);
+
+    // A saved list may be longer or shorter than the campaign (its map
+    // count changed, or the store was edited): only the entries that fit
+    // are taken, and a missing or unreadable flag counts as False.
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        if (i < accessToMaps.size()) accessToMaps[i] = parseBool(maps[i]).value_or(false);
+        if (i < completedMaps.size())
+            completedMaps[i] = i < completed.size() && parseBool(completed[i]).value_or(false);
+    }
+
+    // Beating the boss of a location opens the next location.
+    auto unlock = [](std::size_t done, std::size_t next) {
+        if (done < completedMaps.size() && completedMaps[done] && next < accessToMaps.size()) accessToMaps[next] = true;
+    };
+    unlock(7, 8);
+    unlock(15, 16);
+
+    if (s.has("exp")) UpgradeSystem::exp = s.getInt("exp", UpgradeSystem::exp);
+}
+
+bool SaveController::SaveData() {
+    ink::log::info(std::to_string(accessToMaps.size()) + " Ёбфнирот----");
+    std::string maps, completed;
+    for (std::size_t i = 0; i < accessToMaps.size(); ++i) {
+        maps += word(accessToMaps[i]);
+        maps += ';';
+        completed += word(i < completedMaps.size() && completedMaps[i]);
+        completed += ';';
+    }
+    auto& s = ink::settings();
+    s.setString("completed", completed);
+    s.setString("maps", maps);
+    s.setInt("exp", UpgradeSystem::exp);
+    return s.flush();
+}
+
+void SaveController::SaveCoins(int coins) {
+    setFlushed("coins", coins);
+    ShopManager::UpdateCoins();
+}
+int SaveController::LoadCoins() { return ink::settings().getInt("coins", 0); }
+
+void SaveController::SaveFearters(int fearters) {
+    setFlushed("fearters", fearters);
+    ShopManager::UpdateCoins();
+}
+int SaveController::LoadFearters() { return ink::settings().getInt("fearters", 0); }
+
+void SaveController::SaveHP(float hp) {
+    // Truncated toward zero; a value outside int (or NaN) would be undefined
+    // in the conversion, so it is held to the nearest end.
+    int whole = 0;
+    if (std::isnan(hp))
+        whole = 0;
+    else if (hp >= 2147483648.0f)
+        whole = std::numeric_limits<int>::max();
+    else if (hp <= -2147483648.0f)
+        whole = std::numeric_limits<int>::min();
+    else
+        whole = static_cast<int>(hp);
+    setFlushed("hp", whole);
+}
+
+void SaveController::LoadHP(float& hp) {
+    if (auto v = storedInt("hp")) hp = static_cast<float>(*v);
+}
+
+void SaveController::SaveHealthRegen(float regenValue) { setFlushed("hr", regenValue); }
+void SaveController::LoadHealthRegen(float& regenValue) { loadFloat("hr", regenValue); }
+void SaveController::SaveArmor(float armor) { setFlushed("armor", armor); }
+void SaveController::LoadArmor(float& armor) { loadFloat("armor", armor); }
+void SaveController::SaveDamageFactor(float damageFactor) { setFlushed("damageFactor", damageFactor); }
+void SaveController::LoadDamageFactor(float& damageFactor) { loadFloat("damageFactor", damageFactor); }
+
+void SaveController::SaveEquipment(const EquipmentPreset& ep) {
+    // An empty weapon slot is written like an empty spell slot: loading
+    // "null" then matches no weapon and keeps the preset's own.
+    auto nameOf = [](const Item* item) { return item ? item->name() : std::string("null"); };
+    std::string value = nameOf(ep.weapon) + ";" + nameOf(ep.spell_1) + ";" + nameOf(ep.spell_2) + ";";
+    ink::settings().setString(ep.name(), value);
+    ink::settings().flush();
+    ink::log::info("ебать я сохранил");
+}
+
+void SaveController::LoadEquipment(EquipmentPreset& ep, const std::vector<Item*>& items) {
+    auto& s = ink::settings();
+    if (!s.has(ep.name())) return;
+    const std::string record = s.getString(ep.name());
+    const auto entries = split(record, ';');
+    // A record cut short names fewer slots; the slots it does not name keep
+    // what the preset holds.
+    auto entry = [&](std::size_t i) { return i < entries.size() ? entries[i] : std::string_view(); };
+    const std::string_view weaponName = entry(0), spell1 = entry(1), spell2 = entry(2);
+
+    for (Item* item : items) {
+        if (!item) continue;
+        const std::string& name = item->name();
+        auto* weapon = dynamic_cast<Items::Weapon*>(item);
+        auto* spell = dynamic_cast<Items::Spell*>(item);
+        if (weapon && !weaponName.empty() && name == weaponName)
+            ep.weapon = weapon;
+        else if (spell && !spell1.empty() && name == spell1)
+            ep.spell_1 = spell;
+        else if (spell && !spell2.empty() && name == spell2)
+            ep.spell_2 = spell;
+    }
+    if (spell1 == "null") ep.spell_1 = nullptr;
+    if (spell2 == "null") ep.spell_2 = nullptr;
+}
+
+void SaveController::SaveVolume(float value) { setFlushed("volume", value); }
+float SaveController::LoadVolume() { return ink::settings().getFloat("volume", 1.0f); }
+
+void SaveController::SaveTime(int value) { setFlushed("timeInGame", value); }
+int SaveController::LoadTime() { return ink::settings().getInt("timeInGame", 0); }
