@@ -1,0 +1,83 @@
+#include "engine/camera/CameraDirector.h"
+
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+
+namespace ink {
+
+float easeInOut(float t) {
+    t = clamp01(t);
+    return t * t * (3 - 2 * t);
+}
+
+CameraDirector* CameraDirector::main() {
+    Camera* c = Camera::main();
+    return c ? c->object().get<CameraDirector>() : nullptr;
+}
+
+VirtualCamera* CameraDirector::pickLive() {
+    std::vector<VirtualCamera*> all;
+    Engine::current().scene().findAll(all);
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : all) {
+        if (!v->isActiveAndEnabled()) continue;
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && v->raisedOrder() > best->raisedOrder()))
+            best = v;
+    }
+    return best;
+}
+
+void CameraDirector::onFirstRun() {
+    const Camera* cam = object().get<Camera>();
+    output_ = {transform().position().xy(), cam ? cam->orthographicSize : 5};
+}
+
+void CameraDirector::apply(const CameraState& s) {
+    output_ = s;
+    const Vec3 p = transform().position();
+    transform().setPosition({s.position.x, s.position.y, p.z});
+    if (Camera* cam = object().get<Camera>()) cam->orthographicSize = s.orthographicSize;
+}
+
+void CameraDirector::onLateFrame() {
+    const float dt = Engine::current().clock().deltaTime();
+    std::vector<VirtualCamera*> all;
+    Engine::current().scene().findAll(all);
+    for (VirtualCamera* v : all)
+        if (v->isActiveAndEnabled()) v->updateState(dt);
+
+    VirtualCamera* live = pickLive();
+    if (!live) return;
+    if (live != live_.get()) {
+        // The first camera of a scene cuts in; later switches blend from
+        // wherever the picture is, even in the middle of another blend.
+        if (started_ && defaultBlend > 0) {
+            from_ = output_;
+            blendElapsed_ = 0;
+            blendDuration_ = defaultBlend;
+        } else {
+            blendDuration_ = 0;
+        }
+        live_ = live;
+        started_ = true;
+    } else if (blending()) {
+        blendElapsed_ += dt;
+    }
+
+    const CameraState& to = live->state();
+    if (!blending()) {
+        blendDuration_ = 0;
+        apply(to);
+        return;
+    }
+    const float t = easeInOut(blendElapsed_ / blendDuration_);
+    apply({lerp(from_.position, to.position, t), lerp(from_.orthographicSize, to.orthographicSize, t)});
+}
+
+INK_COMPONENT(CameraDirector) { c.field("defaultBlend", &CameraDirector::defaultBlend); }
+
+}  // namespace ink

@@ -1,0 +1,84 @@
+#include "engine/camera/VirtualCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/CameraConfiner.h"
+#include "engine/camera/CameraNoise.h"
+#include "engine/camera/TargetGroup.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+
+namespace ink {
+namespace {
+std::uint64_t g_raiseCounter = 0;
+}
+
+INK_STATIC_RESET(VirtualCamera) { g_raiseCounter = 0; }
+
+void VirtualCamera::markRaised() {
+    seenPriority_ = priority;
+    raised_ = ++g_raiseCounter;
+}
+
+void VirtualCamera::setPriority(int p) {
+    if (p == seenPriority_ && p == priority) return;
+    priority = p;
+    markRaised();
+}
+
+void VirtualCamera::onActivate() { markRaised(); }
+
+void VirtualCamera::updateState(float dt) {
+    if (priority != seenPriority_) markRaised();
+
+    Vec2 target = transform().position().xy();
+    float size = orthographicSize;
+    if (Object* f = follow.get()) {
+        target = f->transform().position().xy();
+        if (const TargetGroup* g = f->get<TargetGroup>()) {
+            Vec2 lo, hi;
+            if (g->bounds(lo, hi)) {
+                target = (lo + hi) * 0.5f;
+                const float halfH = (hi.y - lo.y) * 0.5f;
+                const float halfW = (hi.x - lo.x) * 0.5f / std::max(Camera::aspect, 0.1f);
+                size = std::clamp(std::max(halfH, halfW) * groupPadding, minOrthographicSize, maxOrthographicSize);
+            }
+        }
+        target += followOffset;
+    }
+
+    if (!placed_ || damping <= 0 || dt <= 0) {
+        if (!placed_ || damping <= 0) base_ = target;
+        velocity_ = {};
+        placed_ = true;
+    } else {
+        base_ = smoothDamp(base_, target, velocity_, damping, dt);
+    }
+    if (const CameraConfiner* c = object().get<CameraConfiner>(); c && c->isActiveAndEnabled())
+        base_ = c->confine(base_, size);
+
+    // The camera's own object stands where it films, shake left out.
+    const Vec3 own = transform().position();
+    if (follow) transform().setPosition({base_.x, base_.y, own.z});
+
+    state_.position = base_;
+    state_.orthographicSize = size;
+    if (const CameraNoise* n = object().get<CameraNoise>(); n && n->isActiveAndEnabled())
+        state_.position += n->offset(Engine::current().clock().time());
+}
+
+INK_COMPONENT(VirtualCamera) {
+    c.field("priority", &VirtualCamera::priority);
+    c.field("follow", &VirtualCamera::follow);
+    c.field("followOffset", &VirtualCamera::followOffset);
+    c.field("damping", &VirtualCamera::damping);
+    c.field("orthographicSize", &VirtualCamera::orthographicSize);
+    c.field("groupPadding", &VirtualCamera::groupPadding);
+    c.field("minOrthographicSize", &VirtualCamera::minOrthographicSize);
+    c.field("maxOrthographicSize", &VirtualCamera::maxOrthographicSize);
+}
+
+}  // namespace ink
