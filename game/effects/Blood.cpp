@@ -1,0 +1,47 @@
+#include "game/effects/Blood.h"
+
+#include <string>
+
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+#include "game/core/PoolObjects.h"
+
+ink::Ref<Blood> Blood::instance;
+
+INK_STATIC_RESET(Blood) { Blood::instance.reset(); }
+
+INK_COMPONENT(Blood) {
+    c.field("bloodsBurst", &Blood::bloodsBurst);
+    c.field("bloodsSimple", &Blood::bloodsSimple);
+    c.field("bloodsFlows", &Blood::bloodsFlows);
+}
+
+void Blood::onFirstRun() { instance = this; }
+
+ink::Object* Blood::Spawn(ink::Object* parent, ink::Vec3 position, float angleZ, BloodType type) {
+    Blood* b = instance.get();
+    if (!b) return nullptr;
+    // Only a burst is a burst: every other kind flows.
+    if (type == BloodType::Burst) return spawnFrom(b->bloodsBurst, "bloodsBurst", parent, position, angleZ);
+    return spawnFrom(b->bloodsFlows, "bloodsFlows", parent, position, angleZ);
+}
+
+ink::Object* Blood::Spawn(ink::Object* parent, ink::Vec3 position) {
+    Blood* b = instance.get();
+    if (!b) return nullptr;
+    return spawnFrom(b->bloodsSimple, "bloodsSimple", parent, position, 0);
+}
+
+ink::Object* Blood::spawnFrom(const std::vector<ink::Template*>& list, const char* listName, ink::Object* parent,
+                              ink::Vec3 position, float angleZ) {
+    if (list.empty()) {
+        ink::log::error(std::string("Blood: ") + listName + " is empty");
+        return nullptr;
+    }
+    ink::Template* tpl = list[ink::random().index(list.size())];
+    if (!tpl) return nullptr;
+    return PoolObjects::Spawn(tpl, parent, position, angleZ, kLifetime);
+}

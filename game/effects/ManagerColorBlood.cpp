@@ -1,0 +1,5 @@
+#include "game/effects/ManagerColorBlood.h"
+
+#include "engine/scene/Registry.h"
+
+INK_COMPONENT(ManagerColorBlood) {}

@@ -1,0 +1,90 @@
+#include "game/effects/PanelChangeColorBlood.h"
+
+#include <string>
+
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/random/Random.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/effects/ColorBloodHolder.h"
+
+INK_COMPONENT(PanelChangeColorBlood) {
+    c.field("colorBlood", &PanelChangeColorBlood::colorBlood);
+    c.field("bloods", &PanelChangeColorBlood::bloods);
+    c.field("btnSelectColor", &PanelChangeColorBlood::btnSelectColor);
+    c.field("btnGroup", &PanelChangeColorBlood::btnGroup);
+    c.op("ChooseSet", &PanelChangeColorBlood::ChooseSet);
+}
+
+void PanelChangeColorBlood::onFirstRun() {
+    ink::Clock& clock = ink::clock();
+    originTimeScale = clock.timeScale();
+    originFixedDeltaTime = clock.fixedDeltaTime();
+    // A request rather than a write of the scale: if the pause or slow
+    // motion changes time while the panel is open, closing it cannot put a
+    // stale pace back.
+    slowDown_ = clock.requestTime(originTimeScale / kSlowDown, originFixedDeltaTime / kSlowDown);
+
+    if (!colorBlood || !btnSelectColor) return;
+    const auto& sets = colorBlood->colorSets;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        // A set without two different colours could never fill both ends
+        // of a range; it is left out rather than offered.
+        if (!sets[i].offerable()) continue;
+        ink::Object& btn = ink::scene().instantiate(*btnSelectColor, btnGroup.get());
+        if (auto* button = btn.get<ink::Button>()) {
+            const ink::Ref<PanelChangeColorBlood> self(this);
+            const int index = static_cast<int>(i);
+            button->clicked.push_back([self, index] {
+                if (PanelChangeColorBlood* panel = self.get()) panel->ChooseSet(index);
+            });
+        }
+        if (ink::Object* swatch = btn.child(1))
+            if (auto* image = swatch->get<ink::Image>()) image->color = sets[i].colors.front();
+    }
+}
+
+void PanelChangeColorBlood::ChooseSet(int index) {
+    for (ink::Template* tpl : bloods) {
+        if (!tpl) continue;
+        auto* ps = tpl->root().getInChildren<ink::ParticleSystem>(/*includeInactive=*/true);
+        if (!ps) {
+            ink::log::error("PanelChangeColorBlood: template '" + tpl->path() + "' has no particle system");
+            continue;
+        }
+        ink::ColorRange range = ps->startColor;
+        ink::Color c1, c2;
+        if (!SetRandomTwoColor(index, c1, c2)) break;
+        range.min = c1;
+        range.max = c2;
+        ps->startColor = range;
+    }
+    object().setActive(false);
+}
+
+bool PanelChangeColorBlood::SetRandomTwoColor(int index, ink::Color& color_1, ink::Color& color_2) const {
+    if (!colorBlood || index < 0 || index >= static_cast<int>(colorBlood->colorSets.size())) {
+        ink::log::error("PanelChangeColorBlood: no colour set " + std::to_string(index));
+        return false;
+    }
+    const auto& colors = colorBlood->colorSets[static_cast<std::size_t>(index)].colors;
+    if (colors.empty()) return false;
+    ink::Random& random = ink::random();
+    color_1 = colors[random.index(colors.size())];
+    color_2 = color_1;
+    // Redrawing until the colours differ never ends on a set of one
+    // colour, repeated or not.
+    if (colorBlood->colorSets[static_cast<std::size_t>(index)].distinctColors() < 2) return true;
+    while (color_2 == color_1) color_2 = colors[random.index(colors.size())];
+    return true;
+}
+
+void PanelChangeColorBlood::onDeactivate() {
+    ink::clock().releaseRequest(slowDown_);
+    slowDown_ = 0;
+    ink::destroy(object());
+}

@@ -1,0 +1,50 @@
+// The blood-colour choice: one button per colour set, time slowed almost to
+// a stop while the panel is open. Choosing recolours the blood particle
+// templates in memory (copies made afterwards show it, nothing is saved);
+// the panel closes and destroys itself on its first deactivation.
+#pragma once
+
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/time/Clock.h"
+
+namespace ink {
+class Object;
+class Template;
+}  // namespace ink
+
+class ColorBloodHolder;
+
+class PanelChangeColorBlood : public ink::Component {
+public:
+    // Configured.
+    ColorBloodHolder* colorBlood = nullptr;
+    // Particle templates whose start colour range gets recoloured.
+    std::vector<ink::Template*> bloods;
+    // One choice button; its second child carries the swatch image.
+    ink::Template* btnSelectColor = nullptr;
+    ink::Ref<ink::Object> btnGroup;
+
+    // The pace when the panel opened.
+    float originTimeScale = 1;
+    float originFixedDeltaTime = 0.02f;
+
+    // How much the open panel slows time.
+    static constexpr float kSlowDown = 50;
+
+    // Recolours every template of `bloods` from set `index`, then closes.
+    void ChooseSet(int index);
+    // Two colours of set `index` for the two ends of a range: different
+    // ones when the set has two different colours, else its one colour at
+    // both ends. False (colours untouched) for a missing or empty set.
+    bool SetRandomTwoColor(int index, ink::Color& color_1, ink::Color& color_2) const;
+
+    void onFirstRun() override;
+    void onDeactivate() override;
+
+private:
+    ink::Clock::RequestId slowDown_ = 0;
+};

@@ -1,0 +1,59 @@
+#include "game/effects/SpecialEffect3.h"
+
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+
+ink::Ref<SpecialEffect3> SpecialEffect3::_instance;
+
+INK_STATIC_RESET(SpecialEffect3) { SpecialEffect3::_instance.reset(); }
+
+INK_COMPONENT(SpecialEffect3) { c.field("effects", &SpecialEffect3::effects); }
+
+SpecialEffect3* SpecialEffect3::Instance() {
+    if (SpecialEffect3* live = _instance.get()) return live;
+    std::vector<SpecialEffect3*> found;
+    ink::scene().findAll(found);
+    _instance = found.empty() ? nullptr : found.front();
+    if (found.size() > 1)
+        ink::log::error("SpecialEffect more than one");
+    else if (found.empty())
+        ink::log::error("No SptcialEffects in the scene");
+    return _instance.get();
+}
+
+void SpecialEffect3::Explosion(ink::Vec3 position) {
+    for (ink::Template* t : effects) Myinstantiate(t, position);
+}
+
+ink::Object* SpecialEffect3::Explosion(ink::Vec3 position, ink::Template* particle) {
+    return Myinstantiate(particle, position);
+}
+
+ink::Object* SpecialEffect3::Explosion(ink::Object* parent, ink::Template* particle) {
+    return Myinstantiate(particle, parent);
+}
+
+ink::Object* SpecialEffect3::Myinstantiate(ink::Template* particle, ink::Vec3 position) {
+    if (!particle) return nullptr;
+    ink::Object& copy = ink::scene().instantiate(*particle, position, ink::Vec3{});
+    destroyWhenLivedOut(copy, *particle);
+    return &copy;
+}
+
+ink::Object* SpecialEffect3::Myinstantiate(ink::Template* particle, ink::Object* parent) {
+    if (!particle) return nullptr;
+    ink::Object& copy = ink::scene().instantiate(*particle, parent);
+    destroyWhenLivedOut(copy, *particle);
+    return &copy;
+}
+
+void SpecialEffect3::destroyWhenLivedOut(ink::Object& copy, const ink::Template& particle) {
+    // The template's start-lifetime multiplier is how long its particles
+    // live; a template without a particle system has nothing to wait for.
+    const auto* ps = particle.root().getInChildren<ink::ParticleSystem>(/*includeInactive=*/true);
+    ink::scene().destroy(copy, ps ? ps->startLifetimeMultiplier : 0.0f);
+}
