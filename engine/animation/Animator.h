@@ -1,0 +1,175 @@
+// The Animator component: plays a controller on its object. Each frame, in
+// the engine's animation pass and on game time times `speed`, it advances
+// the current state (and the one it blends into), takes transitions whose
+// conditions hold, poses the children its clips name, moves the object by
+// the clips' root motion when that is on, and calls the clips' events on
+// every component of its object. Events fire once each time playback passes
+// their moment, also when one frame steps over several of them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Engine.h"
+
+namespace ink {
+
+struct FieldInfo;
+
+class Animator : public Component {
+public:
+    // Configured.
+    RuntimeController* controller = nullptr;
+    // When on, the clips' root curve moves the object; when off it is ignored.
+    bool applyRootMotion = false;
+    // Playback rate; 0 holds the pose.
+    float speed = 1;
+
+    Animator() = default;
+    // A copy takes the configuration and starts fresh.
+    Animator(const Animator& other);
+    ~Animator() override;
+
+    void onActivate() override;
+    void onDeactivate() override;
+
+    // The controller in use; swapping it starts the new one's default state
+    // with its parameters at their defaults (the left state hears onExit).
+    RuntimeController* runtimeController() const { return controller; }
+    void setController(RuntimeController* c);
+
+    // Parameters by name. An unknown name is written to the log (once per
+    // name) and otherwise ignored; reading one gives false / 0.
+    void setBool(std::string_view name, bool value);
+    void setFloat(std::string_view name, float value);
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+    bool getBool(std::string_view name) const;
+    float getFloat(std::string_view name) const;
+    bool hasParameter(std::string_view name) const;
+
+    // Switches to a state at once, `normalizedTime` into it (in loops).
+    // False, with a log line, if the controller has no such state.
+    bool play(std::string_view state, float normalizedTime = 0);
+    bool play(int stateHash, float normalizedTime = 0);
+    // Blends into a state over `duration` seconds.
+    bool crossFade(std::string_view state, float duration);
+
+    // The state playing (during a blend, the one being left); 0 and "" with
+    // no controller.
+    int currentStateHash() const;
+    const std::string& currentStateName() const;
+    bool isInState(std::string_view name) const { return currentStateName() == name; }
+    // How far into the current state, in loops.
+    float currentNormalizedTime() const { return current_.time; }
+    bool isInTransition() const { return blending_; }
+    int nextStateHash() const;
+    // Clips of the current state in order, after any override.
+    std::vector<const AnimationClip*> currentClips() const;
+    std::vector<std::string> currentClipNames() const;
+
+    // One step of `seconds` of game time (the animation module calls it).
+    void update(float seconds);
+
+    static int stringToHash(std::string_view name) { return animationHash(name); }
+
+private:
+    struct Playing {
+        int state = -1;
+        float time = 0;      // loops
+        float previous = 0;  // loops, before the last advance
+        bool fresh = true;   // nothing of it played yet: events at its start are due
+    };
+    struct Binding {
+        std::string path;
+        CurveProperty property = CurveProperty::Rotation;
+        std::string component, field;
+        Ref<Object> target;
+        Ref<Component> targetComponent;
+        const FieldInfo* fieldInfo = nullptr;
+        // Accumulated this frame.
+        Vec2 sum;
+        float weight = 0;
+        float bestWeight = -1;
+        Vec2 best;
+        float lastApplied = -1;  // stepped values: what was last written
+        bool touched = false;
+    };
+    struct ClipCache {
+        std::vector<int> bindings;  // per curve; -1 for the root curve
+    };
+
+    void enterDefault();
+    void resetParameters();
+    void syncController();
+    int parameterIndex(std::string_view name, ParameterType type) const;
+    const AnimatorState* stateAt(int index) const;
+    const AnimationClip* clipOf(const BlendChild& child) const;
+    void blendWeights(const AnimatorState& s, std::vector<float>& out) const;
+    float stateLength(const AnimatorState& s) const;
+    bool stateLoops(const AnimatorState& s) const;
+    void advance(Playing& p, float seconds);
+    bool conditionsHold(const AnimatorTransition& t, const Playing& p) const;
+    bool tryTransitions();
+    void begin(int state, float duration, float offset);
+    void finishBlend();
+    void callEnter(int state);
+    void callExit(int state);
+    void collectEvents(const Playing& p);
+    void pose(const Playing& p, float weight);
+    void applyPose();
+    void moveByRoot(const Playing& p, float weight);
+    ClipCache& cacheFor(const AnimationClip* clip);
+    int bindingFor(const AnimationCurve& curve);
+    bool resolve(Binding& b);
+    void fireEvents();
+    void warnOnce(const std::string& message) const;
+
+    const AnimatorController* graph_ = nullptr;
+    const RuntimeController* synced_ = nullptr;
+    unsigned syncedVersion_ = 0;
+    std::vector<float> params_;
+    Playing current_, next_;
+    bool blending_ = false;
+    float blendElapsed_ = 0, blendDuration_ = 0;
+    bool registered_ = false;
+
+    std::vector<Binding> bindings_;
+    std::unordered_map<std::string, int> bindingIndex_;
+    std::unordered_map<const AnimationClip*, ClipCache> clipCache_;
+    std::vector<int> touched_;
+    std::vector<float> weights_;
+    std::vector<const AnimationEvent*> dueEvents_;
+    std::vector<const AnimationClip*> dueClips_;
+    std::vector<Component*> receivers_;
+    mutable std::vector<std::string> warned_;
+};
+
+// The engine module that steps every running Animator in the animation pass.
+// It joins the engine when the first Animator runs.
+class AnimationModule : public EngineModule {
+public:
+    static AnimationModule& of(Engine& engine);
+    void animate(float seconds) override;
+    void add(Animator& a);
+    void remove(Animator& a);
+    std::size_t count() const { return live_; }
+
+private:
+    std::vector<Animator*> animators_;
+    std::size_t live_ = 0;
+    bool dirty_ = false;
+};
+
+// How a clip's "colliderEnabled" curve switches the colliders of an object.
+// The default switches every component whose class is registered under a
+// name ending in "Collider"; a physics module may put in its own.
+using ColliderSwitch = void (*)(Object& object, bool enabled);
+void setColliderSwitch(ColliderSwitch fn);
+
+}  // namespace ink
