@@ -8,6 +8,9 @@
 namespace CLI {
 class App;
 }
+namespace ink {
+class Engine;
+}
 
 namespace inkblade {
 
@@ -38,5 +41,8 @@ void addSaveCommands(CLI::App& app, CommonOptions& common);
 int runWindowed(const CommonOptions& common, const RunOptions& run);
 // Runs a scene with no window and prints a one-line JSON summary.
 int runHeadless(const CommonOptions& common, const RunOptions& run);
+// The one-line JSON summary of a run that ended (scene, frames, game
+// seconds, objects, log errors, and the player's place when there is one).
+void printRunSummary(ink::Engine& engine);
 
 }  // namespace inkblade

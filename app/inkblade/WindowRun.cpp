@@ -1,8 +1,111 @@
+// The windowed game: a resizable window drawn once per display refresh,
+// the simulation stepped by the real time that passed (the clock runs the
+// fixed physics steps that time owes, whatever the drawing rate), and the
+// off-screen screenshot run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
 #include "app/inkblade/Commands.h"
+#include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Engine.h"
 
 namespace inkblade {
 
-// There is no window yet: a windowed run is a headless run.
-int runWindowed(const CommonOptions& common, const RunOptions& run) { return runHeadless(common, run); }
+namespace {
+
+constexpr int kScreenshotWidth = 1280;
+constexpr int kScreenshotHeight = 720;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A stall (a dragged window, a breakpoint) must not become a jump.
+constexpr double kLongestFrame = 0.1;
+
+ink::EngineConfig configFor(const CommonOptions& common, const RunOptions& run, bool headless) {
+    ink::EngineConfig config;
+    config.contentDir = common.contentDir;
+    config.seed = run.seed;
+    config.headless = headless;
+    config.dev = common.dev;
+    return config;
+}
+
+// The Sandbox is the default scene until the maps exist.
+std::string sceneFor(const ink::Engine& engine, const RunOptions& run) {
+    if (!run.scene.empty()) return run.scene;
+    if (engine.buildIndexOf("Sandbox") >= 0) return "Sandbox";
+    return "Demo";
+}
+
+bool done(ink::Engine& engine, const RunOptions& run) {
+    if (engine.quitRequested()) return true;
+    if (run.frames >= 0 && engine.clock().frameCount() >= static_cast<std::uint64_t>(run.frames)) return true;
+    return run.seconds >= 0 && engine.clock().time() + 1e-9 >= run.seconds;
+}
+
+int runScreenshot(const CommonOptions& common, const RunOptions& run) {
+    std::string error;
+    auto renderer = ink::Renderer::offscreen(kScreenshotWidth, kScreenshotHeight, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    ink::Engine engine(configFor(common, run, true));
+    engine.addModule(std::make_unique<ink::RenderModule>(*renderer, false));
+    if (!engine.loadSceneNow(sceneFor(engine, run), &error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    if (run.frames >= 0)
+        engine.runFrames(static_cast<int>(std::max(1L, run.frames)));
+    else if (run.seconds >= 0)
+        engine.runGameSeconds(run.seconds);
+    else
+        engine.runFrames(1);
+    if (!renderer->savePng(run.screenshot, &error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    printRunSummary(engine);
+    return 0;
+}
+
+}  // namespace
+
+int runWindowed(const CommonOptions& common, const RunOptions& run) {
+    if (!run.screenshot.empty()) return runScreenshot(common, run);
+
+    std::string error;
+    auto renderer = ink::Renderer::openWindow({}, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "%s; running without a window\n", error.c_str());
+        return runHeadless(common, run);
+    }
+    ink::Engine engine(configFor(common, run, false));
+    engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
+    if (!engine.loadSceneNow(sceneFor(engine, run), &error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!done(engine, run)) {
+        if (!renderer->pumpEvents()) break;
+        const auto now = clock::now();
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+        last = now;
+        engine.step(dt);
+        // Vsync already paces the loop; where the display has none (a
+        // virtual one) this keeps to 60 frames a second.
+        const auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
+    }
+    printRunSummary(engine);
+    return 0;
+}
 
 }  // namespace inkblade

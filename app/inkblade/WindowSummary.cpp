@@ -1,0 +1,33 @@
+// The summary a run prints when it ends, windowed or not.
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "app/inkblade/Commands.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+
+namespace inkblade {
+
+namespace {
+double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
+}  // namespace
+
+void printRunSummary(ink::Engine& engine) {
+    nlohmann::ordered_json summary;
+    summary["scene"] = engine.scene().name();
+    summary["frames"] = engine.clock().frameCount();
+    summary["game_seconds"] = rounded(engine.clock().time());
+    summary["objects"] = engine.scene().objectCount();
+    summary["log_errors"] = ink::log::errorCount();
+    // Lets a script see that the player moved.
+    if (const ink::Object* p = engine.scene().findWithTag("Player")) {
+        const ink::Vec3 pos = p->transform().position();
+        summary["player"] = {rounded(pos.x), rounded(pos.y)};
+    }
+    std::printf("%s\n", summary.dump().c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace inkblade
