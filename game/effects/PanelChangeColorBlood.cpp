@@ -10,6 +10,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/effects/ColorBloodHolder.h"
 
 INK_COMPONENT(PanelChangeColorBlood) {
@@ -31,6 +32,7 @@ void PanelChangeColorBlood::onFirstRun() {
 
     if (!colorBlood || !btnSelectColor) return;
     const auto& sets = colorBlood->colorSets;
+    std::vector<ink::RectTransform*> row;
     for (std::size_t i = 0; i < sets.size(); ++i) {
         // A set without two different colours could never fill both ends
         // of a range; it is left out rather than offered.
@@ -45,6 +47,14 @@ void PanelChangeColorBlood::onFirstRun() {
         }
         if (ink::Object* swatch = btn.child(1))
             if (auto* image = swatch->get<ink::Image>()) image->color = sets[i].colors.front();
+        if (auto* rt = btn.get<ink::RectTransform>()) row.push_back(rt);
+    }
+    // The toolkit has no layout groups: the buttons stand in one row,
+    // centred on the group, in the order of the sets.
+    constexpr float kGap = 30;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        const float step = row[k]->sizeDelta.x + kGap;
+        row[k]->anchoredPosition.x += (static_cast<float>(k) - 0.5f * static_cast<float>(row.size() - 1)) * step;
     }
 }
 
