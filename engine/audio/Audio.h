@@ -25,6 +25,8 @@ struct AudioOptions {
 class AudioModule final : public EngineModule {
 public:
     explicit AudioModule(AudioOptions options = {});
+    // The runner's form: sound through the device, or off.
+    explicit AudioModule(bool useDevice) : AudioModule(optionsFor(useDevice)) {}
     ~AudioModule() override;
     AudioModule(const AudioModule&) = delete;
     AudioModule& operator=(const AudioModule&) = delete;
@@ -36,6 +38,12 @@ public:
     static std::shared_ptr<AudioDevice> activeDevice();
 
 private:
+    static AudioOptions optionsFor(bool useDevice) {
+        AudioOptions o;
+        o.useDevice = useDevice;
+        return o;
+    }
+
     std::shared_ptr<AudioDevice> device_;
     unsigned deviceId_ = 0;
     bool sdlAudioInit_ = false;

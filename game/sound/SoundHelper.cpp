@@ -1,0 +1,27 @@
+#include "game/sound/SoundHelper.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+
+ink::Ref<SoundHelper> SoundHelper::instance_;
+
+INK_STATIC_RESET(SoundHelper) { SoundHelper::instance_ = {}; }
+
+INK_COMPONENT(SoundHelper) {
+    c.field("EnemyScream", &SoundHelper::EnemyScream);
+    c.field("Musics", &SoundHelper::Musics);
+}
+
+SoundHelper* SoundHelper::Instance() {
+    if (!instance_) {
+        std::vector<SoundHelper*> found;
+        ink::scene().findAll(found);
+        if (found.size() > 1) ink::log::error("SoundHelper more than one");
+        if (found.empty()) ink::log::error("No SoundHelper in the scene");
+        instance_ = found.empty() ? nullptr : found.front();
+    }
+    return instance_.get();
+}

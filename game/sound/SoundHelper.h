@@ -1,0 +1,25 @@
+// The scene's shared clip lists: the enemies' death screams and the music
+// tracks.
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace ink {
+class AudioClip;
+}
+
+class SoundHelper : public ink::Component {
+public:
+    // Configured. Dying enemies play a random one.
+    std::vector<ink::AudioClip*> EnemyScream;
+    std::vector<ink::AudioClip*> Musics;
+
+    // The one SoundHelper of the scene, looked up on first use; an error in
+    // the log when the scene holds none or more than one.
+    static SoundHelper* Instance();
+
+    static ink::Ref<SoundHelper> instance_;
+};
