@@ -3,6 +3,7 @@
 // from the game's thread goes through lock().
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -22,15 +23,16 @@ public:
 
     // The audio thread's work: mixes into interleaved stereo floats.
     void render(float* out, int frames);
-    // Set when the device closes; voices still held are then inert.
+    // Set when the device closes; its sources then keep time themselves.
     void close();
+    bool isClosed() const { return closed_.load(); }
 
 private:
     std::mutex mutex_;
     Mixer mixer_;
     std::vector<Voice> voices_;
     std::vector<int> free_;
-    bool closed_ = false;
+    std::atomic<bool> closed_{false};
 };
 
 }  // namespace ink

@@ -41,7 +41,22 @@ void AudioSource::onCreate() {
 // object, and does not resume by itself.
 void AudioSource::onDeactivate() { stop(); }
 
+void AudioSource::dropClosedDevice() const {
+    if (!device_ || !device_->isClosed()) return;
+    {
+        std::lock_guard<std::mutex> hold(device_->lock());
+        const Voice& last = device_->voice(slot_);
+        voice_.position = last.position;
+        voice_.playing = false;
+        device_->release(slot_);
+    }
+    device_.reset();
+    slot_ = -1;
+    settledAt_ = realNow();
+}
+
 void AudioSource::settle() const {
+    dropClosedDevice();
     if (device_) return;
     const double now = realNow();
     Mixer::advance(voice_, now - settledAt_);
@@ -65,6 +80,7 @@ void AudioSource::setClip(AudioClip* clip) {
 }
 
 void AudioSource::play() {
+    dropClosedDevice();
     if (!device_) {
         device_ = AudioModule::activeDevice();
         if (device_) {
@@ -88,6 +104,7 @@ void AudioSource::stop() {
 }
 
 bool AudioSource::isPlaying() const {
+    dropClosedDevice();
     if (device_ && slot_ >= 0) {
         std::lock_guard<std::mutex> hold(device_->lock());
         return device_->voice(slot_).playing;
@@ -98,6 +115,7 @@ bool AudioSource::isPlaying() const {
 
 float AudioSource::time() const {
     double frames = 0;
+    dropClosedDevice();
     if (device_ && slot_ >= 0) {
         std::lock_guard<std::mutex> hold(device_->lock());
         frames = device_->voice(slot_).position;

@@ -60,6 +60,8 @@ public:
     static void describe(ComponentBuilder<AudioSource>& c);
 
 private:
+    // Forgets a device that has closed; the source then keeps time itself.
+    void dropClosedDevice() const;
     // Brings the clock-kept voice up to now (no device).
     void settle() const;
     template <class F>
@@ -74,8 +76,8 @@ private:
     // to date by settle(); with one, the device's copy is the live one.
     mutable Voice voice_;
     mutable double settledAt_ = 0;
-    std::shared_ptr<AudioDevice> device_;
-    int slot_ = -1;
+    mutable std::shared_ptr<AudioDevice> device_;
+    mutable int slot_ = -1;
 };
 
 // A reference to one of several sources on an object. In content either
