@@ -1,0 +1,120 @@
+// A rigid body on an object. Colliders on the same object and on child
+// objects (down to the next body) move with it and give it its shape.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/physics/Physics.h"
+#include "engine/scene/Component.h"
+
+class b2Body;
+
+namespace ink {
+
+template <class T>
+class ComponentBuilder;
+
+enum class BodyType { Static, Kinematic, Dynamic };
+
+// Axes the solver may not move. Flags: x = 1, y = 2, rotation = 4.
+enum class BodyConstraints : std::uint8_t {
+    None = 0,
+    FreezePositionX = 1,
+    FreezePositionY = 2,
+    FreezePosition = 3,
+    FreezeRotation = 4,
+    FreezePositionXAndRotation = 5,
+    FreezePositionYAndRotation = 6,
+    FreezeAll = 7,
+};
+constexpr BodyConstraints operator|(BodyConstraints a, BodyConstraints b) {
+    return static_cast<BodyConstraints>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr bool hasFlag(BodyConstraints set, BodyConstraints flag) {
+    return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) == static_cast<std::uint8_t>(flag);
+}
+
+class Body : public Component {
+public:
+    Body() = default;
+    Body(const Body& other);
+    ~Body() override;
+
+    BodyType bodyType() const { return type_; }
+    void setBodyType(BodyType type);
+
+    // A body that is not simulated takes no part in the world: no motion,
+    // no contacts, not found by queries; its transform is left alone. When
+    // it is simulated again it starts from where its transform is.
+    bool simulated() const { return simulated_; }
+    void setSimulated(bool simulated);
+
+    float gravityScale() const { return gravityScale_; }
+    void setGravityScale(float scale);
+    // Per second; 0 is none.
+    float linearDamping() const { return linearDamping_; }
+    void setLinearDamping(float damping);
+    float angularDamping() const { return angularDamping_; }
+    void setAngularDamping(float damping);
+
+    // Kilograms. The configured mass, spread over the colliders' shapes.
+    float mass() const { return mass_; }
+    void setMass(float mass);
+
+    // Metres per second, world space.
+    Vec2 velocity() const;
+    void setVelocity(Vec2 v);
+    // Degrees per second, counter-clockwise.
+    float angularVelocity() const;
+    void setAngularVelocity(float degreesPerSecond);
+
+    // Force: applied over the next step (newtons). Impulse: changes the
+    // velocity at once by impulse / mass.
+    void addForce(Vec2 force, ForceMode mode = ForceMode::Force);
+    void addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode mode = ForceMode::Force);
+    void addTorque(float torque, ForceMode mode = ForceMode::Force);
+
+    BodyConstraints constraints() const { return constraints_; }
+    void setConstraints(BodyConstraints constraints);
+
+    // Where the simulation has the body (the transform's place once synced).
+    Vec2 position() const;
+    float rotation() const;
+    bool isAwake() const;
+    void wakeUp();
+
+    void onActivate() override;
+    void onDeactivate() override;
+
+    static void describe(ComponentBuilder<Body>& c);
+
+private:
+    friend struct PhysicsWorld::Impl;
+
+    BodyType type_ = BodyType::Dynamic;
+    bool simulated_ = true;
+    float gravityScale_ = 1;
+    float linearDamping_ = 0;
+    float angularDamping_ = 0.05f;
+    float mass_ = 1;
+    BodyConstraints constraints_ = BodyConstraints::None;
+    // Fast movers (thrown weapons) that must not tunnel through thin walls.
+    bool continuous_ = false;
+
+    // Run-time state, never copied.
+    struct Live {
+        b2Body* body = nullptr;
+        PhysicsWorld::Impl* world = nullptr;
+        Affine2 synced{};  // the world matrix the body and transform last agreed on
+        bool hasSynced = false;
+        Vec2 frozenPosition;
+        int depth = 0;
+        std::size_t index = 0;  // in the world's list
+    } live_;
+};
+
+}  // namespace ink
+
+INK_ENUM_NAMES(ink::BodyType, "Static", "Kinematic", "Dynamic");
+INK_ENUM_NAMES(ink::BodyConstraints, "None", "FreezePositionX", "FreezePositionY", "FreezePosition",
+               "FreezeRotation", "FreezePositionXAndRotation", "FreezePositionYAndRotation", "FreezeAll");

@@ -1,0 +1,133 @@
+// Inside the physics module only: the Box2D world and the bookkeeping that
+// ties bodies, fixtures and joints to components.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Body.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/Physics.h"
+
+namespace ink {
+
+// A rigid placement: where a body is, given its object's world matrix. The
+// rest of the matrix (mirroring, scale) goes into the fixtures' shapes.
+struct Pose {
+    Vec2 p;
+    float angle = 0;  // radians
+};
+Pose poseOf(const Affine2& world);
+Affine2 inversePose(const Pose& pose);
+bool nearlyEqual(const Affine2& a, const Affine2& b, float eps);
+
+struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl() override;
+
+    PhysicsWorld& owner;
+    b2World world;
+    b2Body* ground = nullptr;  // the world side of joints without a connected body
+    std::uint32_t matrix[kLayerCount];
+
+    std::vector<Body*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Collider*> dirty;
+    std::vector<Joint*> joints;
+    std::vector<PointForceField*> fields;
+    bool jointsDirty = false;
+
+    struct PairKey {
+        const Collider* a;
+        const Collider* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        std::size_t operator()(const PairKey& k) const {
+            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+        }
+    };
+    struct Pair {
+        Ref<Collider> a, b;
+        int count = 0;
+        bool trigger = false;
+        bool fresh = true;
+    };
+    std::unordered_map<PairKey, Pair, PairHash> pairs;
+
+    enum class EventKind { Enter, Exit };
+    struct Event {
+        EventKind kind;
+        bool trigger;
+        Ref<Collider> a, b;
+        ContactPoint points[2];
+        int pointCount = 0;
+        Vec2 velocityA, velocityB;
+    };
+    std::vector<Event> events;
+
+    // Registration, from the components' activation hooks.
+    void addBody(Body& b);
+    void removeBody(Body& b);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void markDirty(Collider& c);
+    void markSubtreeDirty(Object& o);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void addField(PointForceField& f);
+    void removeField(PointForceField& f);
+
+    // Bodies.
+    void applyMass(Body& b);
+    void applyConstraints(Body& b);
+    void syncBodyFromTransform(Body& b);
+
+    // Colliders.
+    void attach(Collider& c);
+    void detach(Collider& c);
+    Affine2 relativeOf(const Collider& c) const;
+    void buildFixtures(Collider& c, b2Body* body, const Affine2& rel);
+    bool reshape(Collider& c, const Affine2& rel);
+
+    // Joints.
+    void destroyJoint(Joint& j);
+    void refreshJoints();
+
+    void refresh();
+    void step(float dt);
+    void pushTransforms();
+    void applyFields();
+    void pullTransforms();
+    void dispatch();
+    void deliver(const Event& e);
+
+    // Box2D callbacks.
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture* fixture) override;
+
+    template <class T>
+    static void swapRemove(std::vector<T*>& list, T* item, std::size_t index) {
+        if (index < list.size() && list[index] == item) {
+            list[index] = list.back();
+            list[index]->live_.index = index;
+            list.pop_back();
+        }
+    }
+
+    static Collider* colliderOf(b2Fixture* f) {
+        return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+    }
+};
+
+inline b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+}  // namespace ink

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace ink::test {
+namespace {
+
+class Bodies : public PhysicsFixture {};
+
+TEST_F(Bodies, FallAndRestOnStaticGround) {
+    floor();
+    Object& box = dynamicBox("Box", {0, 3});
+    seconds(2);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(box.get<Body>()->velocity().y, 0, 0.05f);
+}
+
+TEST_F(Bodies, ImpulseChangesVelocityByImpulseOverMass) {
+    Object& o = dynamicBox("Box", {0, 0});
+    Body& b = *o.get<Body>();
+    b.setGravityScale(0);
+    b.setMass(2.5f);
+    frames(1);
+    b.addForce({10, 5}, ForceMode::Impulse);
+    EXPECT_NEAR(b.velocity().x, 4, 1e-4f);
+    EXPECT_NEAR(b.velocity().y, 2, 1e-4f);
+    EXPECT_FLOAT_EQ(b.mass(), 2.5f);
+}
+
+TEST_F(Bodies, ImpulseRightAfterCreationUsesConfiguredMass) {
+    Object& o = dynamicBox("Box", {0, 0});
+    Body& b = *o.get<Body>();
+    b.setMass(4);
+    b.setGravityScale(0);
+    b.addForce({8, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(b.velocity().x, 2, 1e-4f);
+}
+
+TEST_F(Bodies, ForceActsOverOneStep) {
+    Object& o = dynamicBox("Box", {0, 0});
+    Body& b = *o.get<Body>();
+    b.setGravityScale(0);
+    b.setMass(2);
+    steps(1);
+    b.addForce({100, 0});
+    steps(1);
+    EXPECT_NEAR(b.velocity().x, 100 / 2.0f * 0.02f, 1e-3f);
+    steps(1);
+    EXPECT_NEAR(b.velocity().x, 1.0f, 1e-3f) << "forces are cleared after the step";
+}
+
+TEST_F(Bodies, CodeMovesTransformAndBodyFollows) {
+    floor();
+    Object& o = dynamicBox("Box", {0, 0.5f});
+    steps(10);
+    o.transform().translate({3, 0, 0});
+    steps(1);
+    EXPECT_NEAR(o.get<Body>()->position().x, 3, 1e-4f);
+    EXPECT_NEAR(o.transform().position().x, 3, 1e-4f);
+}
+
+TEST_F(Bodies, KinematicIgnoresGravityAndKeepsVelocity) {
+    Object& o = dynamicBox("K", {0, 0});
+    Body& b = *o.get<Body>();
+    b.setBodyType(BodyType::Kinematic);
+    b.setVelocity({1, 0});
+    seconds(1);
+    EXPECT_NEAR(o.transform().position().x, 1, 0.03f);
+    EXPECT_NEAR(o.transform().position().y, 0, 1e-5f);
+}
+
+TEST_F(Bodies, SwitchingStaticAndDynamic) {
+    Object& o = dynamicBox("Box", {0, 5});
+    Body& b = *o.get<Body>();
+    b.setMass(3);
+    b.setBodyType(BodyType::Static);
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(o.transform().position().y, 5);
+    b.setBodyType(BodyType::Dynamic);
+    seconds(0.5);
+    EXPECT_LT(o.transform().position().y, 4.5f);
+    b.addForce({0, 0}, ForceMode::Impulse);
+    EXPECT_FLOAT_EQ(b.mass(), 3);
+}
+
+TEST_F(Bodies, NotSimulatedStaysWithItsTransformAndResumesFromIt) {
+    Object& o = dynamicBox("Part", {0, 5});
+    Body& b = *o.get<Body>();
+    b.setSimulated(false);
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(o.transform().position().y, 5);
+    o.transform().setPosition({2, 7, 0});  // animation moves it
+    frames(3);
+    b.setSimulated(true);
+    EXPECT_NEAR(b.position().x, 2, 1e-5f);
+    EXPECT_NEAR(b.position().y, 7, 1e-5f);
+    seconds(0.2);
+    EXPECT_LT(o.transform().position().y, 7);
+    EXPECT_NEAR(o.transform().position().x, 2, 1e-4f);
+}
+
+TEST_F(Bodies, ConstraintsFreezeAxes) {
+    struct Case {
+        BodyConstraints constraints;
+        bool xMoves, yMoves, turns;
+    };
+    const Case cases[] = {
+        {BodyConstraints::None, true, true, true},
+        {BodyConstraints::FreezeRotation, true, true, false},
+        {BodyConstraints::FreezePositionX, false, true, true},
+        {BodyConstraints::FreezePosition, false, false, true},
+        {BodyConstraints::FreezeAll, false, false, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        Object& o = dynamicBox("B" + std::to_string(i), {i * 5.0f, 0});
+        Body& b = *o.get<Body>();
+        b.setConstraints(c.constraints);
+        frames(1);
+        b.addForce({3, 4}, ForceMode::Impulse);
+        b.addTorque(2, ForceMode::Impulse);
+        seconds(0.3);
+        const Vec3 p = o.transform().position();
+        SCOPED_TRACE(enumName(c.constraints));
+        EXPECT_EQ(std::fabs(p.x - i * 5.0f) > 0.1f, c.xMoves);
+        EXPECT_EQ(std::fabs(p.y) > 0.1f, c.yMoves);
+        EXPECT_EQ(std::fabs(o.transform().rotationZ()) > 1, c.turns) << o.transform().rotationZ();
+        ++i;
+    }
+}
+
+TEST_F(Bodies, DampingSlowsDown) {
+    Object& a = dynamicBox("A", {0, 0});
+    Object& d = dynamicBox("D", {0, 5});
+    for (Object* o : {&a, &d}) o->get<Body>()->setGravityScale(0);
+    d.get<Body>()->setLinearDamping(5);
+    frames(1);
+    for (Object* o : {&a, &d}) o->get<Body>()->setVelocity({10, 0});
+    seconds(1);
+    EXPECT_NEAR(a.transform().position().x, 10, 0.3f);
+    EXPECT_LT(d.transform().position().x, 2.5f);
+    EXPECT_GT(d.transform().position().x, 1.5f);
+}
+
+TEST_F(Bodies, NoStepsWhileTimeScaleIsZero) {
+    Object& o = dynamicBox("Box", {0, 5});
+    clock().setTimeScale(0);
+    frames(30);
+    EXPECT_FLOAT_EQ(o.transform().position().y, 5);
+    clock().setTimeScale(1);
+    frames(30);
+    EXPECT_LT(o.transform().position().y, 5);
+}
+
+}  // namespace
+}  // namespace ink::test
