@@ -57,11 +57,12 @@ TEST_F(SaveTest, SaveDataWritesTheFlagsAndExperienceAndFlushes) {
     SaveController::completedMaps[0] = true;
     SaveController::accessToMaps[1] = true;
     UpgradeSystem::exp = 42;
+    const int flushes = store->flushCount();
     EXPECT_TRUE(SaveController::SaveData());
     EXPECT_EQ(store->getString("maps"), "True;True;False;");
     EXPECT_EQ(store->getString("completed"), "True;False;False;");
     EXPECT_EQ(store->getInt("exp"), 42);
-    EXPECT_EQ(store->flushCount(), 1);
+    EXPECT_EQ(store->flushCount(), flushes + 1);
     EXPECT_TRUE(log.contains("3 Ёбфнирот----"));
 
     // A later scene's controller starts over; LoadData brings it all back.
@@ -171,7 +172,7 @@ TEST(GameData, MapCountAndBossMapsByPosition) {
         {"Count Maps = 9\nBOSS = ", 9, {}, 0},
         {"Count Maps = 9\nBOSS = ,3,, 4 ,\n", 9, {2, 3}, 0},
         {"Count Maps = 9\nBOSS = 1,x,3", 9, {0, 2}, 1},
-        {"BOSS = 8, 16, 24 Count Maps", 0, {}, 1},
+        {"BOSS = 8\nCount Maps = 24", 0, {}, 1},
         {"Count Maps = -1", 0, {}, 1},
         {"", 0, {}, 1},
     };
