@@ -99,6 +99,9 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::closeDb() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    upsert_ = delete_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -292,17 +295,17 @@ bool SqliteStore::flush() {
     ++flushes_;
     if (!db_) return false;
     if (dirty_.empty()) return true;
+    if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) return false;
+    if (!delete_ && sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr) != SQLITE_OK) return false;
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-    Stmt up(db_, kUpsert);
-    Stmt del(db_, kDelete);
-    bool ok = up && del;
+    bool ok = true;
     for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
         const StoredValue* v = lookup(*it);
         if (v) {
-            ok = bindValue(up.s, *it, *v) && stepDone(up.s);
+            ok = bindValue(upsert_, *it, *v) && stepDone(upsert_);
         } else {
-            ok = sqlite3_bind_text(del.s, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC) == SQLITE_OK &&
-                 stepDone(del.s);
+            ok = sqlite3_bind_text(delete_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC) == SQLITE_OK &&
+                 stepDone(delete_);
         }
     }
     if (ok && exec(db_, "COMMIT")) {
@@ -317,11 +320,9 @@ bool SqliteStore::replaceAll(const std::vector<StoredEntry>& entries) {
     if (!db_) return false;
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
     bool ok = exec(db_, "DELETE FROM settings");
-    {
-        Stmt up(db_, kUpsert);
-        ok = ok && up;
-        for (std::size_t i = 0; ok && i < entries.size(); ++i) ok = bindValue(up.s, entries[i].key, entries[i].value) && stepDone(up.s);
-    }
+    if (ok && !upsert_) ok = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; ok && i < entries.size(); ++i)
+        ok = bindValue(upsert_, entries[i].key, entries[i].value) && stepDone(upsert_);
     if (!ok || !exec(db_, "COMMIT")) {
         exec(db_, "ROLLBACK");
         return false;

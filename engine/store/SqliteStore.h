@@ -11,6 +11,7 @@
 #include "engine/store/SettingsStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ink {
 
@@ -53,6 +54,9 @@ private:
     void touch(std::string_view key);
 
     sqlite3* db_ = nullptr;
+    // Prepared once: a flush of one key is mostly its commit.
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
     std::filesystem::path file_;
     std::filesystem::path setAside_;
     std::set<std::string, std::less<>> dirty_;
