@@ -715,22 +715,23 @@ void PhysicsWorld::Impl::dispatch() {
     }
     // Callbacks may switch colliders off, which reports exits at once; those
     // are delivered in the same pass, a few rounds at most.
-    for (int round = 0; round < 4 && !events.empty(); ++round) {
+    auto deliverBatch = [this] {
         std::vector<Event> batch;
         batch.swap(events);
         for (const Event& e : batch) deliver(e);
-        if (round == 0)
-            for (const Event& s : stays) {
-                Collider* a = s.a.get();
-                Collider* b = s.b.get();
-                if (!a || !b) continue;
-                // Ended by an earlier callback of this pass?
-                if (!pairs.contains(PairKey{std::min(a, b), std::max(a, b)})) continue;
-                Ref<Collider> ra(a), rb(b);
-                notifySide(*a, [&](Component& c) { if (Collider* o = rb.get()) c.onAreaStay(*o); });
-                if (ra && rb) notifySide(*b, [&](Component& c) { if (Collider* o = ra.get()) c.onAreaStay(*o); });
-            }
+    };
+    deliverBatch();
+    for (const Event& s : stays) {
+        Collider* a = s.a.get();
+        Collider* b = s.b.get();
+        if (!a || !b) continue;
+        // Ended by an earlier callback of this pass?
+        if (!pairs.contains(PairKey{std::min(a, b), std::max(a, b)})) continue;
+        Ref<Collider> ra(a), rb(b);
+        notifySide(*a, [&](Component& c) { if (Collider* o = rb.get()) c.onAreaStay(*o); });
+        if (ra && rb) notifySide(*b, [&](Component& c) { if (Collider* o = ra.get()) c.onAreaStay(*o); });
     }
+    for (int round = 0; round < 3 && !events.empty(); ++round) deliverBatch();
 }
 
 // ---------------------------------------------------------------- facade
