@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-// A receiver together with one of its operations (or a free function).
+// A receiver together with one of its operations.
 // Two callbacks are equal when they name the same receiver and the same
 // operation, so a listener can unsubscribe with a freshly built value.
 // Operations may take their argument by value or by const reference.
@@ -26,17 +26,8 @@ public:
         std::memcpy(op_, &op, sizeof(op));
     }
 
-    template <class... Params>
-        requires(sizeof...(Params) == sizeof...(Args)) &&
-                (std::is_same_v<std::remove_cvref_t<Params>, Args> && ...)
-    explicit Callback(void (*fn)(Params...)) : invoke_(&callFree<Params...>) {
-        static_assert(sizeof(fn) <= sizeof(op_));
-        std::memcpy(op_, &fn, sizeof(fn));
-    }
-
     void operator()(const Args&... args) const { invoke_(receiver_, op_, args...); }
     explicit operator bool() const { return invoke_ != nullptr; }
-    void* receiver() const { return receiver_; }
 
     bool operator==(const Callback& o) const {
         return receiver_ == o.receiver_ && invoke_ == o.invoke_ && std::memcmp(op_, o.op_, sizeof(op_)) == 0;
@@ -52,12 +43,6 @@ private:
         void (C::*m)(Params...);
         std::memcpy(&m, op, sizeof(m));
         (static_cast<C*>(receiver)->*m)(args...);
-    }
-    template <class... Params>
-    static void callFree(void*, const Bytes& op, const Args&... args) {
-        void (*f)(Params...);
-        std::memcpy(&f, op, sizeof(f));
-        f(args...);
     }
 
     void* receiver_ = nullptr;
@@ -101,11 +86,6 @@ public:
         }
         if (--raising_ == 0 && dirty_) compact();
     }
-
-    std::size_t size() const {
-        return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(), [](const auto& c) { return bool(c); }));
-    }
-    bool empty() const { return size() == 0; }
 
 private:
     void compact() {
