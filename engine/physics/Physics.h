@@ -24,12 +24,12 @@
 //   gravity                 (0, -9.81) m/s^2, the world default
 //   figure                  3.0 m tall (feet to crown), 0.8 m wide, root body
 //                           of mass 1 with frozen rotation
-//   player gravity scale    16   (a 40 m/s jump rises about 4.6 m, one and a
-//                                 half figure heights, and lands in about
-//                                 0.55 s)
+//   player gravity scale    16   (a 40 m/s jump rises about 4.3 m, one and a
+//                                 half figure heights, and is down again in
+//                                 about half a second)
 //   player linear damping   0.5
-//   enemy linear damping    22   on the root body, so a knock-back of 25..38
-//                                 m/s slides about one body width (1..1.6 m)
+//   enemy linear damping    18   on the root body, so a knock-back of 25..38
+//                                 m/s slides about one body width (0.9..1.6 m)
 //   enemy gravity scale     16
 // kPlayerGravityScale and friends below carry the same numbers for code and
 // tests; the figure templates write them into content.
@@ -56,7 +56,7 @@ inline constexpr float kFigureWidth = 0.8f;
 inline constexpr float kPlayerGravityScale = 16.0f;
 inline constexpr float kPlayerLinearDamping = 0.5f;
 inline constexpr float kEnemyGravityScale = 16.0f;
-inline constexpr float kEnemyLinearDamping = 22.0f;
+inline constexpr float kEnemyLinearDamping = 18.0f;
 
 inline constexpr int kLayerCount = 32;
 

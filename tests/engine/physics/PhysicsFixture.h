@@ -39,7 +39,7 @@ protected:
         o.add<BoxCollider>().setSize(size);
         return o;
     }
-    // Physics steps of the default 0.02 s, through the engine's frames.
+    // About n physics steps of the default 0.02 s, in whole 1/60 s frames.
     void steps(int n) { seconds(n * 0.02); }
 
     PhysicsWorld* world = nullptr;

@@ -154,3 +154,68 @@ TEST_F(Bodies, NoStepsWhileTimeScaleIsZero) {
 
 }  // namespace
 }  // namespace ink::test
+
+namespace ink::test {
+namespace {
+
+// The game's impulses per unit of mass against the figure's chosen size,
+// gravity scale and damping.
+class Feel : public PhysicsFixture {
+protected:
+    Object& figure(float gravityScale, float damping) {
+        Object& f = dynamicBox("Figure", {0, kFigureHeight / 2}, {kFigureWidth, kFigureHeight});
+        Body& b = *f.get<Body>();
+        b.setGravityScale(gravityScale);
+        b.setLinearDamping(damping);
+        b.setConstraints(BodyConstraints::FreezeRotation);
+        return f;
+    }
+};
+
+TEST_F(Feel, JumpRisesOneAndAHalfFigureHeightsAndLandsWithinASecond) {
+    floor(200);
+    Object& f = figure(kPlayerGravityScale, kPlayerLinearDamping);
+    Body& b = *f.get<Body>();
+    steps(30);
+    const float ground = f.transform().position().y;
+    b.addForce({0, 40 * b.mass()}, ForceMode::Impulse);
+    float peak = ground;
+    double landed = -1;
+    const double t0 = clock().time();
+    for (int i = 1; i <= 120 && landed < 0; ++i) {
+        frames(1);
+        const float y = f.transform().position().y;
+        peak = std::max(peak, y);
+        if (y > ground + 0.5f) continue;
+        if (peak > ground + 0.5f) landed = clock().time() - t0;
+    }
+    const float rise = peak - ground;
+    EXPECT_GT(rise, 1.3f * kFigureHeight);
+    EXPECT_LT(rise, 1.7f * kFigureHeight);
+    EXPECT_GT(landed, 0);
+    EXPECT_LT(landed, 1.0);
+    RecordProperty("rise", std::to_string(rise));
+    RecordProperty("airtime", std::to_string(landed));
+}
+
+TEST_F(Feel, KnockBackSlidesAboutABodyWidth) {
+    floor(200);
+    for (float k : {25.0f, 38.0f}) {
+        SCOPED_TRACE(k);
+        Object& f = figure(kEnemyGravityScale, kEnemyLinearDamping);
+        Body& b = *f.get<Body>();
+        steps(30);
+        const float x0 = f.transform().position().x;
+        b.addForce(Vec2{1, 0} * (b.mass() * k), ForceMode::Impulse);
+        seconds(1.5);
+        const float slide = f.transform().position().x - x0;
+        RecordProperty("slide" + std::to_string(static_cast<int>(k)), std::to_string(slide));
+        EXPECT_GT(slide, 1.0f * kFigureWidth);
+        EXPECT_LT(slide, 2.2f * kFigureWidth);
+        destroy(f);
+        frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace ink::test
