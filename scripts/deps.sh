@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+# scripts/make_sounds.py, which remakes content/sounds, needs only python3 (not needed to build).
 # Extra packages for ./test (the window smoke test).
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool)
