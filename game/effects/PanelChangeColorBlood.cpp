@@ -96,5 +96,7 @@ bool PanelChangeColorBlood::SetRandomTwoColor(int index, ink::Color& color_1, in
 void PanelChangeColorBlood::onDeactivate() {
     ink::clock().releaseRequest(slowDown_);
     slowDown_ = 0;
-    ink::destroy(object());
+    // Through the object's own scene: while a scene is being torn down the
+    // engine no longer points at it.
+    if (ink::Scene* s = object().scene()) s->destroy(object());
 }

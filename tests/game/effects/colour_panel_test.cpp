@@ -108,6 +108,12 @@ TEST_F(ColourPanel, ClosedWithoutAChoiceItRestoresTimeAndGoes) {
     frames(1);
     EXPECT_FALSE(panelObject);
     EXPECT_EQ(system(burst).startColor, before);
+
+    // Still open when the scene goes: it goes with it, and time with it.
+    open();
+    loadSceneJson(R"({"objects": []})");
+    frames(1);
+    EXPECT_FLOAT_EQ(clock().timeScale(), 1);
 }
 
 TEST_F(ColourPanel, ChoiceRecoloursEveryBloodTemplateFromTheSet) {
