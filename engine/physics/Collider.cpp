@@ -19,6 +19,8 @@ INK_COMPONENT(EdgeCollider) {
     EdgeCollider::describe(c);
 }
 
+INK_COMPONENT(IgnoreCollisionsWithin) {}
+
 void Collider::describe(ComponentBuilder<Collider>& c) {
     c.field("isTrigger", &Collider::trigger_);
     c.field("offset", &Collider::offset_);

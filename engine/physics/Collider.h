@@ -70,6 +70,7 @@ private:
         std::vector<b2Fixture*> fixtures;
         Affine2 relative{};  // the shape's placement in its body's frame when built
         int layer = 0;
+        const Component* group = nullptr;  // colliders of one group never touch
         bool dirty = true;  // needs (re)attaching
         bool queued = false;
         bool registered = false;
@@ -111,5 +112,9 @@ public:
 private:
     std::vector<Vec2> points_{{-0.5f, 0}, {0.5f, 0}};
 };
+
+// Colliders on this object and below it never touch each other: the parts
+// of one figure, which overlap at the joints, go limp without fighting.
+class IgnoreCollisionsWithin : public Component {};
 
 }  // namespace ink

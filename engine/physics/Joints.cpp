@@ -41,7 +41,16 @@ Joint::~Joint() {
     if (live_.world) live_.world->removeJoint(*this);
 }
 
-void Joint::onActivate() { PhysicsWorld::get().impl().addJoint(*this); }
+void Joint::onActivate() {
+    if (!live_.hasRest) {
+        const Transform& own = transform();
+        const float a = poseOf(own.worldMatrix()).angle;
+        const float b = connected_ ? poseOf(connected_->transform().worldMatrix()).angle : 0;
+        live_.restAngle = (a - b) * (own.mirrored() ? -1.0f : 1.0f);
+        live_.hasRest = true;
+    }
+    PhysicsWorld::get().impl().addJoint(*this);
+}
 
 void Joint::onDeactivate() {
     if (live_.world) live_.world->removeJoint(*this);
@@ -77,7 +86,8 @@ void HingeJoint::setLimits(bool use, float lowerDegrees, float upperDegrees) {
 
 float HingeJoint::jointAngle() const {
     const auto* j = static_cast<const b2RevoluteJoint*>(live_.joint);
-    return j ? -j->GetJointAngle() * kRadToDeg : 0;
+    const float mirror = transform().mirrored() ? -1.0f : 1.0f;
+    return j ? -j->GetJointAngle() * kRadToDeg * mirror : 0;
 }
 
 void PointForceField::onActivate() { PhysicsWorld::get().impl().addField(*this); }

@@ -58,12 +58,16 @@ protected:
         Body* builtFor = nullptr;  // the connected body the joint was made with
         bool registered = false;
         bool stale = false;
+        bool hasRest = false;
+        float restAngle = 0;  // radians, own against connected, unmirrored
         std::size_t index = 0;
     } live_;
 };
 
-// Turns about the anchor. Limits are degrees relative to the pose at the
-// moment the joint starts acting.
+// Turns about the anchor. Limits are degrees of the joint's part against the
+// connected part, counted from the pose the two had when the joint first
+// became active (the rest pose of a template copy); a mirrored figure
+// mirrors them.
 class HingeJoint : public Joint {
 public:
     HingeJoint() : Joint(Kind::Hinge) {}

@@ -231,6 +231,8 @@ void PhysicsWorld::Impl::attach(Collider& c) {
         body = c.live_.own;
     }
     c.live_.layer = c.object().layer();
+    c.live_.group = nullptr;
+    for (Object* o = &c.object(); o && !c.live_.group; o = o->parent()) c.live_.group = o->get<IgnoreCollisionsWithin>();
     const Affine2 rel = relativeOf(c);
     buildFixtures(c, body, rel);
     if (target) applyMass(*target);
@@ -374,9 +376,13 @@ void PhysicsWorld::Impl::refreshJoints() {
             def.collideConnected = j->enableCollision_;
             // Box2D measures the angle of b against a; the game's limits
             // describe the joint's own part against its parent.
+            const float mirror = j->transform().mirrored() ? -1.0f : 1.0f;
+            def.referenceAngle = -j->live_.restAngle * mirror;
             def.enableLimit = h.useLimits();
-            def.lowerAngle = -h.upperAngle() * kDegToRad;
-            def.upperAngle = -h.lowerAngle() * kDegToRad;
+            float lower = -h.upperAngle() * kDegToRad * mirror, upper = -h.lowerAngle() * kDegToRad * mirror;
+            if (lower > upper) std::swap(lower, upper);
+            def.lowerAngle = lower;
+            def.upperAngle = upper;
             def.userData.pointer = reinterpret_cast<std::uintptr_t>(j);
             made = world.CreateJoint(&def);
         } else {
@@ -593,6 +599,7 @@ void PhysicsWorld::Impl::step(float dt) {
 bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     const Collider* a = colliderOf(fa);
     const Collider* b = colliderOf(fb);
+    if (a->live_.group && a->live_.group == b->live_.group) return false;
     return (matrix[a->live_.layer & 31] >> (b->live_.layer & 31)) & 1u;
 }
 
