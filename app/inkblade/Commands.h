@@ -12,6 +12,10 @@ namespace ink {
 class Engine;
 }
 
+namespace ink {
+class Engine;
+}
+
 namespace inkblade {
 
 // Options every command shares.
@@ -30,6 +34,10 @@ struct RunOptions {
     std::string screenshot;  // write a PNG of the last frame
     bool bot = false;
 };
+
+// Adds the modules every run carries: the settings store (in
+// common.dataDir) and sound (off when headless).
+void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless);
 
 // Exit code of the subcommand that ran (subcommands run from callbacks).
 int& commandExitCode();

@@ -25,6 +25,7 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     config.headless = true;
     config.dev = common.dev;
     ink::Engine engine(config);
+    addStandardModules(engine, common, /*headless=*/true);
 
     const std::string scene = run.scene.empty() ? kDefaultScene : run.scene;
     std::string error;

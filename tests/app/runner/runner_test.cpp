@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <cstdlib>
 #include <sys/wait.h>
 
 namespace {
@@ -13,8 +14,17 @@ struct Result {
     std::string out;
 };
 
-Result run(const std::string& args) {
-    const std::string cmd = std::string(INK_BINARY) + " --content-dir " + INK_RUNNER_CONTENT + " " + args + " 2>&1";
+// The summary is the one line on standard output; errors go to standard
+// error, which `errors` keeps apart (sound-off notices and the like go there
+// too).
+Result run(const std::string& args, bool errors = false) {
+    static const std::string dataDir = [] {
+        char tmpl[] = "/tmp/inkblade-runner-XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        return std::string(d ? d : "/tmp");
+    }();
+    const std::string cmd = std::string(INK_BINARY) + " --content-dir " + INK_RUNNER_CONTENT + " --data-dir " +
+                            dataDir + " " + args + (errors ? " 2>&1 >/dev/null | grep '^error'" : " 2>/dev/null");
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -22,6 +32,7 @@ Result run(const std::string& args) {
     while (fgets(buf, sizeof buf, p)) r.out += buf;
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (errors) r.code = -1;  // the pipe's status is grep's, not the game's
     return r;
 }
 
@@ -37,16 +48,16 @@ TEST(Runner, SameSeedSameSummary) {
 }
 
 TEST(Runner, BrokenSceneGivesOneLineNamingFileObjectFieldAndFails) {
-    const Result r = run("--headless --scene Broken --frames 5");
-    EXPECT_NE(r.code, 0);
+    EXPECT_NE(run("--headless --scene Broken --frames 5").code, 0);
+    const Result r = run("--headless --scene Broken --frames 5", /*errors=*/true);
     EXPECT_EQ(r.out, std::string("error: ") + INK_RUNNER_CONTENT +
                          "/scenes/Broken.json: object 'Spawner/Point': field 'position': expected [x, y] or "
                          "[x, y, z], found a string\n");
 }
 
 TEST(Runner, UnknownSceneFails) {
-    const Result r = run("--headless --scene Nowhere --frames 5");
-    EXPECT_NE(r.code, 0);
+    EXPECT_NE(run("--headless --scene Nowhere --frames 5").code, 0);
+    const Result r = run("--headless --scene Nowhere --frames 5", /*errors=*/true);
     EXPECT_EQ(r.out, "error: no scene named 'Nowhere'\n");
 }
 
