@@ -1,12 +1,67 @@
 #include "game/items/UpgradeSystem.h"
 
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
+#include "game/levels/Map.h"
 
 int UpgradeSystem::exp = 0;
+int UpgradeSystem::expCurrent = 0;
+int UpgradeSystem::countNewLevels = 0;
+ink::Ref<UpgradeSystem> UpgradeSystem::instance;
 
-INK_STATIC_RESET(UpgradeSystem) { UpgradeSystem::exp = 0; }
+INK_STATIC_RESET(UpgradeSystem) {
+    UpgradeSystem::exp = 0;
+    UpgradeSystem::expCurrent = 0;
+    UpgradeSystem::countNewLevels = 0;
+    UpgradeSystem::instance.reset();
+}
+
+INK_COMPONENT(UpgradeSystem) {
+    c.field("expToNextLevel", &UpgradeSystem::expToNextLevel);
+    c.field("learningPoints", &UpgradeSystem::learningPoints);
+}
 
 int UpgradeSystem::level() { return ink::settings().getInt("level", 1); }
 
 void UpgradeSystem::setLevel(int value) { ink::settings().setInt("level", value); }
+
+void UpgradeSystem::onCreate() {
+    instance = this;
+    expCurrent = expToNextLevel;
+    countNewLevels = 0;
+}
+
+int UpgradeSystem::step() { return expCurrent > 0 ? expCurrent : kDefaultExpStep; }
+
+int UpgradeSystem::GetNeedExpToLevelUp() { return level() * step(); }
+
+void UpgradeSystem::AddExp(int expValue) {
+    exp += expValue;
+    if (!Map::isFinished) {
+        exp += Map::bonus_exp;
+        ink::log::info("Бонусный опыт " + std::to_string(Map::bonus_exp));
+    }
+    const int perLevel = step();
+    while (exp > level() * perLevel) {
+        exp -= level() * perLevel;
+        setLevel(level() + 1);
+        countNewLevels += 1;
+        if (UpgradeSystem* panel = instance.get(); panel && panel->isActiveAndEnabled()) {
+            ink::log::info(panel->object().path());
+            panel->startRoutine(panel->ShowLevelUp(panel->learningPoints * countNewLevels));
+        }
+    }
+    countNewLevels = 0;
+}
+
+ink::Routine UpgradeSystem::ShowLevelUp(int points) {
+    co_await ink::WaitGame{1};
+    learningPoints = points;
+    if (auto* animator = object().get<ink::Animator>()) animator->setTrigger("Level Up");
+}

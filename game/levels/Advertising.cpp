@@ -1,0 +1,26 @@
+#include "game/levels/Advertising.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+
+int Advertising::countSession = 0;
+
+namespace {
+int gShown = 0;
+}
+
+INK_STATIC_RESET(Advertising) {
+    Advertising::countSession = 0;
+    gShown = 0;
+}
+
+INK_COMPONENT(Advertising) {}
+
+void Advertising::ShowAds() {
+    // No advertising service is linked into this build: the request is
+    // counted and the spacing starts again, as after a shown one.
+    ++gShown;
+    countSession = 0;
+}
+
+int Advertising::shownCount() { return gShown; }

@@ -1,0 +1,94 @@
+#include "game/levels/LevelCompleted.h"
+
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/items/UpgradeSystem.h"
+#include "game/levels/Advertising.h"
+#include "game/levels/MainMenu.h"
+#include "game/levels/Map.h"
+#include "game/save/SaveController.h"
+#include "game/spawning/PullOfDeath.h"
+
+INK_COMPONENT(LevelCompleted) {
+    c.field("txtEarnedCoins", &LevelCompleted::txtEarnedCoins);
+    c.field("txtEarnedFearter", &LevelCompleted::txtEarnedFearter);
+    c.field("txtExperience", &LevelCompleted::txtExperience);
+    c.field("txtDestroyedEnemies", &LevelCompleted::txtDestroyedEnemies);
+    c.field("txtLevel", &LevelCompleted::txtLevel);
+    c.field("fillBarOrigin", &LevelCompleted::fillBarOrigin);
+    c.field("fillBarNew", &LevelCompleted::fillBarNew);
+    c.op("Restart", &LevelCompleted::Restart);
+    c.op("LoadMaps", &LevelCompleted::LoadMaps);
+}
+
+namespace {
+void setText(const ink::Ref<ink::Text>& label, std::string text) {
+    if (ink::Text* t = label.get()) t->text = std::move(text);
+}
+void setFill(const ink::Ref<ink::Image>& bar, float fill) {
+    if (ink::Image* i = bar.get()) i->fillAmount = fill;
+}
+float expFill() { return (1.0f / static_cast<float>(UpgradeSystem::GetNeedExpToLevelUp())) * static_cast<float>(UpgradeSystem::exp); }
+}  // namespace
+
+void LevelCompleted::onActivate() {
+    const bool endless = Map::IsInfinity();
+    const int earnedCoins = endless ? Map::coinsOnMap / 5 : Map::coinsOnMap;
+    setText(txtEarnedCoins, std::to_string(earnedCoins));
+    if (txtEarnedFearter) setText(txtEarnedFearter, std::to_string(Map::fearterOnMap));
+
+    // The endless map is no campaign map: its run must neither mark a map
+    // completed nor collect the first-clear bonus left over from the last
+    // campaign map played.
+    const bool firstClear = !endless && !Map::isFinished;
+    const int bonus = firstClear ? Map::bonus_exp : 0;
+    setText(txtDestroyedEnemies, "Destroyed Enemies:" + std::to_string(PullOfDeath::DeathForAllTime));
+    setFill(fillBarOrigin, expFill());
+    const int oldLevel = UpgradeSystem::level();
+    if (!endless) setText(txtExperience, "Experience:" + std::to_string(bonus + Map::expOnMap));
+
+    if (endless) {
+        // AddExp adds the bonus while the map counts as not finished.
+        const bool wasFinished = Map::isFinished;
+        Map::isFinished = true;
+        UpgradeSystem::AddExp(Map::expOnMap);
+        Map::isFinished = wasFinished;
+    } else {
+        UpgradeSystem::AddExp(Map::expOnMap);
+    }
+
+    if (firstClear) {
+        Map::isFinished = true;
+        const Map* map = Map::instance.get();
+        const int index = map ? map->GetMapIndex() : -1;
+        if (index >= 0 && static_cast<std::size_t>(index) < SaveController::completedMaps.size())
+            SaveController::completedMaps[static_cast<std::size_t>(index)] = true;
+    }
+    SaveController::SaveCoins(SaveController::LoadCoins() + earnedCoins);
+    SaveController::SaveFearters(SaveController::LoadFearters() + Map::fearterOnMap);
+    setFill(fillBarNew, expFill());
+    if (UpgradeSystem::level() != oldLevel) setFill(fillBarOrigin, 0);
+    setText(txtLevel, "Level: " + std::to_string(UpgradeSystem::level()));
+    if (Map* map = Map::instance.get()) map->OpenNextMap();
+    if (!SaveController::SaveData()) ink::log::error("Итог уровня не сохранён");
+    if (Map::outcome == LevelOutcome::Running) Map::outcome = LevelOutcome::Completed;
+}
+
+void LevelCompleted::Restart() {
+    Advertising::countSession += 1;
+    if (Advertising::countSession > 2) Advertising::ShowAds();
+    ink::Engine& engine = ink::Engine::current();
+    engine.loadScene(engine.scene().buildIndex());
+}
+
+void LevelCompleted::LoadMaps() {
+    Advertising::countSession += 1;
+    if (Advertising::countSession > 1) Advertising::ShowAds();
+    ink::Engine::current().loadScene("Menu");
+    MainMenu::startState = "Maps";
+}

@@ -1,0 +1,31 @@
+// The level-completed panel: shows the run's earnings when it opens, adds
+// them to the saved totals and saves the progress; its buttons restart the
+// map or go back to the map list.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace ink {
+class Text;
+class Image;
+}  // namespace ink
+
+class LevelCompleted : public ink::Component {
+public:
+    // Configured; txtEarnedFearter may be left out.
+    ink::Ref<ink::Text> txtEarnedCoins;
+    ink::Ref<ink::Text> txtEarnedFearter;
+    ink::Ref<ink::Text> txtExperience;
+    ink::Ref<ink::Text> txtDestroyedEnemies;
+    ink::Ref<ink::Text> txtLevel;
+    // Experience bars (fill 0..1): before this run, and after it.
+    ink::Ref<ink::Image> fillBarOrigin;
+    ink::Ref<ink::Image> fillBarNew;
+
+    // The tally, every time the panel opens.
+    void onActivate() override;
+
+    void Restart();
+    void LoadMaps();
+};

@@ -1,0 +1,196 @@
+#include "game/levels/Map.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventSystem.h"
+#include "game/levels/MainMenu.h"
+#include "game/save/SaveController.h"
+#include "game/spawning/Battleground.h"
+#include "game/spawning/NewSpawnerController.h"
+
+ink::Ref<Map> Map::instance;
+int Map::Location = 0;
+bool Map::lvlActive = false;
+int Map::coinsOnMap = 0;
+int Map::fearterOnMap = 0;
+int Map::expOnMap = 0;
+int Map::bonus_exp = 0;
+bool Map::isFinished = false;
+int Map::countMapsOnLocation = 8;
+float Map::normalTimeScale = 1;
+float Map::normalFixedDeltaTime = 0.02f;
+LevelOutcome Map::outcome = LevelOutcome::Running;
+
+INK_STATIC_RESET(Map) {
+    Map::instance.reset();
+    Map::Location = 0;
+    Map::lvlActive = false;
+    Map::coinsOnMap = 0;
+    Map::fearterOnMap = 0;
+    Map::expOnMap = 0;
+    Map::bonus_exp = 0;
+    Map::isFinished = false;
+    Map::countMapsOnLocation = 8;
+    Map::normalTimeScale = 1;
+    Map::normalFixedDeltaTime = 0.02f;
+    Map::outcome = LevelOutcome::Running;
+}
+
+INK_COMPONENT(Map) {
+    c.field("isInfinity", &Map::isInfinity);
+    c.field("minute", &Map::minute);
+    c.field("second", &Map::second);
+    c.field("location", &Map::location);
+    c.field("number", &Map::number);
+    c.field("BonusExp", &Map::BonusExp);
+    c.op("LevelCompleted", &Map::LevelCompleted);
+    c.op("GameOver", &Map::GameOver);
+    c.op("Defeat", &Map::Defeat);
+    c.op("OpenNextMap", &Map::OpenNextMap);
+}
+
+const char* outcomeName(LevelOutcome outcome) {
+    switch (outcome) {
+        case LevelOutcome::Completed: return "completed";
+        case LevelOutcome::GameOver: return "game_over";
+        case LevelOutcome::TimeOver: return "time_over";
+        case LevelOutcome::Running: break;
+    }
+    return "running";
+}
+
+bool Map::IsInfinity() {
+    const Map* m = instance.get();
+    return m && m->isInfinity;
+}
+
+int Map::GetMapIndex() const {
+    const Map* m = instance.get();
+    const int n = m ? m->number : number;
+    return n + 8 * location - 9;
+}
+
+void Map::onCreate() {
+    SaveController::LoadData();
+    instance = this;
+    normalTimeScale = ink::clock().baseTimeScale();
+    normalFixedDeltaTime = ink::clock().baseFixedDeltaTime();
+    lvlActive = true;
+    outcome = LevelOutcome::Running;
+    if (isInfinity) {
+        location = 1;
+        Location = 1;
+        return;
+    }
+    const int index = GetMapIndex();
+    if (index >= 0 && static_cast<std::size_t>(index) < SaveController::completedMaps.size()) {
+        isFinished = SaveController::completedMaps[static_cast<std::size_t>(index)];
+        bonus_exp = BonusExp;
+    } else {
+        // A map the saved lists do not know cannot be recorded as completed,
+        // so it grants no first-clear bonus either.
+        ink::log::error("Карта вне списка карт: location " + std::to_string(location) + ", number " +
+                        std::to_string(number) + ", индекс " + std::to_string(index) + " из " +
+                        std::to_string(SaveController::completedMaps.size()));
+        isFinished = false;
+        bonus_exp = 0;
+    }
+    Location = location;
+}
+
+void Map::onActivate() {
+    coinsOnMap = 0;
+    fearterOnMap = 0;
+    expOnMap = 0;
+    EventSystem::StartListening(EventKey::GameOver, this, &Map::OnGameOverMessage);
+    // Started with the first activation: routines can only run on a running
+    // component, and the check must not start twice.
+    if (!clearCheckStarted_) {
+        clearCheckStarted_ = true;
+        startRoutine(AlterUpdate());
+    }
+}
+
+void Map::onDeactivate() { EventSystem::StopListening(EventKey::GameOver, this, &Map::OnGameOverMessage); }
+
+void Map::onFirstRun() {
+    ink::Object* label = ink::find("TimerObject");
+    Timer = label ? label->get<ink::Text>() : nullptr;
+    if (!Timer) ink::log::error("Нет TimerObject с текстом: часы уровня не видны");
+    timer = GameTime2();
+    if (!isInfinity) {
+        timer.setSecond(second);
+        timer.setMinute(minute);
+        timer.setMillisecond(100);
+    }
+}
+
+void Map::showTime() {
+    if (ink::Text* t = Timer.get()) t->text = timer.FormattedTime();
+}
+
+void Map::onFrame() {
+    if (!lvlActive) return;
+    ink::Clock& clock = ink::clock();
+    const float scale = clock.timeScale();
+    // Frame time over the scale: the clock keeps real time through slow
+    // motion and finishing moves, and stands still while paused.
+    if (!isInfinity) {
+        if (scale > 0) {
+            timer.DeleteTime(clock.deltaTime() / scale);
+            showTime();
+        }
+        if (timer.Minute() == 0 && timer.Second() == 0 && timer.Millisecond() == 0) {
+            callLater("Defeat", 1);
+            lvlActive = false;
+            callLater("GameOver", 2);
+        }
+    } else if (scale > 0) {
+        timer.AddTime(clock.deltaTime() / scale);
+        showTime();
+    }
+}
+
+ink::Routine Map::AlterUpdate() {
+    while (lvlActive) {
+        co_await ink::WaitGame{0.5f};
+        // The level may have ended during the wait (time-out, the player's
+        // death); a cleared map is then no longer news.
+        if (!lvlActive) break;
+        if (!isInfinity && NewSpawnerController::AllCurrentEnemies == 0 && Battleground::liveCount() == 0) {
+            callLater("LevelCompleted", 1);
+            lvlActive = false;
+        }
+    }
+}
+
+void Map::LevelCompleted() { EventSystem::TriggerEvent(EventKey::LevelCompleted); }
+
+void Map::GameOver() {
+    EventSystem::TriggerEvent(EventKey::GameOver);
+    EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "TIME OVER");
+}
+
+void Map::Defeat() {
+    if (ink::Text* t = Timer.get()) t->text = "Defeat";
+}
+
+void Map::OnGameOverMessage(const std::string& message) {
+    if (outcome != LevelOutcome::Running) return;
+    outcome = message == "TIME OVER" ? LevelOutcome::TimeOver : LevelOutcome::GameOver;
+}
+
+void Map::OpenNextMap() {
+    if (isInfinity) return;
+    const int pos = number + countMapsOnLocation * (location - 1);
+    if (pos < 0 || static_cast<std::size_t>(pos) >= SaveController::accessToMaps.size()) return;
+    SaveController::accessToMaps[static_cast<std::size_t>(pos)] = true;
+    if (!SaveController::SaveData()) ink::log::error("Не удалось сохранить открытую карту " + std::to_string(pos + 1));
+}
+
+void Map::onFocus(bool focused) {
+    if (focused) MainMenu::SetTimeStartGame();
+}

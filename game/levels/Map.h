@@ -1,0 +1,86 @@
+// The level controller, one per map scene: loads the progress, keeps the
+// level clock in the "TimerObject" label (down on a campaign map, up on the
+// endless map), watches for the map being cleared, ends the level and opens
+// the next campaign map.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/time/Routine.h"
+#include "game/levels/GameTime2.h"
+
+namespace ink {
+class Text;
+}
+
+// How the current level stands, for the headless runner's summary.
+enum class LevelOutcome { Running, Completed, GameOver, TimeOver };
+const char* outcomeName(LevelOutcome outcome);
+
+class Map : public ink::Component {
+public:
+    // Configured per scene.
+    bool isInfinity = false;
+    int minute = 0;  // campaign time limit
+    int second = 0;
+    // 1-based; a location is one page of eight maps. Forced to 1 on the
+    // endless map.
+    int location = 1;
+    int number = 1;  // 1-based within the location
+    // Experience for the first completion of this map.
+    int BonusExp = 0;
+
+    // Set when first run.
+    ink::Ref<ink::Text> Timer;
+    GameTime2 timer;
+
+    // One set for the whole game; they outlive scenes.
+    static ink::Ref<Map> instance;
+    static int Location;
+    // The level runs; the spawners and the player stop on false.
+    static bool lvlActive;
+    // Earnings of this run.
+    static int coinsOnMap;
+    static int fearterOnMap;
+    static int expOnMap;
+    // BonusExp of the last campaign map.
+    static int bonus_exp;
+    // The last campaign map was completed before (read by bosses).
+    static bool isFinished;
+    static int countMapsOnLocation;
+    // The clock's base values when the map was made. Features that slow or
+    // stop time hold clock requests and let go of them, so nothing has to
+    // write these back.
+    static float normalTimeScale;
+    static float normalFixedDeltaTime;
+    // Where the current level stands; Running from a map's creation.
+    static LevelOutcome outcome;
+
+    static bool IsInfinity();
+    // 0-based position in the saved per-map arrays.
+    int GetMapIndex() const;
+    // The campaign time limit in seconds; 0 on the endless map.
+    int timeLimitSeconds() const { return isInfinity ? 0 : minute * 60 + second; }
+    void OpenNextMap();
+
+    void onCreate() override;
+    void onActivate() override;
+    void onDeactivate() override;
+    void onFirstRun() override;
+    void onFrame() override;
+    void onFocus(bool focused) override;
+
+    // Run by name after a delay.
+    void LevelCompleted();
+    void GameOver();
+    void Defeat();
+
+private:
+    ink::Routine AlterUpdate();
+    void OnGameOverMessage(const std::string& message);
+    void showTime();
+
+    bool clearCheckStarted_ = false;
+};

@@ -1,0 +1,33 @@
+// The parent of every live enemy of a map: its children are the live
+// enemies, so its child count is what the level's clear check reads. It also
+// keeps the live-enemy counter, the cap test of the spawners and the enemy
+// strength factor of the map.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+class Battleground : public ink::Component {
+public:
+    // Configured: the map's enemy strength factor.
+    float p_GlobalPower = 1;
+
+    // The registered battleground; empty once its object is gone.
+    static ink::Ref<Battleground> instance;
+    // Result of the last cap test: live enemies have reached the cap.
+    static bool IsLocked;
+    // Live enemies.
+    static int Child;
+    // Strength factor every enemy reads when it starts.
+    static float globalPower;
+
+    // A second battleground in a scene removes itself, after lending the
+    // map its strength factor.
+    void onCreate() override;
+    // Enemies placed in the scene by hand count as live.
+    void onFirstRun() override;
+
+    static void BGLock(float MaxEnemyOneTime);
+    // Children of the registered battleground; 0 without one.
+    static int liveCount();
+};

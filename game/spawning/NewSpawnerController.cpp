@@ -1,0 +1,10 @@
+#include "game/spawning/NewSpawnerController.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+
+int NewSpawnerController::AllCurrentEnemies = 0;
+
+INK_STATIC_RESET(NewSpawnerController) { NewSpawnerController::AllCurrentEnemies = 0; }
+
+INK_COMPONENT(NewSpawnerController) {}
