@@ -8,6 +8,10 @@ content=$2
 for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
+# The X11 and D-Bus client libraries keep allocations until exit, which the
+# leak checker of a sanitizer build reports; our own drawing is checked for
+# leaks by the off-screen tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
