@@ -248,14 +248,22 @@ TEST(SqliteStore, UnusableFolderRunsInMemoryAndSaysSo) {
 }
 
 TEST(SqliteStore, ReadOnlyFolderRunsWithoutSaving) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes through folder permissions";
+    // Root writes through folder permissions, so as root the folder is one
+    // that no one can create files in.
     TempDir dir;
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool root = geteuid() == 0;
+    const std::string folder = root ? std::string("/proc/self") : dir.path().string();
+    if (!root)
+        std::filesystem::permissions(dir.path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     LogCapture log;
-    auto s = SqliteStore::open(dir.path());
+    auto s = SqliteStore::open(folder);
     EXPECT_FALSE(s->saving());
     EXPECT_EQ(log.errors(), 1u);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    s->setInt("coins", 5);
+    EXPECT_EQ(s->getInt("coins"), 5);  // the game goes on, in memory
+    EXPECT_FALSE(s->flush());
+    if (!root) std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
 }
 
 class StoreModuleTest : public test::SceneFixture {};
