@@ -9,6 +9,7 @@
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
+#include "game/levels/Map.h"
 
 namespace inkblade {
 
@@ -16,6 +17,14 @@ namespace {
 constexpr const char* kDefaultScene = "Demo";
 // Without --seconds or --frames a run stops after this much game time.
 constexpr double kDefaultSeconds = 10.0;
+// A map runs until its level has ended and its result is saved, or until
+// this much real time past its time limit (the clock keeps real time).
+constexpr double kPastTimeLimit = 10.0;
+
+void runMapToItsEnd(ink::Engine& engine, const Map& map) {
+    const double until = engine.clock().realtime() + map.timeLimitSeconds() + kPastTimeLimit;
+    while (Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until) engine.step();
+}
 }  // namespace
 
 int runHeadless(const CommonOptions& common, const RunOptions& run) {
@@ -33,8 +42,12 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
+    const Map* map = Map::instance.get();
+    const bool mapScene = map != nullptr;
     if (run.frames >= 0)
         engine.runFrames(static_cast<int>(run.frames));
+    else if (run.seconds < 0 && map)
+        runMapToItsEnd(engine, *map);
     else
         engine.runGameSeconds(run.seconds >= 0 ? run.seconds : kDefaultSeconds);
 
@@ -44,6 +57,7 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     summary["game_seconds"] = std::round(engine.clock().time() * 1000.0) / 1000.0;
     summary["objects"] = engine.scene().objectCount();
     summary["log_errors"] = ink::log::errorCount();
+    if (mapScene) summary["outcome"] = outcomeName(Map::outcome);
     std::printf("%s\n", summary.dump().c_str());
     std::fflush(stdout);
     return 0;

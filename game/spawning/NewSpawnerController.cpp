@@ -8,3 +8,8 @@ int NewSpawnerController::AllCurrentEnemies = 0;
 INK_STATIC_RESET(NewSpawnerController) { NewSpawnerController::AllCurrentEnemies = 0; }
 
 INK_COMPONENT(NewSpawnerController) {}
+
+void NewSpawnerController::onCreate() {
+    TotalEnemiesForMap = 0;
+    AllCurrentEnemies = TotalEnemiesForMap;
+}

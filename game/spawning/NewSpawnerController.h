@@ -6,6 +6,13 @@
 
 class NewSpawnerController : public ink::Component {
 public:
+    // Sum of the map's enemies by rank, at creation.
+    int TotalEnemiesForMap = 0;
+
     // Enemies of this map not yet created.
     static int AllCurrentEnemies;
+
+    // The queue starts with every enemy of the map, so what a map left
+    // queued when it was quit does not carry over to the next.
+    void onCreate() override;
 };
