@@ -26,6 +26,10 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    activationChanged(was);
+}
+
+void Object::activationChanged(bool was) {
     if (!scene_) return;
     const bool now = activeInHierarchy();
     if (was && !now)
@@ -102,12 +106,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         transform_.setLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
-    if (!scene_) return;
-    const bool now = activeInHierarchy();
-    if (was && !now)
-        scene_->deactivateTree(*this);
-    else if (!was && now)
-        scene_->activateTree(*this);
+    activationChanged(was);
 }
 
 namespace {

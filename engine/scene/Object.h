@@ -126,6 +126,10 @@ private:
     friend class Scene;
     friend class Component;
 
+    // Runs activation or deactivation if the object's effective state
+    // changed from `was`.
+    void activationChanged(bool was);
+
     std::string name_;
     std::string tag_;
     int layer_ = 0;

@@ -122,34 +122,33 @@ Object* Scene::find(std::string_view name) const {
                 if (Object* o = r->findPath(name.substr(slash + 1)); o && o->activeInHierarchy()) return o;
         return nullptr;
     }
-    std::vector<const Object*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        const Object* o = stack.back();
-        stack.pop_back();
-        if (!o->activeSelf()) continue;
-        if (o->name() == name) return const_cast<Object*>(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
-    return nullptr;
+    return firstActive([&](const Object& o) { return o.name() == name; });
 }
 
 Object* Scene::findWithTag(std::string_view tag) const {
-    std::vector<Object*> all;
-    findAllWithTag(tag, all);
-    return all.empty() ? nullptr : all.front();
+    return firstActive([&](const Object& o) { return o.tag() == tag; });
 }
 
 void Scene::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
+    firstActive([&](const Object& o) {
+        if (o.tag() == tag) out.push_back(const_cast<Object*>(&o));
+        return false;
+    });
+}
+
+Object* Scene::firstActive(const std::function<bool(const Object&)>& match) const {
+    // Depth first in child order, skipping inactive subtrees, as a player
+    // reading the scene tree top to bottom would.
     std::vector<const Object*> stack;
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         const Object* o = stack.back();
         stack.pop_back();
         if (!o->activeSelf()) continue;
-        if (o->tag() == tag) out.push_back(const_cast<Object*>(o));
+        if (match(*o)) return const_cast<Object*>(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
     }
+    return nullptr;
 }
 
 std::size_t Scene::objectCount() const {

@@ -2,6 +2,7 @@
 // step, and the deferred work of the frame (first runs, destruction).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,7 @@ private:
     void compactLists();
     void teardown();
     static void assignScene(Object& o, Scene* s);
+    Object* firstActive(const std::function<bool(const Object&)>& match) const;
     // Links a detached tree into the scene without running any callback.
     Object& link(std::unique_ptr<Object> object, Object* parent);
 

@@ -2,26 +2,11 @@
 // no allocation. Its own program: it replaces the global operator new.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "game/core/EventSystem.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/SceneFixture.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,16 +45,18 @@ TEST(EventAllocation, RaisingToEightListenersDoesNotAllocate) {
     EventSystem::TriggerEvent(EventKey::StartGame);  // settles the list's capacity
 
     const EnemyDestroyedEventData kill(3, 1);
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 100; ++i) {
-        EventSystem::TriggerEvent(EventKey::PlayerDestroy);
-        EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, 1.0f);
-        EventSystem::TriggerEvent<EnemyDestroyedEventData>(EventKey::EnemyDestroyed, kill);
-        EventSystem::TriggerEvent(EventKey::StartGame);
+    long allocations = 0;
+    {
+        ink::test::AllocationCounter counter;
+        for (int i = 0; i < 100; ++i) {
+            EventSystem::TriggerEvent(EventKey::PlayerDestroy);
+            EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, 1.0f);
+            EventSystem::TriggerEvent<EnemyDestroyedEventData>(EventKey::EnemyDestroyed, kill);
+            EventSystem::TriggerEvent(EventKey::StartGame);
+        }
+        allocations = counter.count();
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     for (Counter* c : counters) {
         EXPECT_EQ(c->damage, 100.0f);
         EXPECT_EQ(c->exp, 300);
