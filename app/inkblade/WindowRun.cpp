@@ -54,6 +54,7 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
         return 1;
     }
     ink::Engine engine(configFor(common, run, true));
+    addStandardModules(engine, common, /*headless=*/true);
     engine.addModule(std::make_unique<ink::RenderModule>(*renderer, false));
     if (!engine.loadSceneNow(sceneFor(engine, run), &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -85,6 +86,7 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         return runHeadless(common, run);
     }
     ink::Engine engine(configFor(common, run, false));
+    addStandardModules(engine, common, /*headless=*/false);
     engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
     if (!engine.loadSceneNow(sceneFor(engine, run), &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
