@@ -48,6 +48,11 @@ namespace {
 void drawBone(const Object& bone, const Figure& f, float radius, Painter& p, const View& v) {
     const Vec2 from = v.toPixels(bone.transform().position().xy());
     if (bone.name() == f.headBone) p.circle(from, f.headRadius * lineScale(f) * v.pixelsPerUnit, f.color);
+    if (bone.childCount() == 0 && bone.name() != f.headBone && f.leafLength > 0 && bone.parent()) {
+        const Vec2 joint = bone.transform().position().xy();
+        const Vec2 tip = joint + (joint - bone.parent()->transform().position().xy()) * f.leafLength;
+        p.capsule(from, v.toPixels(tip), radius, f.color);
+    }
     for (std::size_t i = 0; i < bone.childCount(); ++i) {
         const Object& child = *bone.child(i);
         if (!child.activeSelf()) continue;
@@ -86,6 +91,7 @@ INK_COMPONENT(Figure) {
     c.field("headBone", &Figure::headBone);
     c.field("thickness", &Figure::thickness);
     c.field("headRadius", &Figure::headRadius);
+    c.field("leafLength", &Figure::leafLength);
     c.field("color", &Figure::color);
 }
 

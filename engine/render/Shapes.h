@@ -40,6 +40,10 @@ public:
     std::string headBone = "Head";
     float thickness = 0.18f;
     float headRadius = 0.28f;
+    // A bone with no children (a shin, a forearm) has no end to draw to: it
+    // is drawn on past its joint, along its own length times this, in the
+    // direction it hangs from its parent. 0 draws leaves as joints only.
+    float leafLength = 0;
     Color color{0, 0, 0, 1};
     void draw(Painter& painter, const View& view) const override;
 };
