@@ -107,6 +107,12 @@ private:
         PhysicsWorld::Impl* world = nullptr;
         Affine2 synced{};  // the world matrix the body and transform last agreed on
         bool hasSynced = false;
+        bool pushed = false;  // moved from its transform this step
+        // The body on the parent object and this body's world matrix as of
+        // the current pass, so a figure's parts reuse their parent's.
+        Body* parentBody = nullptr;
+        std::uint32_t pass = 0;
+        Affine2 passWorld{};
         Vec2 frozenPosition;
         int depth = 0;
         std::size_t index = 0;  // in the world's list

@@ -23,8 +23,10 @@ Affine2 inversePose(const Pose& pose) {
 }
 
 bool nearlyEqual(const Affine2& a, const Affine2& b, float eps) {
+    // Positions far from the origin carry less precision than eps.
+    const float ex = eps * std::max(1.0f, std::fabs(a.tx)), ey = eps * std::max(1.0f, std::fabs(a.ty));
     return std::fabs(a.a - b.a) <= eps && std::fabs(a.b - b.b) <= eps && std::fabs(a.c - b.c) <= eps &&
-           std::fabs(a.d - b.d) <= eps && std::fabs(a.tx - b.tx) <= eps && std::fabs(a.ty - b.ty) <= eps;
+           std::fabs(a.d - b.d) <= eps && std::fabs(a.tx - b.tx) <= ex && std::fabs(a.ty - b.ty) <= ey;
 }
 
 namespace {
@@ -425,12 +427,30 @@ void PhysicsWorld::Impl::refresh() {
     }
 }
 
+Affine2 PhysicsWorld::Impl::worldOf(Body& b) {
+    Transform& t = b.transform();
+    Transform* parent = t.parent();
+    Affine2 w;
+    if (!parent) w = t.localMatrix();
+    else if (Body* pb = b.live_.parentBody; pb && pb->live_.pass == pass) w = pb->live_.passWorld * t.localMatrix();
+    else w = parent->worldMatrix() * t.localMatrix();
+    b.live_.pass = pass;
+    b.live_.passWorld = w;
+    return w;
+}
+
 void PhysicsWorld::Impl::pushTransforms() {
+    orderBodies();
+    ++pass;
+    pushesLastStep = 0;
     for (Body* b : bodies) {
         b2Body* body = b->live_.body;
+        b->live_.pushed = false;
         if (!body->IsEnabled()) continue;
-        const Affine2 w = b->transform().worldMatrix();
+        const Affine2 w = worldOf(*b);
         if (!b->live_.hasSynced || !nearlyEqual(w, b->live_.synced, kPoseEpsilon)) {
+            b->live_.pushed = true;
+            ++pushesLastStep;
             const Pose pose = poseOf(w);
             body->SetTransform(toB2(pose.p), pose.angle);
             if (body->GetType() != b2_staticBody) body->SetAwake(true);
@@ -455,7 +475,12 @@ void PhysicsWorld::Impl::pushTransforms() {
             c->live_.layer = c->object().layer();
             for (b2Fixture* f : c->live_.fixtures) f->Refilter();
         }
-        const Affine2 rel = relativeOf(*c);
+        // On the body's own object only a new scale or flip changes the
+        // shape, and either would have moved the body this step.
+        Body* owner = c->live_.body;
+        const bool sameObject = owner && &owner->object() == &c->object();
+        if (sameObject && !owner->live_.pushed) continue;
+        const Affine2 rel = sameObject ? inversePose(poseOf(owner->live_.synced)) * owner->live_.synced : relativeOf(*c);
         if (nearlyEqual(rel, c->live_.relative, kShapeEpsilon)) continue;
         if (!reshape(*c, rel)) {
             detach(*c);
@@ -534,11 +559,15 @@ float localZ(const Affine2& local, Vec3 euler, Vec3 scale, float fallback) {
 }
 }  // namespace
 
-void PhysicsWorld::Impl::pullTransforms() {
+void PhysicsWorld::Impl::orderBodies() {
     bool sorted = true;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        bodies[i]->live_.depth = depthOf(bodies[i]->object());
-        if (i && bodies[i]->live_.depth < bodies[i - 1]->live_.depth) sorted = false;
+        Body* b = bodies[i];
+        b->live_.depth = depthOf(b->object());
+        Object* parent = b->object().parent();
+        Body* pb = parent ? parent->get<Body>() : nullptr;
+        b->live_.parentBody = pb && pb->live_.body ? pb : nullptr;
+        if (i && b->live_.depth < bodies[i - 1]->live_.depth) sorted = false;
     }
     if (!sorted) {
         // Parents first, so a child is placed against its parent's new pose.
@@ -546,6 +575,10 @@ void PhysicsWorld::Impl::pullTransforms() {
                          [](const Body* x, const Body* y) { return x->live_.depth < y->live_.depth; });
         for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->live_.index = i;
     }
+}
+
+void PhysicsWorld::Impl::pullTransforms() {
+    ++pass;
     for (Body* b : bodies) {
         b2Body* body = b->live_.body;
         if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
@@ -560,12 +593,21 @@ void PhysicsWorld::Impl::pullTransforms() {
         }
         if (!body->IsAwake()) continue;
         Transform& t = b->transform();
-        const Affine2 w = t.worldMatrix();
+        Transform* parent = t.parent();
+        Body* pb = b->live_.parentBody;
+        const Affine2 parentWorld = !parent                           ? Affine2{}
+                                    : pb && pb->live_.pass == pass ? pb->live_.passWorld
+                                                                   : parent->worldMatrix();
+        const Affine2 w = parent ? parentWorld * t.localMatrix() : t.localMatrix();
+        b->live_.pass = pass;
+        b->live_.passWorld = w;
         const Pose now = poseOf(w);
         const Vec2 p = fromB2(body->GetPosition());
         const float angle = body->GetAngle();
-        if (std::fabs(p.x - now.p.x) <= kPoseEpsilon && std::fabs(p.y - now.p.y) <= kPoseEpsilon &&
+        if (std::fabs(p.x - now.p.x) <= kPoseEpsilon * std::max(1.0f, std::fabs(p.x)) &&
+            std::fabs(p.y - now.p.y) <= kPoseEpsilon * std::max(1.0f, std::fabs(p.y)) &&
             std::fabs(angle - now.angle) <= kPoseEpsilon) {
+            // Carried along by its parent: already where the body is.
             b->live_.synced = w;
             continue;
         }
@@ -575,13 +617,13 @@ void PhysicsWorld::Impl::pullTransforms() {
         const float cs = std::cos(da), sn = std::sin(da);
         const Affine2 turned{cs * w.a - sn * w.b, sn * w.a + cs * w.b, cs * w.c - sn * w.d, sn * w.c + cs * w.d,
                              p.x, p.y};
-        Transform* parent = t.parent();
-        const Affine2 local = parent ? parent->worldMatrix().inverse() * turned : turned;
+        const Affine2 local = parent ? parentWorld.inverse() * turned : turned;
         const Vec3 lp = t.localPosition();
         t.setLocalPosition({local.tx, local.ty, lp.z});
         const Vec3 le = t.localEuler();
         if (std::fabs(da) > kPoseEpsilon || parent) t.setLocalEuler({le.x, le.y, localZ(local, le, t.localScale(), le.z)});
-        b->live_.synced = t.worldMatrix();
+        b->live_.synced = parent ? parentWorld * t.localMatrix() : t.localMatrix();
+        b->live_.passWorld = b->live_.synced;
     }
 }
 
@@ -654,15 +696,19 @@ void PhysicsWorld::Impl::SayGoodbye(b2Fixture* fixture) {
 }
 
 namespace {
-void notify(Object& o, const std::function<void(Component&)>& call) {
-    std::vector<Ref<Component>> targets;
-    targets.reserve(o.components().size());
+template <class F>
+void notify(Object& o, const F& call) {
+    // Callbacks may add components to the object: hold them by reference.
+    thread_local std::vector<Ref<Component>> targets;
+    const std::size_t base = targets.size();
     for (const auto& c : o.components()) targets.emplace_back(c.get());
-    for (const Ref<Component>& r : targets)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) call(*c);
+    for (std::size_t i = base; i < targets.size(); ++i)
+        if (Component* c = targets[i].get(); c && c->isActiveAndEnabled()) call(*c);
+    targets.resize(base);
 }
 
-void notifySide(Collider& self, const std::function<void(Component&)>& call) {
+template <class F>
+void notifySide(Collider& self, const F& call) {
     Ref<Collider> keep(self);
     Object& own = self.object();
     Body* body = self.attachedBody();

@@ -40,6 +40,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::vector<Joint*> joints;
     std::vector<PointForceField*> fields;
     bool jointsDirty = false;
+    std::uint32_t pass = 0;
+    std::size_t pushesLastStep = 0;  // bodies moved from their transforms
+    Affine2 worldOf(Body& b);
+    void orderBodies();
 
     struct PairKey {
         const Collider* a;
