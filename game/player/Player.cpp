@@ -2,7 +2,21 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/content/Template.h"
+#include "engine/random/Random.h"
+#include "game/core/EventSystem.h"
+#include "game/effects/SpecialEffect3.h"
+#include "game/finishing/FinishingSystem.h"
+#include "game/items/EquipmentPreset.h"
+#include "game/levels/Map.h"
+#include "game/levels/UI.h"
+#include "game/save/SaveController.h"
+#include "game/sound/SoundManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
@@ -11,24 +25,300 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "game/player/PlayerInput.h"
+#include "game/player/Stats.h"
 
 using namespace ink;
 
 void Player::onCreate() {
     animator_ = object().get<Animator>();
     body_ = object().get<Body>();
+    stats = object().get<Stats>();
     playerInput_ = object().get<PlayerInput>();
+    if (!stats) log::error("Player '" + object().path() + "' has no Stats");
+    if (Stats* s = stats.get()) {
+        SaveController::LoadHP(s->healtPoint);
+        SaveController::LoadHealthRegen(s->healthRegen);
+        SaveController::LoadArmor(s->armor);
+        SaveController::LoadDamageFactor(s->damageFactor);
+    }
     GroundCheck = object().findChild("GroundCheck");
     if (!GroundCheck) log::error("Player '" + object().path() + "' has no child 'GroundCheck'");
+    if (Object* o = ink::find("CM vcam1 Noise")) vcamNoise = o->get<VirtualCamera>();
+}
+
+void Player::onActivate() {
+    EventSystem::StartListening(EventKey::EnemyDestroyed, this, &Player::OnEnemyDestroy);
+    EventSystem::StartListening(EventKey::DamageOnPlayer, this, &Player::Damage);
+    EventSystem::StartListening(EventKey::PlayerDestroy, this, &Player::PlayerDestroy);
+}
+
+void Player::onDeactivate() {
+    EventSystem::StopListening(EventKey::EnemyDestroyed, this, &Player::OnEnemyDestroy);
+    EventSystem::StopListening(EventKey::DamageOnPlayer, this, &Player::Damage);
+    EventSystem::StopListening(EventKey::PlayerDestroy, this, &Player::PlayerDestroy);
+    // The burst's routine stops with the object; its hold on the clock must
+    // not outlive it.
+    if (slowmoEnabled) NormalTimeScale();
+}
+
+void Player::onFirstRun() {
+    currentHealthPoints = stats ? stats->healtPoint : 0;
+    Effects = object().findChild("Effects");
+    if (Animator* a = animator_.get())
+        if (RuntimeController* rc = a->runtimeController(); rc && rc->name() != "Custom") animatorName = rc->name();
+    startRoutine(StatusMonitor());
+    startRoutine(Regeneration());
+    weaponSpellHash = Animator::stringToHash("Weapon_Spell");
+    Spell1Hash = Animator::stringToHash("Spell2");
+    Spell2Hash = Animator::stringToHash("Spell3");
 }
 
 void Player::onFrame() {
     groundeded_Action = !isMove;
     Attack();
     developerKeys();
+    if (Object* e = Effects.get(); e && e->activeSelf() != Effects_on) e->setActive(Effects_on);
 }
 
-void Player::Attack() {}
+const std::string& Player::CurrentClip() const {
+    static const std::string kNone;
+    // Straight from the graph, so the per-frame combo test builds no lists.
+    const Animator* a = animator_.get();
+    const RuntimeController* rc = a ? a->runtimeController() : nullptr;
+    const AnimatorController* graph = rc ? rc->graph() : nullptr;
+    if (!graph) return kNone;
+    const int index = graph->findStateByHash(a->currentStateHash());
+    if (index < 0) return kNone;
+    const AnimatorState& state = graph->states[static_cast<std::size_t>(index)];
+    if (state.clips.empty() || !state.clips.front().clip) return kNone;
+    const AnimationClip* clip = rc->resolve(state.clips.front().clip);
+    return clip ? clip->name() : kNone;
+}
+
+bool Player::clipIs(std::string_view suffix) const {
+    const std::string& clip = CurrentClip();
+    return clip.size() == animatorName.size() + suffix.size() && clip.starts_with(animatorName) &&
+           clip.ends_with(suffix);
+}
+
+void Player::setBoolIfKnown(std::string_view name, bool value) {
+    if (Animator* a = animator_.get(); a && a->hasParameter(name)) a->setBool(name, value);
+}
+
+void Player::Attack() {
+    hit1 = false;
+    if (grounded && !isStun) {
+        AirAttack = false;
+        if (!attack) {
+            hit1 = hit2 = hit3 = false;
+        } else if (clipIs("Atack_2")) {
+            hit3 = true;
+            hit1 = hit2 = false;
+        } else if (clipIs("Atack_1")) {
+            hit2 = true;
+            hit1 = hit3 = false;
+        } else {
+            hit1 = true;
+            hit2 = hit3 = false;
+        }
+    }
+    ForSetParameter();
+}
+
+void Player::ForSetParameter() {
+    Animator* a = animator_.get();
+    if (!a) return;
+    a->setBool("h1", hit1);
+    a->setBool("h2", hit2);
+    a->setBool("h3", hit3);
+    a->setBool("AirAttack", AirAttack);
+}
+
+void Player::AiraAttack() {
+    if (grounded || AirAttack) return;
+    Animator* a = animator_.get();
+    const float v = a ? a->getFloat("vSpeed") : 0;
+    if (!(v > -12 && v < 15)) return;
+    Jump();
+    AirAttack = true;
+}
+
+void Player::SpecialHit(const std::string& hit) {
+    Animator* a = animator_.get();
+    if (!grounded || !a) return;
+    const int current = a->currentStateHash();
+    if (current == weaponSpellHash || current == Spell1Hash || current == Spell2Hash) return;
+    a->play(hit);
+    // The overlay starts the button's cooldown; asked by name so a scene
+    // without spell buttons simply has nobody to answer.
+    if (UI* ui = UI::instance.get(); ui && ui->info() && ui->info()->op("Coldown"))
+        ui->invoke("Coldown", OpArg::ofString(hit));
+}
+
+Routine Player::StatusMonitor() {
+    for (;;) {
+        co_await WaitGame{0.05f};
+        iterator += 0.05f;
+        Animator* a = animator_.get();
+        if (!a) continue;
+        if (clipIs("Idle"))
+            a->setBool("Idle", true);
+        else if (clipIs("Run") && iterator > 1)
+            a->setBool("Idle", false);
+        if (clipIs("AtackRun")) {
+            iterator = 0;
+            a->setBool("Idle", true);
+        }
+    }
+}
+
+void Player::Damage(float damage) {
+    if (!FinishingSystem::globalEpic) {
+        const float a = 0.17f * (stats ? stats->armor : 0);
+        currentHealthPoints -= damage - a / (a + 1) * damage;
+    }
+    if (currentHealthPoints <= 0) EventSystem::TriggerEvent(EventKey::PlayerDestroy);
+}
+
+Routine Player::Regeneration() {
+    const float r = stats ? stats->healthRegen / 10 : 0;
+    for (;;) {
+        co_await WaitReal{0.1f};
+        Stats* s = stats.get();
+        if (!s) continue;
+        if (currentHealthPoints + r < s->healtPoint) {
+            currentHealthPoints = std::clamp(currentHealthPoints + r, 0.0f, s->healtPoint);
+            EventSystem::TriggerEvent<float>(EventKey::RegenHP, -r);
+        }
+    }
+}
+
+void Player::AddHp(float percent) {
+    Stats* s = stats.get();
+    if (!s) return;
+    const float before = currentHealthPoints;
+    currentHealthPoints = std::clamp(currentHealthPoints + percent / 100 * s->healtPoint, 0.0f, s->healtPoint);
+    EventSystem::TriggerEvent<float>(EventKey::RegenHP, -(currentHealthPoints - before));
+}
+
+void Player::PlayerDestroy() {
+    // Every hit at zero health raises the death again; the fighter dies once.
+    if (dead_) return;
+    dead_ = true;
+    Map::lvlActive = false;
+    if (Animator* a = animator_.get(); a && animatorDeath) a->setController(animatorDeath);
+    startRoutine(EndOfLife());
+}
+
+Routine Player::EndOfLife() {
+    co_await WaitGame{1.5f};
+    EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "GAME OVER");
+    EventSystem::TriggerEvent(EventKey::GameOver);
+}
+
+void Player::OnEnemyDestroy(const EnemyDestroyedEventData& eded) {
+    GetExp(eded);
+    if (ink::random().range(0, 9) <= 2 && ink::clock().timeScale() > 0.799f && !slowmoEnabled) startRoutine(Slowmo());
+}
+
+void Player::GetExp(const EnemyDestroyedEventData& eded) {
+    Map::expOnMap += eded.exp;
+    Map::coinsOnMap += eded.coins;
+}
+
+Routine Player::Slowmo() {
+    if (SoundManager* sm = SoundManager::instance.get()) sm->SoundSlowmo(0.5f);
+    slowmoEnabled = true;
+    Clock& c = ink::clock();
+    float scale = c.timeScale();
+    float step = c.fixedDeltaTime();
+    slowRequest_ = c.requestTime(scale, step);
+    for (int i = 0; i < 5; ++i) {
+        scale /= 1.3f;
+        step /= 1.3f;
+        c.updateRequest(slowRequest_, scale, step);
+        co_await NextFrame{};
+    }
+    co_await WaitReal{0.58f};
+    NormalTimeScale();
+}
+
+void Player::NormalTimeScale() {
+    if (slowRequest_) {
+        ink::clock().releaseRequest(slowRequest_);
+        slowRequest_ = 0;
+    }
+    if (SoundManager* sm = SoundManager::instance.get()) sm->SoundSlowmo(1);
+    slowmoEnabled = false;
+}
+
+void Player::Stun(float timeStun) { startRoutine(Stunning(timeStun)); }
+
+Routine Player::Stunning(float timeStun) {
+    isStun = true;
+    setBoolIfKnown("Stun", true);
+    if (Object* l = labelStun.get()) l->setActive(true);
+    co_await WaitGame{timeStun};
+    isStun = false;
+    setBoolIfKnown("Stun", false);
+    if (Object* l = labelStun.get()) l->setActive(false);
+}
+
+void Player::CameraShakeOn(float time) {
+    if (VirtualCamera* v = vcamNoise.get()) v->setPriority(11);
+    callLater("CameraShakeOff", time);
+}
+
+void Player::CameraShakeOff() {
+    if (VirtualCamera* v = vcamNoise.get()) v->setPriority(5);
+}
+
+void Player::Effect(Template* ps) {
+    if (!ps) return;
+    SpecialEffect3* fx = SpecialEffect3::Instance();
+    if (!fx) return;
+    Object* at = object().findChild("EffectPosition");
+    fx->Explosion(at ? at->transform().position() : transform().position(), ps);
+}
+
+void Player::WeaponAuraEffect(Template* z) {
+    SpecialEffect3* fx = SpecialEffect3::Instance();
+    Object* sword = ink::find("SwordRed");
+    if (!fx || !z) return;
+    if (!sword) {
+        log::info("Нет объекта SwordRed");
+        return;
+    }
+    fx->Explosion(sword, z);
+}
+
+void Player::PlayerAuraEffect(Template* z) {
+    SpecialEffect3* fx = SpecialEffect3::Instance();
+    Object* hip = object().findPath("Bones/Hip");
+    if (!fx || !z || !hip) return;
+    fx->Explosion(hip, z);
+}
+
+void Player::DamageReset() {}
+
+void Player::PlayWeaponSound(float) {}
+
+void Player::PlayWeaponSpellSound() {}
+
+void Player::PlaySondEffectInAnimation(AudioClip* clip) {
+    if (SoundManager* sm = SoundManager::instance.get()) sm->PlaySingleInEffectSound(clip, 1);
+}
+
+void Player::AbsoluteImmunity(int enabled) {
+    for (const auto& c : object().components()) {
+        auto* collider = dynamic_cast<Collider*>(c.get());
+        if (!collider) continue;
+        if (enabled != 0) log::info("Immunity");
+        collider->setEnabled(enabled == 0);
+    }
+}
+
+void Player::ChangeWeaponLayer(int) {}
 
 Body* Player::body() const { return body_.get(); }
 Animator* Player::animator() const { return animator_.get(); }
@@ -126,4 +416,37 @@ INK_COMPONENT(Player) {
     c.op("AnimationPhysicsSwich", &Player::AnimationPhysicsSwich);
     c.op("Freeze", &Player::Freeze);
     c.op("Blowing", &Player::Blowing);
+
+    c.field("equipment", &Player::equipment);
+    c.field("animatorDeath", &Player::animatorDeath);
+    c.field("animatorOverrideController", &Player::animatorOverrideController);
+    c.field("Effects_on", &Player::Effects_on);
+    c.field("labelStun", &Player::labelStun);
+    c.op("Action", &Player::Action);
+    c.op("AiraAttack", &Player::AiraAttack);
+    c.op("SpecialHit", &Player::SpecialHit);
+    c.op("AddHp", &Player::AddHp);
+    c.op("Damage", &Player::Damage);
+    c.op("PlayerDestroy", &Player::PlayerDestroy);
+    c.op("Stun", &Player::Stun);
+    // The sand wave's name for the same stun.
+    c.op("Stunnig", &Player::Stun);
+    c.op("NormalTimeScale", &Player::NormalTimeScale);
+    c.op("CameraShakeOn", &Player::CameraShakeOn);
+    c.op("CameraShakeOff", &Player::CameraShakeOff);
+    c.op("Effect", &Player::Effect);
+    c.op("WeaponAuraEffect", &Player::WeaponAuraEffect);
+    c.op("PlayerAuraEffect", &Player::PlayerAuraEffect);
+    c.op("DamageReset", &Player::DamageReset);
+    c.op("PlayWeaponSound", &Player::PlayWeaponSound);
+    c.op("PlayWeaponSpellSound", &Player::PlayWeaponSpellSound);
+    c.op("PlaySondEffectInAnimation", &Player::PlaySondEffectInAnimation);
+    c.op("AbsoluteImmunity", &Player::AbsoluteImmunity);
+    c.op("ChangeWeaponLayer", &Player::ChangeWeaponLayer);
 }
+
+// Clip events that name a sound ("sound": "swing1") hand the clip over.
+[[maybe_unused]] static const bool kSoundEventKind = [] {
+    registerEventObjectKind("sound", typeid(AudioClip));
+    return true;
+}();

@@ -1,0 +1,36 @@
+#include "game/player/Stats.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
+#include "game/core/IDestroyable.h"
+
+void Stats::OnDamage(float damage) {
+    healtPoint -= damage;
+    if (healtPoint > 0) return;
+    IDestroyable* target = nullptr;
+    for (const auto& c : object().components())
+        if ((target = dynamic_cast<IDestroyable*>(c.get()))) break;
+    if (target)
+        target->Destroy({0, 0, 0});
+    else
+        ink::log::info("Stats: у '" + object().path() + "' нет IDestroyable");
+}
+
+float Stats::CalculationArmor(float armor, float damage) {
+    const float a = 0.17f * armor;
+    return damage - a / (a + 1) * damage;
+}
+
+INK_COMPONENT(Stats) {
+    c.field("healtPoint", &Stats::healtPoint);
+    c.field("speed", &Stats::speed);
+    c.field("MaxExpPoint", &Stats::MaxExpPoint);
+    c.field("MinExpPoint", &Stats::MinExpPoint);
+    c.field("coins", &Stats::coins);
+    c.field("damage", &Stats::damage);
+    c.field("damageFactor", &Stats::damageFactor);
+    c.field("armor", &Stats::armor);
+    c.field("healthRegen", &Stats::healthRegen);
+    c.op("OnDamage", &Stats::OnDamage);
+}

@@ -1,0 +1,25 @@
+// The health, damage, armor and reward record of a fighter. The player
+// keeps its maximum health here (its current health lives on Player); an
+// enemy keeps its current health here and dies through its IDestroyable
+// when it runs out.
+#pragma once
+
+#include "engine/scene/Component.h"
+
+class Stats : public ink::Component {
+public:
+    // Configured.
+    float healtPoint = 0;
+    float speed = 1;
+    int MaxExpPoint = 0;
+    int MinExpPoint = 0;
+    int coins = 0;
+    float damage = 1;
+    float damageFactor = 0;
+    float armor = 0;
+    float healthRegen = 0;  // health per second
+
+    void OnDamage(float damage);
+    // What is left of `damage` after `armor`: damage / (1 + 0.17 * armor).
+    static float CalculationArmor(float armor, float damage);
+};
