@@ -13,6 +13,14 @@ namespace {
 Engine* g_current = nullptr;
 }
 
+template <class F>
+void Engine::forEachModule(F&& fn) {
+    // By index: a module may be added during a pass (a body made by an
+    // animation event brings the physics world); it joins the next pass.
+    const std::size_t n = modules_.size();
+    for (std::size_t i = 0; i < n; ++i) fn(*modules_[i]);
+}
+
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     if (g_current) log::error("a second engine was started while one is running");
     g_current = this;
@@ -42,7 +50,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 
 Engine::~Engine() {
     if (scene_) {
-        for (auto& m : modules_) m->sceneUnloading(*scene_);
+        forEachModule([&](EngineModule& m) { m.sceneUnloading(*scene_); });
         scene_.reset();
     }
     modules_.clear();
@@ -121,14 +129,14 @@ bool Engine::buildScene(const Data& data, const std::string& name, int index, co
         return false;
     }
     // The old scene goes first, with deactivation; static state stays.
-    for (auto& m : modules_) m->sceneUnloading(*scene_);
+    forEachModule([&](EngineModule& m) { m.sceneUnloading(*scene_); });
     scene_.reset();
     // Whatever slowed or paused time belonged to the old scene: the new one
     // starts at the base pace.
     clock_.clearRequests();
     scene_ = std::make_unique<Scene>(*this, name, index);
     scene_->adoptRoots(std::move(roots));
-    for (auto& m : modules_) m->sceneLoaded(*scene_);
+    forEachModule([&](EngineModule& m) { m.sceneLoaded(*scene_); });
     return true;
 }
 
@@ -142,18 +150,19 @@ void Engine::applyPendingLoad() {
 
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
 
+
 void Engine::step() { step(config_.frameTime); }
 
 void Engine::step(double realSeconds) {
     clock_.beginFrame(realSeconds);
-    for (auto& m : modules_) m->beginFrame();
+    forEachModule([&](EngineModule& m) { m.beginFrame(); });
     scene_->runFirstRuns();
 
     const int steps = clock_.takeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         clock_.beginFixedStep();
         scene_->physicsStep();
-        for (auto& m : modules_) m->fixedStep(clock_.fixedDeltaTime());
+        forEachModule([&](EngineModule& m) { m.fixedStep(clock_.fixedDeltaTime()); });
         scheduler_->resumeFixedStep();
         clock_.endFixedStep();
         scene_->runFirstRuns();
@@ -161,10 +170,10 @@ void Engine::step(double realSeconds) {
 
     scene_->frame();
     scheduler_->resumeTimed();
-    for (auto& m : modules_) m->animate(clock_.deltaTime());
+    forEachModule([&](EngineModule& m) { m.animate(clock_.deltaTime()); });
     scene_->lateFrame();
-    for (auto& m : modules_) m->lateFrame();
-    for (auto& m : modules_) m->render();
+    forEachModule([&](EngineModule& m) { m.lateFrame(); });
+    forEachModule([&](EngineModule& m) { m.render(); });
     scheduler_->resumeEndOfFrame();
     scene_->flushDestroys();
     applyPendingLoad();
@@ -180,7 +189,7 @@ void Engine::runGameSeconds(double seconds, int maxFrames) {
 }
 
 void Engine::notifyFocus(bool focused) {
-    for (auto& m : modules_) m->focusChanged(focused);
+    forEachModule([&](EngineModule& m) { m.focusChanged(focused); });
     std::vector<Component*> all;
     scene_->findAll<Component>(all);
     for (Component* c : all)

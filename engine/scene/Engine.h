@@ -110,6 +110,8 @@ public:
 
 private:
     void applyPendingLoad();
+    template <class F>
+    void forEachModule(F&& fn);
     bool buildScene(const Data& data, const std::string& name, int index, const std::string& file,
                     std::string* error);
 
