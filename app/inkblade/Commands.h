@@ -39,6 +39,9 @@ struct RunOptions {
 // common.dataDir) and sound (off when headless).
 void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless);
 
+// The scene a run starts in when none is named.
+std::string defaultScene(const ink::Engine& engine);
+
 // Exit code of the subcommand that ran (subcommands run from callbacks).
 int& commandExitCode();
 

@@ -1,10 +1,7 @@
 // The headless runner: loads a scene, runs it with an exact frame time and
 // prints a one-line JSON summary.
-#include <cmath>
 #include <cstdio>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
@@ -14,7 +11,6 @@
 namespace inkblade {
 
 namespace {
-constexpr const char* kDefaultScene = "Demo";
 // Without --seconds or --frames a run stops after this much game time.
 constexpr double kDefaultSeconds = 10.0;
 // A map runs until its level has ended and its result is saved, or until
@@ -36,14 +32,13 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     ink::Engine engine(config);
     addStandardModules(engine, common, /*headless=*/true);
 
-    const std::string scene = run.scene.empty() ? kDefaultScene : run.scene;
+    const std::string scene = run.scene.empty() ? defaultScene(engine) : run.scene;
     std::string error;
     if (!engine.loadSceneNow(scene, &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
     const Map* map = Map::instance.get();
-    const bool mapScene = map != nullptr;
     if (run.frames >= 0)
         engine.runFrames(static_cast<int>(run.frames));
     else if (run.seconds < 0 && map)
@@ -51,15 +46,7 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     else
         engine.runGameSeconds(run.seconds >= 0 ? run.seconds : kDefaultSeconds);
 
-    nlohmann::ordered_json summary;
-    summary["scene"] = engine.scene().name();
-    summary["frames"] = engine.clock().frameCount();
-    summary["game_seconds"] = std::round(engine.clock().time() * 1000.0) / 1000.0;
-    summary["objects"] = engine.scene().objectCount();
-    summary["log_errors"] = ink::log::errorCount();
-    if (mapScene) summary["outcome"] = outcomeName(Map::outcome);
-    std::printf("%s\n", summary.dump().c_str());
-    std::fflush(stdout);
+    printRunSummary(engine);
     return 0;
 }
 

@@ -33,11 +33,8 @@ ink::EngineConfig configFor(const CommonOptions& common, const RunOptions& run, 
     return config;
 }
 
-// The Sandbox is the default scene until the maps exist.
 std::string sceneFor(const ink::Engine& engine, const RunOptions& run) {
-    if (!run.scene.empty()) return run.scene;
-    if (engine.buildIndexOf("Sandbox") >= 0) return "Sandbox";
-    return "Demo";
+    return run.scene.empty() ? defaultScene(engine) : run.scene;
 }
 
 bool done(ink::Engine& engine, const RunOptions& run) {

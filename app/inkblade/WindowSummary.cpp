@@ -7,6 +7,8 @@
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
+#include "game/levels/Map.h"
+#include "game/player/Player.h"
 
 namespace inkblade {
 
@@ -21,11 +23,13 @@ void printRunSummary(ink::Engine& engine) {
     summary["game_seconds"] = rounded(engine.clock().time());
     summary["objects"] = engine.scene().objectCount();
     summary["log_errors"] = ink::log::errorCount();
-    // Lets a script see that the player moved.
+    // Lets a script see that the player moved, and where it stands.
     if (const ink::Object* p = engine.scene().findWithTag("Player")) {
         const ink::Vec3 pos = p->transform().position();
         summary["player"] = {rounded(pos.x), rounded(pos.y)};
+        if (const Player* player = p->get<Player>()) summary["player_on_ground"] = player->grounded;
     }
+    if (Map::instance) summary["outcome"] = outcomeName(Map::outcome);
     std::printf("%s\n", summary.dump().c_str());
     std::fflush(stdout);
 }
