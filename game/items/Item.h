@@ -7,10 +7,18 @@
 // so loading one path as Items::Weapon would make a second copy.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Resource.h"
+#include "game/core/Callback.h"
+#include "game/items/ItemSprite.h"
+
+namespace ink {
+class RuntimeController;
+}
 
 enum class Currency { Coins = 0, Fearters = 1 };
 INK_ENUM_NAMES(Currency, "Coins", "Fearters");
@@ -28,13 +36,35 @@ public:
     int price = 0;
     int requiredLevel = 0;
     bool unlocked = false;
+
+    // The item's record under its asset name: "True" or "False" for bought.
+    // Written through at once.
+    virtual void SaveData();
+    // Reads the record back; an absent key leaves the item as it is, and a
+    // record that does not fit is logged and leaves it as it is too.
+    void LoadData() { LoadRecord(name()); }
+    // The same under a given key (the loader reads the record before the
+    // library has named the asset).
+    virtual void LoadRecord(const std::string& key);
+    // Back to never bought (content maintenance; no game flow calls it).
+    virtual void Reset();
+
+protected:
+    // "True"/"False" in any letter case.
+    static bool parseBool(const std::string& field, bool& out);
 };
 
 namespace Items {
 
 class Weapon : public Item {
 public:
+    static constexpr int kMaxEvolution = 3;
+
     float damage = 0;
+    // The player's controller and the blade's look for each evolution
+    // stage 1..3.
+    std::array<ink::RuntimeController*, kMaxEvolution> runtimeAnimator{};
+    std::vector<WeaponSprite> sprites;
     int evolutionLvl = 1;
     int expToNextLevel = 10;
     int countLvlToNextEvolution = 3;
@@ -42,6 +72,23 @@ public:
     int currentLvl = 1;
     int SpellColDown = 0;
     float spelldamage = 0;
+
+    // Called with the item when it reaches a new evolution stage.
+    using EvolutionProcess = Callback<Weapon*>;
+    // One kill's experience: at most one level per call, the surplus kept;
+    // past every stage's level count the next stage, and the callback.
+    // Saved whether or not anything changed.
+    void AddExp(float exp, const EvolutionProcess& evolutionProcess);
+
+    // The look of the current stage, or nullptr if the item has none.
+    const WeaponSprite* spriteOfStage() const;
+    // The controller of the current stage, or nullptr.
+    ink::RuntimeController* animatorOfStage() const;
+
+    // "unlocked;currentLvl;exp;evolutionLvl".
+    void SaveData() override;
+    void LoadRecord(const std::string& key) override;
+    void Reset() override;
 };
 
 class Spell : public Item {
@@ -54,6 +101,11 @@ class Bottle : public Item {
 public:
     int count = 0;
     float regenerationPercent = 0;
+
+    // "unlocked;count".
+    void SaveData() override;
+    void LoadRecord(const std::string& key) override;
+    void Reset() override;
 };
 
 }  // namespace Items

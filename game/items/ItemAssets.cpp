@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Data.h"
 #include "engine/content/Fields.h"
@@ -48,6 +49,8 @@ Readers<T> itemReaders() {
     addField(r, "requiredLevel", &Item::requiredLevel);
     if constexpr (std::is_same_v<T, Items::Weapon>) {
         addField(r, "damage", &Items::Weapon::damage);
+        addField(r, "runtimeAnimator", &Items::Weapon::runtimeAnimator);
+        addField(r, "sprites", &Items::Weapon::sprites);
         addField(r, "evolutionLvl", &Items::Weapon::evolutionLvl);
         addField(r, "expToNextLevel", &Items::Weapon::expToNextLevel);
         addField(r, "countLvlToNextEvolution", &Items::Weapon::countLvlToNextEvolution);
@@ -75,6 +78,12 @@ std::unique_ptr<ink::Resource> readItem(const Data& d, LoadContext& ctx) {
         if (it == readers.end()) ctx.fail("is not a field of this kind of item");
         it->second(*item, value, ctx);
     }
+    // The load step: the stored record, under the asset's name (the file's
+    // name), which the library only gives the asset once it is returned.
+    std::string key = ctx.file;
+    if (auto slash = key.find_last_of('/'); slash != std::string::npos) key.erase(0, slash + 1);
+    if (key.size() > 5 && key.ends_with(".json")) key.resize(key.size() - 5);
+    item->LoadRecord(key);
     return item;
 }
 

@@ -1,0 +1,172 @@
+// The items' saved records, and the weapon's experience and stages.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/store/StoreModule.h"
+#include "game/items/Item.h"
+
+namespace {
+
+// Fields of a record; empty entries (a trailing ";") are skipped.
+std::vector<std::string> splitRecord(const std::string& record) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= record.size()) {
+        std::size_t end = record.find(';', start);
+        if (end == std::string::npos) end = record.size();
+        if (end > start) out.push_back(record.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+bool parseInt(std::string_view s, int& out) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return false;
+    out = v;
+    return true;
+}
+
+// Experience is stored as a decimal number and read back whole.
+bool parseWhole(std::string_view s, int& out) {
+    if (parseInt(s, out)) return true;
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) || std::fabs(v) > 2e9) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string decimal(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+    return buf;
+}
+
+const char* boolText(bool b) { return b ? "True" : "False"; }
+
+void writeRecord(const std::string& key, const std::string& record) {
+    ink::SettingsStore& store = ink::settings();
+    store.setString(key, record);
+    if (!store.flush()) ink::log::error("Запись предмета " + key + " не сохранилась");
+}
+
+void badRecord(const std::string& key, const std::string& record) {
+    ink::log::error("Запись предмета " + key + " не читается: \"" + record + "\"");
+}
+
+}  // namespace
+
+bool Item::parseBool(const std::string& field, bool& out) {
+    std::string lower;
+    for (char c : field) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    if (lower == "true") out = true;
+    else if (lower == "false") out = false;
+    else return false;
+    return true;
+}
+
+void Item::SaveData() { writeRecord(name(), boolText(unlocked)); }
+
+void Item::LoadRecord(const std::string& key) {
+    ink::SettingsStore& store = ink::settings();
+    if (!store.has(key)) return;
+    const std::string record = store.getString(key);
+    const auto fields = splitRecord(record);
+    bool b = false;
+    if (fields.empty() || !parseBool(fields[0], b)) return badRecord(key, record);
+    unlocked = b;
+}
+
+void Item::Reset() {
+    ink::settings().remove(name());
+    unlocked = false;
+    SaveData();
+}
+
+namespace Items {
+
+void Weapon::AddExp(float gained, const EvolutionProcess& evolutionProcess) {
+    const float threshold = static_cast<float>(currentLvl * expToNextLevel);
+    exp += gained;
+    if (exp > threshold) {
+        ++currentLvl;
+        exp -= threshold;
+        if (evolutionLvl < kMaxEvolution && evolutionLvl * countLvlToNextEvolution < currentLvl) {
+            ++evolutionLvl;
+            if (evolutionProcess) evolutionProcess(this);
+        }
+    }
+    SaveData();
+}
+
+const WeaponSprite* Weapon::spriteOfStage() const {
+    const int i = evolutionLvl - 1;
+    if (i < 0 || i >= static_cast<int>(sprites.size())) return nullptr;
+    return &sprites[static_cast<std::size_t>(i)];
+}
+
+ink::RuntimeController* Weapon::animatorOfStage() const {
+    const int i = evolutionLvl - 1;
+    if (i < 0 || i >= kMaxEvolution) return nullptr;
+    return runtimeAnimator[static_cast<std::size_t>(i)];
+}
+
+void Weapon::SaveData() {
+    writeRecord(name(), std::string(boolText(unlocked)) + ";" + std::to_string(currentLvl) + ";" + decimal(exp) +
+                            ";" + std::to_string(evolutionLvl));
+}
+
+void Weapon::LoadRecord(const std::string& key) {
+    ink::SettingsStore& store = ink::settings();
+    if (!store.has(key)) return;
+    const std::string record = store.getString(key);
+    const auto f = splitRecord(record);
+    bool u = false;
+    int lvl = 0, xp = 0, evo = 0;
+    // A record cut short or edited out of range would leave a weapon at
+    // level 0 or at a stage with no look; keep what the asset says instead.
+    if (f.size() < 4 || !parseBool(f[0], u) || !parseInt(f[1], lvl) || !parseWhole(f[2], xp) ||
+        !parseInt(f[3], evo) || lvl < 1 || xp < 0 || evo < 1 || evo > kMaxEvolution)
+        return badRecord(key, record);
+    unlocked = u;
+    currentLvl = lvl;
+    exp = static_cast<float>(xp);
+    evolutionLvl = evo;
+}
+
+void Weapon::Reset() {
+    Item::Reset();
+    exp = 0;
+    currentLvl = 1;
+    evolutionLvl = 1;
+    SaveData();
+}
+
+void Bottle::SaveData() { writeRecord(name(), std::string(boolText(unlocked)) + ";" + std::to_string(count)); }
+
+void Bottle::LoadRecord(const std::string& key) {
+    ink::SettingsStore& store = ink::settings();
+    if (!store.has(key)) return;
+    const std::string record = store.getString(key);
+    const auto f = splitRecord(record);
+    bool u = false;
+    int n = 0;
+    if (f.size() < 2 || !parseBool(f[0], u) || !parseInt(f[1], n) || n < 0) return badRecord(key, record);
+    unlocked = u;
+    count = n;
+}
+
+void Bottle::Reset() {
+    // The count goes first, so the record written by the reset holds 0.
+    count = 0;
+    Item::Reset();
+}
+
+}  // namespace Items

@@ -1,0 +1,40 @@
+// The look of a weapon at one evolution stage. Weapons are simple shapes held
+// at the hand, so a "sprite" here is the shape, its size, where it sits on
+// the hand and its colour; each stage is bigger or brighter than the last.
+//
+// In an item file: {"shape": "Capsule", "size": [1.6, 0.16], "offset": [0.8, 0],
+//   "color": [0.55, 0.6, 0.68, 1]}; every key may be left out.
+#pragma once
+
+#include "engine/content/Data.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Vec.h"
+#include "engine/render/Shapes.h"
+
+struct WeaponSprite {
+    ink::ShapeRenderer::Shape shape = ink::ShapeRenderer::Shape::Capsule;
+    ink::Vec2 size{1.6f, 0.16f};
+    ink::Vec2 offset{0.8f, 0};
+    ink::Color color{0.6f, 0.62f, 0.68f, 1};
+
+    bool operator==(const WeaponSprite&) const = default;
+
+    // Shows this look on a renderer.
+    void applyTo(ink::ShapeRenderer& r) const {
+        r.shape = shape;
+        r.size = size;
+        r.offset = offset;
+        r.color = color;
+    }
+};
+
+inline void readValue(const ink::Data& d, WeaponSprite& out, ink::LoadContext& ctx) {
+    if (!d.isObject()) ink::failType(d, "a weapon look {shape, size, offset, color}", ctx);
+    for (const auto& [key, value] : d.members()) {
+        if (key == "shape") ink::readValue(value, out.shape, ctx);
+        else if (key == "size") ink::readValue(value, out.size, ctx);
+        else if (key == "offset") ink::readValue(value, out.offset, ctx);
+        else if (key == "color") ink::readValue(value, out.color, ctx);
+        else ctx.fail("'" + key + "' is not a part of a weapon look");
+    }
+}

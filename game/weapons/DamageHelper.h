@@ -1,0 +1,22 @@
+// The once-per-swing hit registry. An enemy touched by the player's blade
+// lists itself here before taking the hit, and a listed enemy is not hit
+// again until the swing's animation state ends and the list is emptied, so
+// a blade touching several colliders of one enemy in one swing hits it once.
+// Shared by the whole game; everything is static.
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+class DamageHelper : public ink::Component {
+public:
+    // Enemies (and bosses) hit by the current swing.
+    static std::vector<ink::Ref<ink::Component>> damaged;
+
+    static void AddDamaged(ink::Component* enemy);
+    // True while the list holds the enemy and the enemy still exists.
+    static bool IsDamaged(const ink::Component* enemy);
+    static void ClearDamaged();
+};

@@ -1,0 +1,171 @@
+// A weapon item's experience, levels and evolution stages, its saved record,
+// and the shop's progress bar that shows them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/store/StoreModule.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/items/Item.h"
+#include "game/weapons/ProgressBarWeapon.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+class WeaponItem : public ink::test::SceneFixture {
+protected:
+    WeaponItem() : SceneFixture(INK_TEST_CONTENT_DIR_WEAPONS) {}
+
+    Items::Weapon& blade() {
+        auto* w = dynamic_cast<Items::Weapon*>(engine().library().load<Item>("Blade"));
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    ink::SettingsStore& store() { return ink::settings(); }
+
+    // Counts the evolutions the item reports.
+    struct Witness {
+        std::vector<int> stages;
+        void evolved(Items::Weapon* w) { stages.push_back(w->evolutionLvl); }
+    } witness;
+    Items::Weapon::EvolutionProcess process() { return {&witness, &Witness::evolved}; }
+};
+
+TEST_F(WeaponItem, ExperienceRaisesOneLevelPerKillAndStagesEveryThreeLevels) {
+    struct Case {
+        int level, stage;
+        float exp, gained;
+        int wantLevel, wantStage;
+        float wantExp;
+        bool evolves;
+    } cases[] = {
+        {1, 1, 0, 35, 2, 1, 25, false},   // more than one level's worth: one level, the rest kept
+        {1, 1, 9, 1, 1, 1, 10, false},    // exactly the threshold is not enough
+        {1, 1, 10, 1, 2, 1, 1, false},    // past it
+        {3, 1, 30, 1, 4, 2, 1, true},     // level 4 opens stage 2
+        {6, 2, 60, 1, 7, 3, 1, true},     // level 7 opens stage 3
+        {9, 3, 90, 1, 10, 3, 1, false},   // stage 3 is the last
+        {4, 2, 40, 1, 5, 2, 1, false},
+    };
+    Items::Weapon& w = blade();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " exp " << c.exp << " +" << c.gained);
+        w.currentLvl = c.level;
+        w.evolutionLvl = c.stage;
+        w.exp = c.exp;
+        witness.stages.clear();
+        w.AddExp(c.gained, process());
+        EXPECT_EQ(w.currentLvl, c.wantLevel);
+        EXPECT_EQ(w.evolutionLvl, c.wantStage);
+        EXPECT_FLOAT_EQ(w.exp, c.wantExp);
+        EXPECT_EQ(witness.stages, c.evolves ? std::vector<int>{c.wantStage} : std::vector<int>{});
+        // Saved every time, changed or not.
+        EXPECT_EQ(store().getString("Blade"), "False;" + std::to_string(c.wantLevel) + ";" +
+                                                  std::to_string(static_cast<int>(c.wantExp)) + ";" +
+                                                  std::to_string(c.wantStage));
+    }
+}
+
+TEST_F(WeaponItem, RecordRoundTripsAndIsReadWhenTheAssetLoads) {
+    store().setString("Blade", "true;5;7;2");
+    Items::Weapon& w = blade();
+    EXPECT_TRUE(w.unlocked);
+    EXPECT_EQ(w.currentLvl, 5);
+    EXPECT_EQ(w.exp, 7);
+    EXPECT_EQ(w.evolutionLvl, 2);
+    ASSERT_NE(w.spriteOfStage(), nullptr);
+    EXPECT_EQ(w.spriteOfStage()->size.x, 2) << "stage 2's look";
+
+    w.exp = 12.5f;
+    w.SaveData();
+    EXPECT_EQ(store().getString("Blade"), "True;5;12.5;2");
+    w.exp = 0;
+    w.LoadData();
+    EXPECT_EQ(w.exp, 12) << "experience is read back whole";
+
+    w.Reset();
+    EXPECT_EQ(store().getString("Blade"), "False;1;0;1");
+    EXPECT_FALSE(w.unlocked);
+}
+
+TEST_F(WeaponItem, RecordsThatDoNotFitLeaveTheItemAlone) {
+    Items::Weapon& w = blade();
+    for (const char* record : {"True;0;5;1", "True;3;5;4", "True;3;5;0", "True;3;-2;1", "True;3;5", "maybe;3;5;1",
+                               "True;x;5;1", ""}) {
+        SCOPED_TRACE(record);
+        w.unlocked = false;
+        w.currentLvl = 2;
+        w.exp = 3;
+        w.evolutionLvl = 1;
+        store().setString("Blade", record);
+        log.clear();
+        w.LoadData();
+        EXPECT_FALSE(w.unlocked);
+        EXPECT_EQ(w.currentLvl, 2);
+        EXPECT_EQ(w.exp, 3);
+        EXPECT_EQ(w.evolutionLvl, 1);
+        EXPECT_EQ(log.errors(), 1u);
+    }
+    // Empty fields are skipped, as a trailing separator leaves one.
+    store().setString("Blade", "True;;4;8;;2;");
+    w.LoadData();
+    EXPECT_EQ(w.currentLvl, 4);
+    EXPECT_EQ(w.exp, 8);
+    EXPECT_EQ(w.evolutionLvl, 2);
+}
+
+class ProgressBar : public WeaponItem {};
+
+TEST_F(ProgressBar, ShowsTheLevelAndTheShareOfTheNextOrMaxAtTheLastStage) {
+    struct Case {
+        int level, stage;
+        float exp;
+        int step;
+        const char* label;
+        float fill;
+    } cases[] = {
+        {2, 1, 5, 10, "Level:2", 0.25f},
+        {1, 1, 0, 10, "Level:1", 0},
+        {5, 2, 10, 10, "Level:5", 0.2f},
+        {7, 3, 3, 10, "MAX LEVEL", 1},
+        {1, 1, 3, 0, "Level:1", 0},  // no experience step: no division by zero
+    };
+    Items::Weapon& w = blade();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        w.currentLvl = c.level;
+        w.evolutionLvl = c.stage;
+        w.exp = c.exp;
+        w.expToNextLevel = c.step;
+        loadSceneJson(R"({"objects": [
+            {"name": "Label", "components": [{"type": "Text"}]},
+            {"name": "Fill", "components": [{"type": "Image", "fillAmount": 0.5}]},
+            {"name": "Bar", "active": false,
+             "components": [{"type": "ProgressBarWeapon", "txtLevel": "Label", "fillBar": "Fill"}]}]})");
+        ink::Object* bar = scene().find("Label");
+        ASSERT_NE(bar, nullptr);
+        // The shop assigns the weapon before the bar first runs.
+        std::vector<ProgressBarWeapon*> bars;
+        scene().findAll(bars, true);
+        ASSERT_EQ(bars.size(), 1u);
+        bars[0]->weapon = &w;
+        bars[0]->object().setActive(true);
+        frames(1);
+        EXPECT_EQ(bar->get<ink::Text>()->text, c.label);
+        EXPECT_FLOAT_EQ(scene().find("Fill")->get<ink::Image>()->fillAmount, c.fill);
+    }
+}
+
+TEST_F(WeaponItem, PotionResetStoresAnEmptyCount) {
+    store().setString("Elixir", "True;6");
+    auto* potion = dynamic_cast<Items::Bottle*>(engine().library().load<Item>("Elixir"));
+    ASSERT_NE(potion, nullptr);
+    EXPECT_EQ(potion->count, 6);
+    potion->Reset();
+    EXPECT_EQ(potion->count, 0);
+    EXPECT_EQ(store().getString("Elixir"), "False;0") << "the stored count goes with the reset";
+}
+
+}  // namespace
