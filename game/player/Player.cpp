@@ -17,6 +17,7 @@
 #include "game/levels/UI.h"
 #include "game/save/SaveController.h"
 #include "game/sound/SoundManager.h"
+#include "game/weapons/DamageHelper.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
@@ -299,7 +300,7 @@ void Player::PlayerAuraEffect(Template* z) {
     fx->Explosion(hip, z);
 }
 
-void Player::DamageReset() {}
+void Player::DamageReset() { DamageHelper::ClearDamaged(); }
 
 void Player::PlayWeaponSound(float) {}
 
