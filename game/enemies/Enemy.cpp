@@ -1,0 +1,516 @@
+#include "game/enemies/Enemy.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "engine/animation/Animator.h"
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/platform/Input.h"
+#include "engine/random/Random.h"
+#include "engine/render/Drawable.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+#include "game/core/EventSystem.h"
+#include "game/effects/Blood.h"
+#include "game/finishing/FinishingSystem.h"
+#include "game/levels/Map.h"
+#include "game/player/Stats.h"
+#include "game/sound/SoundHelper.h"
+#include "game/sound/SoundManager.h"
+#include "game/spawning/Battleground.h"
+#include "game/spawning/PullOfDeath.h"
+#include "game/weapons/DamageHelper.h"
+#include "game/weapons/Weapon.h"
+
+using ink::Collider;
+using ink::Object;
+using ink::Vec2;
+using ink::Vec3;
+
+ink::Template* Enemy::soul = nullptr;
+ink::Template* Enemy::stunedLabel = nullptr;
+
+namespace {
+constexpr const char* kLabelName = "Stunned Label(Clone)";
+constexpr int kKillZoneLayer = 19;
+constexpr int kEnemyLayer = 12;
+constexpr int kFinishingLayer = 15;
+// Below this the enemy has fallen out of the level.
+constexpr float kFallLimit = -20;
+
+// By registered name, derived classes included: the bosses and the melee
+// weapon are told apart without this file knowing their classes.
+bool carriesComponentNamed(const Object& o, std::string_view name) {
+    for (const auto& c : o.components())
+        for (const ink::ComponentInfo* info = c->info(); info; info = info->base())
+            if (info->name == name) return true;
+    return false;
+}
+}  // namespace
+
+// Templates live in the engine's library, which a new engine replaces.
+INK_STATIC_RESET(Enemy) {
+    Enemy::soul = nullptr;
+    Enemy::stunedLabel = nullptr;
+}
+
+INK_COMPONENT(Enemy) {
+    c.field("Eye", &Enemy::Eye);
+    c.field("ranked", &Enemy::ranked);
+    c.field("speed", &Enemy::speed);
+    c.field("animationSpeed", &Enemy::animationSpeed);
+    c.field("m_WhatIsGround", &Enemy::m_WhatIsGround);
+    c.field("m_GroundCheck", &Enemy::m_GroundCheck);
+    c.field("facingRight", &Enemy::facingRight);
+    c.field("distanceToAttack", &Enemy::distanceToAttack);
+    c.field("timeStun", &Enemy::timeStun);
+    c.field("hip", &Enemy::hip);
+    c.field("meshes", &Enemy::meshes);
+    c.field("collidersPart", &Enemy::collidersPart);
+    c.field("randomhp", &Enemy::randomhp);
+    c.field("HpMultipler", &Enemy::HpMultipler);
+    c.op("Attack", &Enemy::Attack);
+    c.op("Sleep", &Enemy::Sleep);
+    c.op("WakeUp", &Enemy::WakeUp);
+    c.op("SpawnBlood", &Enemy::SpawnBlood);
+    c.op("DestroyFromFinishing", &Enemy::DestroyFromFinishing);
+    c.op("ReturnOriginLayer", &Enemy::ReturnOriginLayer);
+    c.op("MoveToFinishingLayer", &Enemy::MoveToFinishingLayer);
+    c.op("Flip", &Enemy::Flip);
+}
+
+void Enemy::onCreate() {
+    const Vec3 s = transform().localScale();
+    vecRight = {-s.x, s.y, s.z};
+    vecLeft = s;
+
+    ink::Scene* sc = scene();
+    if (Object* pull = sc->find("PullOfDeath")) {
+        _PullOfDeath = pull;
+        dedpull = pull->get<PullOfDeath>();
+    }
+    player = sc->findWithTag("Player");
+
+    stat = object().get<Stats>();
+    m_Anim = object().get<ink::Animator>();
+    body_ = object().get<ink::Body>();
+    std::vector<Collider*> own;
+    object().getAll<Collider>(own);
+    mainColliders.assign(own.begin(), own.end());
+
+    auto& joint = object().add<ink::FixedJoint>();
+    joint.setEnabled(false);
+    fixedJoint = &joint;
+
+    randomCoefficient = ink::random().range(1.0f, 1.2f);
+
+    ink::Library& lib = sc->engine().library();
+    if (!soul) soul = lib.load<ink::Template>("Soul");
+    if (!stunedLabel) stunedLabel = lib.load<ink::Template>("Stunned Label");
+}
+
+void Enemy::onActivate() {
+    if (dead_) return;
+    startDetector();
+    EventSystem::StartListening(EventKey::PlayerDestroy, this, &Enemy::OnPlayerDestroy);
+    EventSystem::StartListening(EventKey::GameOver, this, &Enemy::GameOver);
+    EventSystem::StartListening(EventKey::LevelCompleted, this, &Enemy::LevelEnd);
+}
+
+void Enemy::onDeactivate() {
+    EventSystem::StopListening(EventKey::PlayerDestroy, this, &Enemy::OnPlayerDestroy);
+    EventSystem::StopListening(EventKey::GameOver, this, &Enemy::GameOver);
+    EventSystem::StopListening(EventKey::LevelCompleted, this, &Enemy::LevelEnd);
+    stopAllRoutines();
+}
+
+void Enemy::onFirstRun() {
+    if (dead_) return;
+    Increeser();
+    if (Stats* st = stat.get()) StartHp = st->healtPoint;
+    Eating(false);
+}
+
+void Enemy::Increeser() {
+    Stats* st = stat.get();
+    if (!st) return;
+    const float m = static_cast<float>(Map::Location);
+    const float g = Battleground::globalPower;
+    if (randomhp) {
+        const int k = ink::random().range(1, HpMultipler);
+        st->healtPoint = st->healtPoint * (static_cast<float>(k) * m);
+    } else {
+        st->healtPoint = st->healtPoint * m;
+    }
+    st->damage = st->damage * m;
+    st->healtPoint = st->healtPoint * (g * 0.7f);
+    st->damage = st->damage * g;
+}
+
+void Enemy::onPhysicsStep() {
+    if (dead_) return;
+    if (Object* p = player.get()) playerPos = p->transform().position();
+    animationSpeed = std::clamp(animationSpeed, 0.0f, 10.0f);
+    Move(direcionX);
+}
+
+void Enemy::Move(float move) {
+    if (ink::Animator* a = m_Anim.get()) a->setFloat("Speed", std::fabs(move));
+    if ((move > 0 && !facingRight) || (move < 0 && facingRight)) Flip();
+    const float dt = ink::clock().deltaTime();
+    transform().translate({speed * move * randomCoefficient * dt, 0, 0});
+}
+
+void Enemy::Flip() {
+    const bool wasRight = facingRight;
+    facingRight = !facingRight;
+    transform().setLocalScale(wasRight ? vecRight : vecLeft);
+}
+
+bool Enemy::isPlayerObject(const Object& o) const { return o.compareTag("Player"); }
+
+void Enemy::startDetector() {
+    playerDetectorCorout = startRoutine(PlayerDetector());
+    detectorEverStarted_ = true;
+}
+
+ink::Routine Enemy::PlayerDetector() {
+    delayDetect = ink::random().range(0.6f, 2.0f);
+    co_await ink::WaitReal{delayDetect};
+    for (;;) {
+        if (transform().position().y < kFallLimit) {
+            Destroy({});
+            co_return;
+        }
+        delayDetect = ink::random().range(0.1f, 2.0f);
+        if (!isStunned) {
+            const float x = transform().position().x;
+            if (playerPos.x < x)
+                direcionX = animationSpeed / -10.0f;
+            else if (playerPos.x > x)
+                direcionX = animationSpeed / 10.0f;
+        }
+        co_await ink::WaitReal{delayDetect};
+    }
+}
+
+// A sleeping or stunned enemy ignores the player in reach: its stance would
+// otherwise restart the detector and it would go on striking.
+void Enemy::onAreaStay(Collider& other) {
+    if (dead_ || asleep_ || isStunned || !isPlayerObject(other.object())) return;
+    const Vec3 pos = transform().position();
+    const float d = (playerPos - pos).length();
+    Eating(d < distanceToAttack);
+}
+
+void Enemy::onAreaExit(Collider& other) {
+    if (dead_ || !isPlayerObject(other.object())) return;
+    Eating(false);
+}
+
+void Enemy::Eating(bool eat) {
+    ink::Animator* a = m_Anim.get();
+    if (!a) return;
+    a->setBool("Eating", eat);
+    if (eat) {
+        stopRoutine(playerDetectorCorout);
+        direcionX = 0;
+        startDetector();
+    }
+}
+
+void Enemy::Attack() {
+    if (dead_ || asleep_ || isStunned) return;
+    Stats* st = stat.get();
+    if (!st) return;
+    EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, st->damage);
+}
+
+void Enemy::Damage(float value) {
+    direcionX = 0;
+    const Vec3 from = player ? player->transform().position() : playerPos;
+    const Vec3 d = (transform().position() - from).normalized();
+    const int n = ink::random().range(25, 38);
+    if (ink::Body* b = body_.get())
+        b->addForce(Vec2{d.x, d.y} * (b->mass() * static_cast<float>(n)), ink::ForceMode::Impulse);
+    // The flinch is the content's choice: only controllers that have it.
+    if (ink::Animator* a = m_Anim.get(); a && a->hasParameter("Hit")) a->setTrigger("Hit");
+    if (Stats* st = stat.get()) st->OnDamage(value);
+}
+
+void Enemy::onCollisionEnter(const ink::Collision& collision) {
+    if (dead_ || !collision.object) return;
+    Object& other = *collision.object;
+    if (other.compareTag("weapon") && !DamageHelper::IsDamaged(this)) {
+        if (!isStunned) {
+            DamageHelper::AddDamaged(this);
+            const Vec3 p = collision.contactCount > 0
+                               ? Vec3(collision.contacts[collision.contactCount - 1].point)
+                               : transform().position();
+            PoolObjects::Spawn(Poolable::SplashHitWave, p, 1);
+            PoolObjects::Spawn(GetRandomSplah(), p, 5);
+            Blood::Spawn(&object(), p);
+            Weapon* w = other.get<Weapon>();
+            if (w) Damage(w->damage);
+            // The killing blow never stuns.
+            Stats* st = stat.get();
+            if (!dead_ && st && st->healtPoint > 0 && w && w->stunningAttack &&
+                FinishingSystem::GetCountStunned() <= 4)
+                StartStun();
+        }
+        if (isStunned && carriesComponentNamed(other, "ColdWeapon")) FinishingSystem::FinishHim(this);
+        return;
+    }
+    if (other.layer() == kKillZoneLayer && !carriesComponentNamed(object(), "Boss")) Destroy({});
+}
+
+void Enemy::StartStun() {
+    if (isStunned || dead_) return;
+    stunCorout_ = startRoutine(Stun());
+}
+
+ink::Routine Enemy::Stun() {
+    isStunned = true;
+    Sleep();
+    if (stunedLabel) {
+        Object& label = scene()->instantiate(*stunedLabel, &object(), true);
+        label.transform().setLocalPosition({0, 0, -1});
+        label_ = &label;
+    }
+    FinishingSystem::AddStunned(this);
+    co_await ink::WaitGame{timeStun};
+    WakeUp();
+    FinishingSystem::RemoveStunned(this);
+    if (Object* label = label_.get()) scene()->destroy(*label);
+    label_.reset();
+    isStunned = false;
+}
+
+void Enemy::CancelStun() {
+    stopRoutine(stunCorout_);
+    isStunned = false;
+    if (Object* label = object().findChild(kLabelName)) scene()->destroy(*label);
+    label_.reset();
+}
+
+void Enemy::Sleep() {
+    if (!stopRoutine(playerDetectorCorout) && !detectorEverStarted_) ink::log::info("Карутина не запущена");
+    asleep_ = true;
+    direcionX = 0;
+    Move(0);
+    if (Object* eye = Eye.get()) eye->setActive(false);
+    if (ink::Animator* a = m_Anim.get()) a->setBool("Eating", false);
+}
+
+void Enemy::WakeUp() {
+    if (dead_) return;
+    asleep_ = false;
+    if (Object* eye = Eye.get()) eye->setActive(true);
+    // One detector at a time: a second would keep steering after the next
+    // Sleep stopped the first.
+    if (detectorEverStarted_) {
+        stopRoutine(playerDetectorCorout);
+        startDetector();
+    }
+}
+
+void Enemy::LevelEnd() {}
+
+void Enemy::OnPlayerDestroy() { Sleep(); }
+void Enemy::GameOver() { Sleep(); }
+
+void Enemy::onFrame() {
+    if (dead_ || !scene()->engine().config().dev) return;
+    if (ink::Input::keyDown(ink::Key::K)) {
+        stopRoutine(playerDetectorCorout);
+        direcionX = 0;
+        Move(0);
+    }
+    if (ink::Input::keyDown(ink::Key::Q)) {
+        if (Object* eye = Eye.get()) eye->setActive(true);
+        stopRoutine(playerDetectorCorout);
+        startDetector();
+    }
+}
+
+void Enemy::Destroy(Vec3 direction) {
+    // Removal of the component waits for the end of the frame; a second
+    // death in the meantime (a fall and a blow together) must not count.
+    if (dead_) return;
+    dead_ = true;
+
+    if (SoundManager* sm = SoundManager::instance.get())
+        if (SoundHelper* sh = SoundHelper::Instance()) sm->RandomEffect(sh->EnemyScream);
+
+    if (PullOfDeath* pull = dedpull.get())
+        pull->GetBody(&object());
+    else
+        ink::log::info("Нет PullOfDeath для " + object().name());
+
+    direcionX = 0;
+    if (Object* h = hip.get()) {
+        if (ink::Body* hb = h->get<ink::Body>()) hb->setSimulated(true);
+        for (std::size_t i = 0; i < h->childCount(); ++i) {
+            Object* c = h->child(i);
+            if (!c->get<ink::Body>()) continue;
+            RagdollEnabled(*c, direction);
+            for (std::size_t j = 0; j < c->childCount(); ++j) {
+                Object* g = c->child(j);
+                if (!g->get<ink::Body>()) continue;
+                RagdollEnabled(*g, direction);
+                for (std::size_t k = 0; k < g->childCount(); ++k) {
+                    Object* hh = g->child(k);
+                    if (!hh->get<ink::Body>()) continue;
+                    RagdollEnabled(*hh, direction);
+                }
+            }
+        }
+    }
+
+    if (ink::Animator* a = m_Anim.get()) object().removeComponent(*a);
+    m_Anim.reset();
+    AttachToHip();
+    for (auto& c : mainColliders)
+        if (Collider* col = c.get()) col->setEnabled(false);
+
+    Stats* st = stat.get();
+    const int exp = st ? ink::random().range(st->MinExpPoint, st->MaxExpPoint) : 0;
+    const int coins = st ? st->coins : 0;
+    EventSystem::TriggerEvent<EnemyDestroyedEventData>(EventKey::EnemyDestroyed, EnemyDestroyedEventData(exp, coins));
+    EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
+
+    if (soul) PoolObjects::Spawn(soul, transform().position(), ink::random().range(0.0f, 0.5f));
+
+    // A stunned enemy that dies leaves the list, or its dead entry would
+    // hold one of the five places until the next finishing move.
+    if (isStunned) {
+        stopRoutine(stunCorout_);
+        FinishingSystem::RemoveStunned(this);
+        if (Object* label = object().findChild(kLabelName)) scene()->destroy(*label);
+    }
+    stopAllRoutines();
+
+    if (st) object().removeComponent(*st);
+    object().removeComponent(*this);
+}
+
+void Enemy::DestroyFromFinishing(DirectionRagdoll dirType) {
+    switch (dirType) {
+        case DirectionRagdoll::Up: Destroy({0, 15, 0}); break;
+        case DirectionRagdoll::Left: Destroy({-15, 0, 0}); break;
+        case DirectionRagdoll::Right: Destroy({15, 0, 0}); break;
+        default: Destroy({}); break;
+    }
+}
+
+void Enemy::RagdollEnabled(Object& part, Vec3 directionForce) {
+    ink::Random& rnd = ink::random();
+    Vec2 f;
+    ink::ForceMode mode;
+    if (directionForce == Vec3{}) {
+        const Vec3 from = player ? player->transform().position() : playerPos;
+        const Vec3 d = (transform().position() - from).normalized();
+        const int t = rnd.range(30, 49);
+        const int u = rnd.range(15, 37);
+        f = {d.x * 10.0f * static_cast<float>(t), 10.0f * static_cast<float>(u)};
+        mode = ink::ForceMode::Force;
+    } else {
+        const int a = rnd.range(-15, 14);
+        const int b = rnd.range(-15, 14);
+        f = {directionForce.x + static_cast<float>(a), directionForce.y + static_cast<float>(b)};
+        mode = ink::ForceMode::Impulse;
+    }
+    ink::Body* body = part.get<ink::Body>();
+    if (!body) return;
+    body->addForce(f, mode);
+    body->setSimulated(true);
+    body->addForce(f, ink::ForceMode::Force);
+
+    if (part.compareTag("DETACHABLE") && rnd.range(0, 9) >= 6) {
+        if (rnd.range(0, 9) <= 7) Blood::Spawn(&part, part.transform().position(), 0, BloodType::Flows);
+        if (ink::HingeJoint* hinge = part.get<ink::HingeJoint>()) part.removeComponent(*hinge);
+    }
+}
+
+void Enemy::AttachToHip() {
+    ink::FixedJoint* joint = fixedJoint.get();
+    Object* h = hip.get();
+    if (!joint || !h) return;
+    joint->setConnectedBody(h->get<ink::Body>());
+    joint->setEnabled(true);
+}
+
+void Enemy::SpawnBlood(float angleZ) {
+    std::vector<float> xs, ys;
+    Object* w = nullptr;
+    std::vector<Collider*> found;
+    auto& world = ink::PhysicsWorld::get();
+    for (auto& ref : collidersPart) {
+        Collider* c = ref.get();
+        if (!c) continue;
+        const Vec2 cp = c->object().transform().position().xy();
+        found.clear();
+        world.overlapCircle(cp, 1.1f, found, {ink::LayerMask::all(), true});
+        for (Collider* k : found)
+            if (carriesComponentNamed(k->object(), "ColdWeapon")) {
+                xs.push_back(cp.x);
+                ys.push_back(cp.y);
+                w = &k->object();
+            }
+    }
+    if (xs.empty()) return;
+    float sx = 0, sy = 0;
+    for (float v : xs) sx += v;
+    for (float v : ys) sy += v;
+    const Vec3 p{sx / static_cast<float>(xs.size()), sy / static_cast<float>(ys.size()), 0};
+
+    Object* parent = nullptr;
+    found.clear();
+    world.overlapCircle(p.xy(), 0.3f, found, {ink::LayerMask::all(), true});
+    for (Collider* k : found)
+        for (auto& ref : collidersPart)
+            if (ref.get() == k) parent = &k->object();
+
+    const float s = (transform().position().x - w->transform().position().x) >= 0 ? 1.0f : -1.0f;
+    Blood::Spawn(parent, p, s * angleZ, BloodType::Burst);
+    PoolObjects::Spawn(GetRandomSplah(), parent, p, 5);
+}
+
+void Enemy::MoveToFinishingLayer() {
+    for (auto& m : meshes)
+        if (Object* o = m.get()) {
+            o->setLayer(kFinishingLayer);
+            o->setActive(true);
+        }
+    if (auto* d = object().get<ink::Drawable>()) d->setEnabled(false);
+}
+
+void Enemy::ReturnOriginLayer() {
+    for (auto& m : meshes)
+        if (Object* o = m.get()) {
+            o->setLayer(kEnemyLayer);
+            o->setActive(false);
+        }
+    object().setLayer(kEnemyLayer);
+    if (auto* d = object().get<ink::Drawable>()) d->setEnabled(true);
+}
+
+Wrag Enemy::GetEnemyType() const {
+    std::string name = object().name();
+    static constexpr std::string_view kClone = "(Clone)";
+    for (auto at = name.find(kClone); at != std::string::npos; at = name.find(kClone))
+        name.erase(at, kClone.size());
+    for (int i = 0; i < kWragCount; ++i) {
+        const auto kind = static_cast<Wrag>(i);
+        if (name.find(ink::EnumNames<Wrag>::names[i]) != std::string::npos) return kind;
+    }
+    return Wrag::Enemy1;
+}
+
+Poolable Enemy::GetRandomSplah() { return static_cast<Poolable>(ink::random().range(0, 4)); }

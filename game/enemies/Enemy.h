@@ -1,0 +1,137 @@
+// The enemy every foot soldier and boss is built on: it walks towards the
+// player, stops and strikes within reach, registers the player's blows on
+// itself, can be stunned and finished, and dies into a ragdoll that stays in
+// the scene under the dead-body holder.
+#pragma once
+
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "game/core/IDestroyable.h"
+#include "game/core/PoolObjects.h"
+#include "game/enemies/EnemyTypes.h"
+
+namespace ink {
+class Animator;
+class Body;
+class Collider;
+class FixedJoint;
+class Object;
+class Template;
+}  // namespace ink
+
+class PullOfDeath;
+class Stats;
+
+class Enemy : public ink::Component, public IDestroyable {
+public:
+    // Configured per template.
+    ink::Ref<ink::Object> Eye;
+    Rank ranked = Rank::soldier;
+    float speed = 10;
+    float animationSpeed = 10;
+    ink::LayerMask m_WhatIsGround = ink::LayerMask::none();
+    ink::Ref<ink::Object> m_GroundCheck;
+    bool facingRight = true;
+    float distanceToAttack = 1.7f;
+    float timeStun = 1.8f;
+    ink::Ref<ink::Object> hip;
+    std::vector<ink::Ref<ink::Object>> meshes;
+    std::vector<ink::Ref<ink::Collider>> collidersPart;
+    bool randomhp = false;
+    int HpMultipler = 3;
+
+    // Taken at creation.
+    ink::Ref<ink::Animator> m_Anim;
+    ink::Ref<ink::Object> player;
+    ink::Ref<ink::Object> _PullOfDeath;
+    ink::Ref<PullOfDeath> dedpull;
+    std::vector<ink::Ref<ink::Collider>> mainColliders;
+    ink::Ref<ink::FixedJoint> fixedJoint;
+    ink::Ref<Stats> stat;
+    float randomCoefficient = 1;
+    ink::Vec3 vecRight{-1, 1, 1};
+    ink::Vec3 vecLeft{1, 1, 1};
+
+    // Run-time state.
+    ink::Vec3 playerPos{};
+    bool isStunned = false;
+    ink::RoutineHandle playerDetectorCorout;
+    float delayDetect = 0;
+    float direcionX = 0;
+    float StartHp = 0;
+
+    // Shared by all enemies, loaded by the first one made.
+    static ink::Template* soul;
+    static ink::Template* stunedLabel;
+
+    void onCreate() override;
+    void onActivate() override;
+    void onDeactivate() override;
+    void onFirstRun() override;
+    void onPhysicsStep() override;
+    void onFrame() override;
+    void onAreaStay(ink::Collider& other) override;
+    void onAreaExit(ink::Collider& other) override;
+    void onCollisionEnter(const ink::Collision& collision) override;
+
+    // Health and damage grow with the location and the map's strength.
+    virtual void Increeser();
+    // The blow, called by the attack clip.
+    virtual void Attack();
+    virtual void Damage(float value);
+    virtual ink::Routine PlayerDetector();
+    virtual void Eating(bool eat);
+    virtual ink::Routine Stun();
+    virtual void Sleep();
+    virtual void WakeUp();
+    virtual void LevelEnd();
+    void Destroy(ink::Vec3 direction) override;
+
+    void OnPlayerDestroy();
+    void GameOver();
+
+    // The kind, from the object's name.
+    Wrag GetEnemyType() const;
+    void Move(float move);
+    void Flip();
+    bool IsRightFace() const { return facingRight; }
+
+    // Steps of a finishing move, called by its clips.
+    void DestroyFromFinishing(DirectionRagdoll dirType);
+    void SpawnBlood(float angleZ);
+    void MoveToFinishingLayer();
+    void ReturnOriginLayer();
+
+    void RagdollEnabled(ink::Object& part, ink::Vec3 directionForce);
+    void AttachToHip();
+
+    static Poolable GetRandomSplah();
+
+    // Starts the stun routine and keeps its handle, so that the finishing
+    // system can cut a stun short.
+    void StartStun();
+    // Ends a stun from outside without waking the enemy: the finishing
+    // system wakes everyone itself when the move is over.
+    void CancelStun();
+
+    // Died (Destroy ran); the component goes at the end of the frame.
+    bool isDead() const { return dead_; }
+    // Put to sleep and not woken since: no steering, no attacks.
+    bool isAsleep() const { return asleep_; }
+
+protected:
+    ink::Ref<ink::Body> body_;
+    ink::Ref<ink::Object> label_;
+    ink::RoutineHandle stunCorout_;
+    bool detectorEverStarted_ = false;
+    bool dead_ = false;
+    bool asleep_ = false;
+
+    void startDetector();
+    // The trigger rules hear only the player's own object.
+    bool isPlayerObject(const ink::Object& o) const;
+};

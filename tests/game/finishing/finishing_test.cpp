@@ -1,0 +1,158 @@
+// The rage count, the stunned list and a finishing move asked for when no
+// move fits the fighter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/content/Template.h"
+#include "engine/scene/Engine.h"
+#include "game/core/EventSystem.h"
+#include "game/enemies/Enemy.h"
+#include "game/finishing/FinishingSystem.h"
+#include "game/levels/Map.h"
+#include "game/player/Stats.h"
+#include "game/weapons/Weapon.h"
+#include "tests/support/SceneFixture.h"
+
+using namespace ink;
+
+namespace {
+
+class RageCounter : public Component {
+public:
+    int updates = 0;
+    void onActivate() override { EventSystem::StartListening(EventKey::UpdateRagePoint, this, &RageCounter::Update); }
+    void onDeactivate() override { EventSystem::StopListening(EventKey::UpdateRagePoint, this, &RageCounter::Update); }
+    void Update() { ++updates; }
+};
+
+const char* const kScene = R"({"objects": [
+  {"name": "Events", "components": [{"type": "EventSystem"}]},
+  {"name": "Pool", "components": [{"type": "PoolObjects", "initCount": 1, "templates": ["Soul"]}]},
+  {"name": "PullOfDeath", "components": [{"type": "PullOfDeath"}]},
+  {"name": "Finishing Render", "children": [{"name": "Camera"}]},
+  {"name": "HUD"},
+  {"name": "Player", "tag": "Player", "position": [-6, 0],
+   "components": [{"type": "FinishingSystem", "countSoulToRage": 5}],
+   "children": [{"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]}
+]})";
+
+class Finishing : public test::SceneFixture {
+protected:
+    void SetUp() override {
+        loadSceneJson(kScene);
+        scene().find("Events")->add<RageCounter>();
+        Map::Location = 1;
+        frames(1);
+    }
+    int updates() { return scene().find("Events")->get<RageCounter>()->updates; }
+    Enemy& spawn(float x) {
+        Object& o = scene().instantiate(*engine().library().load<Template>("Enemies/Enemy1"), {x, 0, 0}, {});
+        frames(1);
+        return *o.get<Enemy>();
+    }
+};
+
+TEST_F(Finishing, RageFillsToTheCountAndStops) {
+    EXPECT_FALSE(scene().find("Finishing Render")) << "hidden when first run";
+    for (int i = 1; i <= 5; ++i) {
+        EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
+        EXPECT_EQ(FinishingSystem::ragePoint, i);
+        EXPECT_EQ(FinishingSystem::enableStunningAttack, i == 5);
+        EXPECT_EQ(updates(), i);
+    }
+    EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
+    EXPECT_EQ(FinishingSystem::ragePoint, 5);
+    EXPECT_EQ(updates(), 5) << "a full count raises nothing";
+}
+
+TEST_F(Finishing, MissingRenderIsAnErrorInALevel) {
+    const char* const scenes[] = {
+        R"({"objects": [{"name": "Events", "components": [{"type": "EventSystem"}]},
+            {"name": "Player", "components": [{"type": "FinishingSystem"}]}]})",
+        R"({"objects": [{"name": "Events", "components": [{"type": "EventSystem"}]},
+            {"name": "Map", "components": [{"type": "Map"}]},
+            {"name": "Player", "components": [{"type": "FinishingSystem"}]}]})",
+    };
+    for (int level = 0; level < 2; ++level) {
+        log.clear();
+        loadSceneJson(scenes[level]);
+        frames(1);
+        EXPECT_TRUE(log.contains("Где блять - [Finishing Render] ???")) << level;
+        std::size_t errors = 0;
+        for (const LogLine& l : log.lines())
+            if (l.text.find("Finishing Render") != std::string::npos && l.level == LogLevel::Error) ++errors;
+        EXPECT_EQ(errors, static_cast<std::size_t>(level)) << "an error only where a level is played";
+    }
+}
+
+TEST_F(Finishing, StunnedListAddsRemovesAndSkipsTheDead) {
+    Enemy& a = spawn(0);
+    Enemy& b = spawn(2);
+    FinishingSystem::AddStunned(&a);
+    FinishingSystem::AddStunned(&b);
+    FinishingSystem::AddStunned(&a);
+    EXPECT_EQ(FinishingSystem::GetCountStunned(), 3);
+    FinishingSystem::RemoveStunned(&a);
+    ASSERT_EQ(FinishingSystem::stunnedEnemies.size(), 2u);
+    EXPECT_EQ(FinishingSystem::stunnedEnemies[0].get(), &b) << "only the first entry goes";
+    FinishingSystem::RemoveStunned(&a);
+    EXPECT_EQ(FinishingSystem::GetCountStunned(), 1);
+
+    scene().destroy(b.object());
+    frames(1);
+    EXPECT_EQ(FinishingSystem::GetCountStunned(), 0) << "a destroyed enemy holds no place";
+}
+
+TEST_F(Finishing, ClearStunnedEndsTheStuns) {
+    Enemy& a = spawn(0);
+    a.StartStun();
+    ASSERT_TRUE(a.isStunned);
+    ASSERT_NE(a.object().findChild("Stunned Label(Clone)"), nullptr);
+    FinishingSystem::ClearStunned();
+    EXPECT_FALSE(a.isStunned);
+    EXPECT_EQ(FinishingSystem::GetCountStunned(), 0);
+    frames(1);
+    EXPECT_EQ(a.object().findChild("Stunned Label(Clone)"), nullptr);
+    // The stun routine is gone: it does not wake the enemy mid-move.
+    seconds(a.timeStun + 0.5);
+    EXPECT_TRUE(a.isAsleep());
+}
+
+TEST_F(Finishing, NoMoveForTheFighterEndsAtOnce) {
+    Enemy& victim = spawn(-4);
+    Enemy& other = spawn(3);
+    for (int i = 0; i < 5; ++i) EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
+    ASSERT_TRUE(FinishingSystem::enableStunningAttack);
+    Weapon* blade = scene().find("Player/Blade")->get<Weapon>();
+    blade->stunningAttack = true;
+    victim.StartStun();
+    other.StartStun();
+    scene().find("HUD")->setActive(false);
+    clock().setTimeScale(0.3f);
+    const int before = updates();
+    const float hp = victim.stat->healtPoint;
+
+    FinishingSystem::FinishHim(&victim);
+
+    EXPECT_TRUE(log.contains("-=| НЕТ АНИМАТОРОВ! |=-"));
+    EXPECT_FLOAT_EQ(victim.stat->healtPoint, hp);
+    EXPECT_FALSE(victim.isStunned);
+    EXPECT_FALSE(other.isStunned);
+    EXPECT_EQ(FinishingSystem::GetCountStunned(), 0);
+    EXPECT_EQ(FinishingSystem::ragePoint, 0);
+    EXPECT_FALSE(FinishingSystem::enableStunningAttack);
+    EXPECT_FALSE(FinishingSystem::globalEpic);
+    EXPECT_FALSE(blade->stunningAttack);
+    EXPECT_EQ(updates(), before + 1);
+    EXPECT_NE(scene().find("HUD"), nullptr);
+    EXPECT_FLOAT_EQ(clock().timeScale(), Map::normalTimeScale);
+    EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), Map::normalFixedDeltaTime);
+    frames(1);
+    EXPECT_EQ(victim.object().findChild("Stunned Label(Clone)"), nullptr);
+    EXPECT_FALSE(victim.isAsleep()) << "play goes on";
+    EXPECT_FALSE(other.isAsleep());
+}
+
+}  // namespace
