@@ -1,0 +1,80 @@
+// The player's melee weapon: a child of the figure's hand with a collider
+// tagged "weapon" that the attack clips switch on. It arms the third strike
+// of the combo as a stunning one while the rage meter allows it, gains
+// experience from kills, plays the slow-motion close-up when the item
+// evolves, and drops its blade when the player dies.
+//
+// The object's children: 0 the blade (a shape renderer); a weapon that can
+// be dropped has exactly four, child 3 the inactive copy that falls.
+#pragma once
+
+#include <functional>
+
+#include "engine/time/Clock.h"
+#include "game/core/EventKey.h"
+#include "game/weapons/Weapon.h"
+
+namespace ink {
+class Animator;
+class Object;
+class ParticleSystem;
+class ShapeRenderer;
+}  // namespace ink
+namespace Items {
+class Weapon;
+}  // namespace Items
+struct WeaponSprite;
+class Player;
+
+class ColdWeapon : public Weapon {
+public:
+    // Set by the player at its creation. Unset, the player is the nearest
+    // Player above the weapon.
+    std::function<Player*()> GetPlayer;
+    // "Effect Evolution Weapon": child 0 the close-up camera, child 1 → 0
+    // the overlay image, 1 → 0 → 0 the level-up text, 1 → 1 the sparks.
+    ink::Ref<ink::Object> effect;
+    ink::Ref<ink::Object> hud;
+    ink::Ref<ink::ParticleSystem> sparks;
+    ink::Ref<ink::Animator> animatorPlayer;
+    float oldTimeScale = 1;
+    float oldFixedDeltaTime = 0.02f;
+
+    ColdWeapon() = default;
+    // A copy takes the configuration, not a running effect.
+    ColdWeapon(const ColdWeapon& other);
+
+    void onFirstRun() override;
+    void onActivate() override;
+    void onDeactivate() override;
+    void onFrame() override { CheckAttack(); }
+
+    void AddWeaponExp(EnemyDestroyedEventData eded);
+    // nullptr hides the blade.
+    void SetWeaponSprite(const WeaponSprite* sprite);
+    const WeaponSprite* GetWeaponSprite() const { return sprite_; }
+    ink::Routine PlayEffect(Items::Weapon* w);
+    void CheckAttack();
+    void OnPlayerDestroy();
+
+    Player* player() const;
+    bool effectPlaying() const { return effectHeld_; }
+
+private:
+    void evolutionProcess(Items::Weapon* w);
+    // The item's stage takes over the player: damage base, item and the
+    // stage's controller.
+    void equipStage(Items::Weapon* w);
+    ink::ShapeRenderer* blade() const;
+    // Puts back everything the close-up changed; safe to call twice, and
+    // called on deactivation so an interrupted effect leaves no slow time,
+    // raised camera or hidden HUD behind.
+    void endEffect();
+
+    const WeaponSprite* sprite_ = nullptr;
+    ink::RoutineHandle effectRoutine_;
+    ink::Clock::RequestId timeRequest_ = 0;
+    bool effectHeld_ = false;
+    float sparksSpeed_ = 1;
+    bool sparksBoosted_ = false;
+};
