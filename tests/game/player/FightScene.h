@@ -58,7 +58,9 @@ class FightScene : public ink::test::SceneFixture {
 protected:
     void SetUp() override {
         FinishingSystem::globalEpic = false;
-        loadSceneJson(kScene);
+        std::string json = kScene;
+        if (const std::string more = extraObjects(); !more.empty()) json.insert(json.rfind(']'), "," + more);
+        loadSceneJson(json);
         playerObj = scene().find("Player");
         ASSERT_NE(playerObj, nullptr);
         player = playerObj->get<Player>();
@@ -71,6 +73,8 @@ protected:
         ASSERT_TRUE(player->grounded);
     }
     void TearDown() override { FinishingSystem::globalEpic = false; }
+    // More objects for the scene, as JSON objects separated by commas.
+    virtual std::string extraObjects() const { return {}; }
 
     // Lifts the figure clear of the ground and lets one physics step see it.
     void lift(float height = 6) {

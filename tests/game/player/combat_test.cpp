@@ -11,6 +11,7 @@
 #include "engine/random/Random.h"
 #include "engine/scene/Engine.h"
 #include "game/core/EventKey.h"
+#include "game/weapons/DamageHelper.h"
 #include "tests/game/player/FightScene.h"
 
 using namespace ink;
@@ -77,6 +78,21 @@ TEST_F(Combat, HoldingAttackPlaysTheThreeStrikesInOrderAndSwingsTheBlade) {
     seconds(1.0);
     EXPECT_EQ(anim->currentStateName(), "Idle");
     EXPECT_FALSE(blade()->enabled()) << "the blade stays off between swings";
+}
+
+TEST_F(Combat, EveryStrikeStartsWithAnEmptyHitRegistry) {
+    Component& enemy = scene().createObject("Enemy").add<Stats>();
+    for (const char* strike : {"Atack_1", "Atack_2", "Atack_3", "AirAttack"}) {
+        DamageHelper::AddDamaged(&enemy);
+        ASSERT_TRUE(DamageHelper::IsDamaged(&enemy));
+        ASSERT_TRUE(anim->play(strike));
+        frames(1);
+        EXPECT_FALSE(DamageHelper::IsDamaged(&enemy)) << strike << " calls DamageReset";
+        // Leaving the strike ends the swing too.
+        DamageHelper::AddDamaged(&enemy);
+        ASSERT_TRUE(anim->play("Land"));
+        EXPECT_FALSE(DamageHelper::IsDamaged(&enemy)) << "leaving " << strike;
+    }
 }
 
 TEST_F(Combat, InTheAirOrStunnedTheComboRequestsStand) {
