@@ -109,6 +109,17 @@ TEST_F(ColdWeaponTest, DamageComesFromTheBaseAndTheUpgrade) {
     EXPECT_FALSE(weapon().coll->enabled()) << "the attack clips switch the collider on";
 }
 
+TEST_F(ColdWeaponTest, AProjectileHitsWithItsBaseDamageAlone) {
+    loadSceneJson(R"({"objects": [
+        {"name": "Player", "tag": "Player", "components": [{"type": "Stats", "damageFactor": 10}]},
+        {"name": "Bolt", "components": [{"type": "CircleCollider"},
+                                        {"type": "PlayerBullet", "weaponDamage": 6, "damage": 1}]}]})");
+    frames(1);
+    ink::Object& bolt = *scene().find("Bolt");
+    EXPECT_EQ(bolt.get<Weapon>()->damage, 6) << "no upgrade bonus";
+    EXPECT_TRUE(bolt.get<ink::Collider>()->enabled()) << "the collider stays as configured";
+}
+
 TEST_F(ColdWeaponTest, WithoutPlayerStatsTheConfiguredDamageStays) {
     loadSceneJson(R"({"objects": [{"name": "Sword", "components": [{"type": "ColdWeapon", "weaponDamage": 10,
                                                                       "damage": 7}]}]})");
