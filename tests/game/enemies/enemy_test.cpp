@@ -21,6 +21,7 @@
 #include "game/player/Stats.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/PullOfDeath.h"
+#include "game/weapons/ColdWeapon.h"
 #include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/SceneFixture.h"
@@ -67,6 +68,8 @@ const char* const kScene = R"({"objects": [
    "components": [{"type": "Body", "bodyType": "Kinematic"}, {"type": "BoxCollider", "size": [0.8, 3], "offset": [0, 1.5]}],
    "children": [
      {"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]},
+     {"name": "Sword", "tag": "weapon", "position": [0, 20],
+      "components": [{"type": "ColdWeapon", "damage": 10}, {"type": "BoxCollider", "size": [0.2, 1.2]}]},
      {"name": "Spell", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]}
 ]})";
 
@@ -507,6 +510,62 @@ TEST(EnemyDevKeys, KStandsEnemiesStillAndQSetsThemGoing) {
     engine.runGameSeconds(2.5);
     EXPECT_LT(e.direcionX, 0) << "a new detector steers it";
     log::setQuiet(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The melee blade on a stunned enemy starts a finishing move instead of a
+// hit; with no move for the fighter the fight simply goes on.
+TEST_F(Enemies, TheBladeOnAStunnedEnemyAsksForTheFinish) {
+    Object& player = *scene().find("Player");
+    player.add<FinishingSystem>();
+    frames(1);
+    Enemy& e = spawn("Enemy1", {0, 0, 0});
+    hit(e, "Spell", /*stunning=*/true);
+    ASSERT_TRUE(e.isStunned);
+    FinishingSystem::ragePoint = 3;
+    const float hp = e.stat->healtPoint;
+    DamageHelper::ClearDamaged();
+    hit(e, "Sword");
+    EXPECT_FLOAT_EQ(e.stat->healtPoint, hp) << "handed over, not hit";
+    EXPECT_TRUE(log.contains("-=| НЕТ АНИМАТОРОВ! |=-"));
+    EXPECT_FALSE(e.isStunned);
+    EXPECT_EQ(FinishingSystem::ragePoint, 0);
+    EXPECT_FALSE(e.isAsleep());
+    frames(1);
+    EXPECT_EQ(e.object().findChild("Stunned Label(Clone)"), nullptr);
+}
+
+// A finishing clip's cut: blood where the blade touches the body, under the
+// part it touches, turned by the clip's angle towards the side the blade
+// came from.
+TEST_F(Enemies, ACutBleedsWhereTheBladeTouches) {
+    Enemy& e = spawn("Enemy1", {0, 0, 0});
+    for (auto& c : e.collidersPart) c->object().get<Body>()->setSimulated(true);
+    e.SpawnBlood(30);
+    EXPECT_TRUE(rec().seen.empty());
+    std::vector<Object*> before;
+    auto bloodUnder = [&](std::vector<Object*>& out) {
+        out.clear();
+        for (auto& c : e.collidersPart)
+            for (std::size_t i = 0; i < c->object().childCount(); ++i)
+                if (c->object().child(i)->name().find("Blood") != std::string::npos) out.push_back(c->object().child(i));
+    };
+    bloodUnder(before);
+    EXPECT_TRUE(before.empty()) << "no blade near, no blood";
+
+    Object& sword = *scene().find("Player/Sword");
+    sword.get<BoxCollider>()->setEnabled(true);
+    sword.transform().setPosition({-0.3f, 2.0f, 0});
+    frames(1);
+    for (auto& c : e.collidersPart) c->object().get<Body>()->setSimulated(true);
+    e.SpawnBlood(30);
+    std::vector<Object*> after;
+    bloodUnder(after);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NEAR(after[0]->transform().euler().z, 30, 1e-3f) << "the blade is to the left of the body";
 }
 
 }  // namespace
