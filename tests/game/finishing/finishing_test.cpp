@@ -2,9 +2,12 @@
 // move fits the fighter.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/content/Template.h"
 #include "engine/scene/Engine.h"
 #include "game/core/EventSystem.h"
@@ -153,6 +156,57 @@ TEST_F(Finishing, NoMoveForTheFighterEndsAtOnce) {
     EXPECT_EQ(victim.object().findChild("Stunned Label(Clone)"), nullptr);
     EXPECT_FALSE(victim.isAsleep()) << "play goes on";
     EXPECT_FALSE(other.isAsleep());
+}
+
+}  // namespace
+
+namespace {
+
+// Which moves can be drawn for a victim: those of open groups that list its
+// kind, a pair listed twice being twice as likely.
+TEST_F(Finishing, MovesComeFromOpenGroupsThatListTheKind) {
+    Object& player = *scene().find("Player");
+    auto* playerController = engine().library().load<RuntimeController>("Player/Player");
+    ASSERT_NE(playerController, nullptr);
+    player.add<Animator>().setController(playerController);
+    auto* enemyController = engine().library().load<RuntimeController>("Enemies/Enemy");
+    FinishingSystem& fs = *player.get<FinishingSystem>();
+    Enemy& victim = spawn(0);  // an Enemy1
+
+    // Distances tell the pairs apart.
+    auto pair = [&](float d, std::vector<Wrag> kinds) {
+        return FinishingSystem::AnimatorsPair{playerController, enemyController, d, std::move(kinds)};
+    };
+    fs.finishingAnimators = {
+        {"GENERIC", {pair(1, {Wrag::Enemy1}), pair(2, {Wrag::Enemy23Dic})}},
+        {"Play", {pair(3, {Wrag::Enemy1, Wrag::Enemy1})}},  // "Player" contains it
+        {"Axe", {pair(4, {Wrag::Enemy1})}},                  // closed to this controller
+        {"", {pair(5, {Wrag::Enemy1})}},                     // open to every controller
+    };
+    std::multiset<float> drawn;
+    for (int i = 0; i < 400; ++i) drawn.insert(FinishingSystem::GetAnimators(&victim).distanceToEnemy);
+    EXPECT_EQ(drawn.count(2), 0u);
+    EXPECT_EQ(drawn.count(4), 0u);
+    EXPECT_GT(drawn.count(1), 50u);
+    EXPECT_GT(drawn.count(5), 50u);
+    EXPECT_GT(drawn.count(3), drawn.count(1)) << "listed twice, drawn about twice as often";
+
+    fs.finishingAnimators = {{"GENERIC", {pair(2, {Wrag::Enemy23Dic})}}};
+    EXPECT_EQ(FinishingSystem::GetAnimators(&victim).playerAnimator, nullptr) << "no move fits: the empty pair";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Finishing, ASecondRequestDuringAMoveIsIgnored) {
+    Enemy& victim = spawn(0);
+    victim.StartStun();
+    FinishingSystem::globalEpic = true;
+    FinishingSystem::FinishHim(&victim);
+    EXPECT_TRUE(victim.isStunned) << "the running move keeps its state";
+    EXPECT_EQ(FinishingSystem::GetCountStunned(), 1);
+    EXPECT_FALSE(log.contains("НЕТ АНИМАТОРОВ"));
 }
 
 }  // namespace
