@@ -166,11 +166,14 @@ void ColdWeapon::equipStage(Items::Weapon* w) {
     if (!stage || !a) return;
     // The player plays its controller through an override that holds the
     // spell clips; the stage's controller goes under it and the spells stay.
+    // A stage that plays the controller already in use changes nothing; a
+    // swap would cut the swing that is playing.
     if (auto* over = dynamic_cast<ink::AnimatorOverrideController*>(a->runtimeController())) {
+        if (over->base() == stage) return;
         over->setBase(stage);
         over->setName(stage->name());
         a->setController(over);
-    } else {
+    } else if (a->runtimeController() != stage) {
         a->setController(stage);
     }
 }

@@ -197,6 +197,19 @@ TEST_F(ColdWeaponTest, KillsGiveExperienceAndAnEvolutionWithoutTheRigSwitchesAtO
     EXPECT_EQ(w.exp, 1);
 }
 
+TEST_F(ColdWeaponTest, AStageWithTheSameControllerDoesNotCutTheSwing) {
+    load();
+    Items::Weapon& w = equipNearStage3();
+    w.runtimeAnimator[2] = animator().runtimeController();
+    animator().setTrigger("h1");
+    frames(6);
+    ASSERT_TRUE(animator().isInState("Strike1"));
+    kill();
+    EXPECT_EQ(w.evolutionLvl, 3);
+    EXPECT_TRUE(animator().isInState("Strike1"));
+    EXPECT_EQ(weapon().GetWeaponSprite(), &w.sprites[2]);
+}
+
 TEST_F(ColdWeaponTest, AnEvolutionDuringAFinishingMoveKeepsTheLook) {
     load(0, true);
     Items::Weapon& w = equipNearStage3();
