@@ -17,6 +17,7 @@
 #include "game/levels/UI.h"
 #include "game/save/SaveController.h"
 #include "game/sound/SoundManager.h"
+#include "game/weapons/ColdWeapon.h"
 #include "game/weapons/DamageHelper.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Body.h"
@@ -42,6 +43,7 @@ void Player::onCreate() {
         SaveController::LoadArmor(s->armor);
         SaveController::LoadDamageFactor(s->damageFactor);
     }
+    if (ColdWeapon* w = currentWeapon.get()) w->GetPlayer = [self = Ref<Player>(this)] { return self.get(); };
     GroundCheck = object().findChild("GroundCheck");
     if (!GroundCheck) log::error("Player '" + object().path() + "' has no child 'GroundCheck'");
     if (Object* o = ink::find("CM vcam1 Noise")) vcamNoise = o->get<VirtualCamera>();
@@ -423,6 +425,7 @@ INK_COMPONENT(Player) {
     c.field("animatorOverrideController", &Player::animatorOverrideController);
     c.field("Effects_on", &Player::Effects_on);
     c.field("labelStun", &Player::labelStun);
+    c.field("currentWeapon", &Player::currentWeapon);
     c.op("Action", &Player::Action);
     c.op("AiraAttack", &Player::AiraAttack);
     c.op("SpecialHit", &Player::SpecialHit);

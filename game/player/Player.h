@@ -28,6 +28,7 @@ class Template;
 class VirtualCamera;
 }  // namespace ink
 
+class ColdWeapon;
 class EnemyDestroyedEventData;
 class EquipmentPreset;
 class PlayerInput;
@@ -58,6 +59,7 @@ public:
     EquipmentPreset* equipment = nullptr;
     ink::RuntimeController* animatorDeath = nullptr;
     ink::RuntimeController* animatorOverrideController = nullptr;
+    ink::Ref<ColdWeapon> currentWeapon;
     bool Effects_on = false;
     ink::Ref<ink::Object> labelStun;
 

@@ -11,6 +11,7 @@
 #include "engine/random/Random.h"
 #include "engine/scene/Engine.h"
 #include "game/core/EventKey.h"
+#include "game/weapons/ColdWeapon.h"
 #include "game/weapons/DamageHelper.h"
 #include "tests/game/player/FightScene.h"
 
@@ -53,6 +54,12 @@ TEST_F(Combat, HeldButtonRequestsTheStepAfterTheCurrentStrike) {
         updateIn(c.state);
         EXPECT_EQ(bools(), c.expected) << c.state << (c.held ? " held" : " released");
     }
+}
+
+TEST_F(Combat, TheSwordKnowsItsPlayer) {
+    ASSERT_NE(player->currentWeapon.get(), nullptr);
+    EXPECT_EQ(player->currentWeapon->player(), player);
+    EXPECT_TRUE(player->currentWeapon->object().compareTag("weapon"));
 }
 
 TEST_F(Combat, HoldingAttackPlaysTheThreeStrikesInOrderAndSwingsTheBlade) {
