@@ -1,8 +1,11 @@
 #include "game/spawning/Battleground.h"
 
+#include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
+#include "game/enemies/Enemy.h"
 
 ink::Ref<Battleground> Battleground::instance;
 bool Battleground::IsLocked = false;
@@ -27,7 +30,13 @@ void Battleground::onCreate() {
     if (instance.get() != this) ink::destroy(object());
 }
 
-void Battleground::onFirstRun() { Child = static_cast<int>(object().childCount()); }
+void Battleground::onFirstRun() {
+    // A second battleground is on its way out and must not reset the count.
+    if (instance.get() != this) return;
+    Child = static_cast<int>(object().childCount());
+    for (std::size_t i = 0; i < object().childCount(); ++i)
+        if (!object().child(i)->get<Enemy>()) ink::log::info("На батлграунде какая то хуйня, а должен быть враг");
+}
 
 void Battleground::BGLock(float MaxEnemyOneTime) { IsLocked = static_cast<float>(Child) >= MaxEnemyOneTime; }
 

@@ -1,15 +1,152 @@
 #include "game/spawning/NewSpawnerController.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/content/Library.h"
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
+#include "game/enemies/Enemy.h"
+#include "game/levels/Map.h"
+#include "game/spawning/Battleground.h"
 
 int NewSpawnerController::AllCurrentEnemies = 0;
 
 INK_STATIC_RESET(NewSpawnerController) { NewSpawnerController::AllCurrentEnemies = 0; }
 
-INK_COMPONENT(NewSpawnerController) {}
+INK_COMPONENT(NewSpawner) { c.field("enanies", &NewSpawner::enanies); }
+
+INK_COMPONENT(NewSpawnerController) {
+    c.field("EnamyRanked", &NewSpawnerController::EnamyRanked);
+    c.field("MaxEnemyOneTime", &NewSpawnerController::MaxEnemyOneTime);
+}
+
+INK_COMPONENT(SpawnerController) {}
+INK_COMPONENT(SpawnerEnemies) {}
+
+// --- the spawner point ----------------------------------------------------
+
+void NewSpawner::onCreate() {
+    enemy = scene()->engine().library().load<ink::Template>("Enemies/" + ink::enumName(enanies));
+}
+
+void NewSpawner::onFirstRun() {
+    if (ink::Object* bg = scene()->find("Battleground")) forge_instanse = bg;
+}
+
+bool NewSpawner::templateRank(Rank& out) const {
+    if (!enemy) return false;
+    const Enemy* e = enemy->root().get<Enemy>();
+    if (!e) return false;
+    out = e->ranked;
+    return true;
+}
+
+void NewSpawner::Spawn() {
+    if (!enemy) return;
+    scene()->instantiate(*enemy, transform().position(), transform().euler(), forge_instanse.get());
+    count_enemy -= 1;
+    Battleground::Child += 1;
+    NewSpawnerController::AllCurrentEnemies -= 1;
+}
+
+// --- the controller ---------------------------------------------------------
 
 void NewSpawnerController::onCreate() {
+    _Battleground = scene()->find("Battleground");
+    SpawnerCount = static_cast<int>(object().childCount());
     TotalEnemiesForMap = 0;
+    for (const EnemyCluster& c : EnamyRanked) TotalEnemiesForMap += c.count;
     AllCurrentEnemies = TotalEnemiesForMap;
+}
+
+void NewSpawnerController::onFirstRun() {
+    distribute();
+    startRoutine(StartSpawn());
+}
+
+void NewSpawnerController::distribute() {
+    std::vector<NewSpawner*> found;
+    object().getAllInChildren<NewSpawner>(found);
+    Spawners.assign(found.begin(), found.end());
+
+    // A child without a point would otherwise send the count past the list.
+    const std::size_t counted = std::min(static_cast<std::size_t>(std::max(SpawnerCount, 0)), Spawners.size());
+    for (const EnemyCluster& cluster : EnamyRanked) {
+        const std::string rank = ink::enumName(cluster.ranked);
+        int j = 0;
+        for (std::size_t i = 0; i < counted; ++i) {
+            Rank r{};
+            NewSpawner* s = Spawners[i].get();
+            if (!s || !s->enemy) {
+                ink::log::info("Враг не найден" + rank);
+                continue;
+            }
+            if (s->templateRank(r) && r == cluster.ranked) ++j;
+        }
+        if (SpawnerCount == 0 || j == 0) {
+            ink::log::error("Нет спавнера на этот ранг  -" + rank + "   либо нет врага с таким рангом");
+            continue;
+        }
+        const int q = cluster.count / j;
+        int rest = cluster.count % j;
+        for (auto& ref : Spawners) {
+            NewSpawner* s = ref.get();
+            if (!s || !s->enemy) {
+                ink::log::info("== null");
+                continue;
+            }
+            Rank r{};
+            if (!s->templateRank(r) || r != cluster.ranked) continue;
+            if (rest > 0) {
+                s->count_enemy = q + 1;
+                --rest;
+            } else {
+                s->count_enemy = q;
+            }
+        }
+    }
+
+    // The queue holds what the points will really create: enemies of a rank
+    // no point can make, or shares overwritten by a rank listed twice, would
+    // otherwise keep the map from ever being cleared.
+    int assigned = 0;
+    for (auto& ref : Spawners)
+        if (NewSpawner* s = ref.get()) assigned += std::max(s->count_enemy, 0);
+    if (assigned != TotalEnemiesForMap)
+        ink::log::error("Ошибка карты " + object().path() + ": враги по рангам " + std::to_string(TotalEnemiesForMap) +
+                        ", назначено спавнерам " + std::to_string(assigned) + "; в очереди только назначенные");
+    AllCurrentEnemies = assigned;
+}
+
+ink::Routine NewSpawnerController::StartSpawn() {
+    if (AllCurrentEnemies <= 0) co_return;
+    for (std::size_t i = 0; i < Spawners.size(); ++i) {
+        NewSpawner* s = Spawners[i].get();
+        if (!s || s->count_enemy <= 0) continue;
+        co_await ink::WaitGame{0.2f};
+        Battleground::BGLock(static_cast<float>(MaxEnemyOneTime));
+        if (Battleground::IsLocked) {
+            startRoutine(StayHold(0.1f));
+            co_return;
+        }
+        // The point may have gone during the wait.
+        if (NewSpawner* again = Spawners[i].get()) again->Spawn();
+    }
+    startRoutine(StayHold(0.1f));
+}
+
+ink::Routine NewSpawnerController::StayHold(float delay) {
+    while (Map::lvlActive) {
+        co_await ink::WaitGame{delay};
+        Battleground::BGLock(static_cast<float>(MaxEnemyOneTime));
+        if (!Battleground::IsLocked) {
+            startRoutine(StartSpawn());
+            co_return;
+        }
+    }
 }

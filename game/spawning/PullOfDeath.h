@@ -1,26 +1,50 @@
 // The dead-body holder: every dying enemy hands its body over, which takes
-// it off the battleground, and the holder counts the deaths of the map.
+// it off the battleground; the holder keeps the newest eight bodies and
+// counts the deaths of the map.
 #pragma once
+
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
 namespace ink {
+class AudioSource;
 class Object;
-}
+}  // namespace ink
 
 class PullOfDeath : public ink::Component {
 public:
+    // Bodies received, oldest first.
+    std::vector<ink::Ref<ink::Object>> Body;
+
     // The holder's own object; bodies are moved under it.
     static ink::Ref<ink::Object> parent;
     // Bodies held now.
     static int bodys;
     // Enemies that died since the holder started.
     static int DeathForAllTime;
+    // More bodies than this and the oldest goes, one per half second.
+    static constexpr int kMaxBodies = 8;
 
     void onCreate() override;
     void onFirstRun() override;
 
     // Moves a dying enemy's object under the holder and counts it.
     void GetBody(ink::Object* enemi);
+
+    ink::Routine BodyCount();
+};
+
+// Holds one-shot sound objects; while it holds any, their sounds play at
+// half speed.
+class OneShotPull : public ink::Component {
+public:
+    // Child objects seen in the last frame.
+    int sound = 0;
+
+    void onFrame() override;
+
+private:
+    std::vector<ink::AudioSource*> sources_;
 };
