@@ -1,0 +1,95 @@
+#include "game/player/Bot.h"
+
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
+#include "game/enemies/Enemy.h"
+#include "game/player/InputJoystick.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInput.h"
+#include "game/spawning/Battleground.h"
+
+INK_COMPONENT(Bot) {
+    c.field("reach", &Bot::reach);
+    c.field("jumpEvery", &Bot::jumpEvery);
+}
+
+bool Bot::attach(ink::Scene& scene) {
+    ink::Object* p = scene.findWithTag("Player");
+    if (!p || !p->get<Player>()) {
+        ink::log::info("Бот: в сцене нет игрока");
+        return false;
+    }
+    if (!p->get<Bot>()) p->add<Bot>();
+    return true;
+}
+
+ink::Object* Bot::nearestEnemy(float x) {
+    Battleground* bg = Battleground::instance.get();
+    if (!bg) return nullptr;
+    ink::Object& root = bg->object();
+    ink::Object* best = nullptr;
+    float bestDist = 0;
+    for (std::size_t i = 0; i < root.childCount(); ++i) {
+        ink::Object* o = root.child(i);
+        const Enemy* e = o->get<Enemy>();
+        if (!e || e->isDead() || !o->activeInHierarchy()) continue;
+        const float d = std::fabs(o->transform().position().x - x);
+        if (!best || d < bestDist) {
+            best = o;
+            bestDist = d;
+        }
+    }
+    return best;
+}
+
+void Bot::onFirstRun() {
+    player_ = object().get<Player>();
+    input_ = object().get<PlayerInput>();
+    // Without an on-screen joystick (headless) the bot brings its own, so the
+    // player's input still reads the stick the usual way.
+    if (!InputJoystick::instance) object().add<InputJoystick>();
+    nextJump_ = jumpEvery;
+}
+
+void Bot::onFrame() {
+    Player* p = player_.get();
+    if (!p) return;
+    if (!stick_) stick_ = InputJoystick::instance.get();
+    InputJoystick* stick = stick_.get();
+    if (p->isDead()) {
+        p->Action(false);
+        if (stick) stick->inputVector = {0, 0};
+        return;
+    }
+
+    const float x = transform().position().x;
+    ink::Object* target = nearestEnemy(x);
+    float steer = 0;
+    bool swing = false;
+    if (target) {
+        const float dx = target->transform().position().x - x;
+        const bool facing = (dx >= 0) == p->FacingRight;
+        if (std::fabs(dx) > reach) {
+            steer = dx > 0 ? 1.0f : -1.0f;
+        } else if (!facing) {
+            // A light touch turns the figure round without walking past.
+            steer = dx > 0 ? 0.05f : -0.05f;
+        } else {
+            swing = true;
+        }
+    }
+    if (stick) stick->inputVector = {steer, 0};
+    p->Action(swing);
+
+    nextJump_ -= ink::clock().deltaTime();
+    if (nextJump_ <= 0) {
+        nextJump_ = ink::random().range(0.5f, 1.5f) * jumpEvery;
+        if (!swing)
+            if (PlayerInput* in = input_.get()) in->Jumping();
+    }
+}

@@ -1,0 +1,42 @@
+// A simple player for headless runs: it walks to the nearest live enemy
+// through the same stick value the on-screen joystick gives, holds the
+// attack control while the enemy is in reach, and jumps now and then. It
+// plays through the player's own input, so it fights by the same rules a
+// person does.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace ink {
+class Object;
+class Scene;
+}  // namespace ink
+
+class InputJoystick;
+class Player;
+class PlayerInput;
+
+class Bot : public ink::Component {
+public:
+    // Configured.
+    // Horizontal distance at which a swing lands.
+    float reach = 2.5f;
+    // Game seconds between jumps, on average.
+    float jumpEvery = 5;
+
+    void onFirstRun() override;
+    void onFrame() override;
+
+    // Puts a bot on the scene's player; false (and a log line) without one.
+    static bool attach(ink::Scene& scene);
+
+    // The live enemy nearest to x, or nullptr.
+    static ink::Object* nearestEnemy(float x);
+
+private:
+    ink::Ref<Player> player_;
+    ink::Ref<PlayerInput> input_;
+    ink::Ref<InputJoystick> stick_;
+    float nextJump_ = 0;
+};
