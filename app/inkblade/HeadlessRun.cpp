@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
 #include "game/levels/Map.h"
+#include "game/player/Bot.h"
 
 namespace inkblade {
 
@@ -38,6 +39,7 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
+    if (run.bot) Bot::attach(engine.scene());
     const Map* map = Map::instance.get();
     if (run.frames >= 0)
         engine.runFrames(static_cast<int>(run.frames));

@@ -9,6 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
+#include "game/spawning/PullOfDeath.h"
 
 namespace inkblade {
 
@@ -29,7 +30,15 @@ void printRunSummary(ink::Engine& engine) {
         summary["player"] = {rounded(pos.x), rounded(pos.y)};
         if (const Player* player = p->get<Player>()) summary["player_on_ground"] = player->grounded;
     }
-    if (Map::instance) summary["outcome"] = outcomeName(Map::outcome);
+    if (Map::instance) {
+        summary["outcome"] = outcomeName(Map::outcome);
+        // The run's tally: what a balance check over the maps compares.
+        summary["kills"] = PullOfDeath::DeathForAllTime;
+        summary["experience"] = Map::expOnMap;
+        summary["coins"] = Map::coinsOnMap;
+        if (const ink::Object* p = engine.scene().findWithTag("Player"))
+            if (const Player* player = p->get<Player>()) summary["health"] = rounded(player->currentHealthPoints);
+    }
     std::printf("%s\n", summary.dump().c_str());
     std::fflush(stdout);
 }
