@@ -158,6 +158,10 @@ void Enemy::onPhysicsStep() {
     if (Object* p = player.get()) playerPos = p->transform().position();
     animationSpeed = std::clamp(animationSpeed, 0.0f, 10.0f);
     Move(direcionX);
+    // A body at rest falls asleep, and the world then skips its contacts
+    // with a sleeping player's blade: an enemy standing in its stance could
+    // not be cut. A live enemy therefore never sleeps.
+    if (ink::Body* b = body_.get()) b->wakeUp();
 }
 
 void Enemy::Move(float move) {
@@ -248,26 +252,37 @@ void Enemy::onCollisionEnter(const ink::Collision& collision) {
     if (dead_ || !collision.object) return;
     Object& other = *collision.object;
     if (other.compareTag("weapon") && !DamageHelper::IsDamaged(this)) {
-        if (!isStunned) {
-            DamageHelper::AddDamaged(this);
-            const Vec3 p = collision.contactCount > 0
-                               ? Vec3(collision.contacts[collision.contactCount - 1].point)
-                               : transform().position();
-            PoolObjects::Spawn(Poolable::SplashHitWave, p, 1);
-            PoolObjects::Spawn(GetRandomSplah(), p, 5);
-            Blood::Spawn(&object(), p);
-            Weapon* w = other.get<Weapon>();
-            if (w) Damage(w->damage);
-            // The killing blow never stuns.
-            Stats* st = stat.get();
-            if (!dead_ && st && st->healtPoint > 0 && w && w->stunningAttack &&
-                FinishingSystem::GetCountStunned() <= 4)
-                StartStun();
-        }
-        if (isStunned && carriesComponentNamed(other, "ColdWeapon")) FinishingSystem::FinishHim(this);
+        const Vec3 p = collision.contactCount > 0 ? Vec3(collision.contacts[collision.contactCount - 1].point)
+                                                  : transform().position();
+        TakeWeaponHit(other, p);
         return;
     }
     if (other.layer() == kKillZoneLayer && !carriesComponentNamed(object(), "Boss")) Destroy({});
+}
+
+// A blade made a trigger (so that it never shoves the figures it cuts)
+// reports an area instead of a collision; it hits all the same, where the
+// blade is.
+void Enemy::onAreaEnter(Collider& other) {
+    if (dead_ || other.isTrigger() == false || !other.object().compareTag("weapon")) return;
+    if (DamageHelper::IsDamaged(this)) return;
+    TakeWeaponHit(other.object(), Vec3(other.worldCenter()));
+}
+
+void Enemy::TakeWeaponHit(Object& other, Vec3 p) {
+    if (!isStunned) {
+        DamageHelper::AddDamaged(this);
+        PoolObjects::Spawn(Poolable::SplashHitWave, p, 1);
+        PoolObjects::Spawn(GetRandomSplah(), p, 5);
+        Blood::Spawn(&object(), p);
+        Weapon* w = other.get<Weapon>();
+        if (w) Damage(w->damage);
+        // The killing blow never stuns.
+        Stats* st = stat.get();
+        if (!dead_ && st && st->healtPoint > 0 && w && w->stunningAttack && FinishingSystem::GetCountStunned() <= 4)
+            StartStun();
+    }
+    if (isStunned && carriesComponentNamed(other, "ColdWeapon")) FinishingSystem::FinishHim(this);
 }
 
 void Enemy::StartStun() {

@@ -74,6 +74,7 @@ public:
     void onFirstRun() override;
     void onPhysicsStep() override;
     void onFrame() override;
+    void onAreaEnter(ink::Collider& other) override;
     void onAreaStay(ink::Collider& other) override;
     void onAreaExit(ink::Collider& other) override;
     void onCollisionEnter(const ink::Collision& collision) override;
@@ -132,6 +133,8 @@ protected:
     bool asleep_ = false;
 
     void startDetector();
+    // The hit rule of a weapon-tagged collider touching the root, at p.
+    void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p);
     // The trigger rules hear only the player's own object.
     bool isPlayerObject(const ink::Object& o) const;
 };

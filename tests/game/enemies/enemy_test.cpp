@@ -18,6 +18,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
+#include "game/player/Player.h"
 #include "game/player/Stats.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/PullOfDeath.h"
@@ -566,6 +567,44 @@ TEST_F(Enemies, ACutBleedsWhereTheBladeTouches) {
     bloodUnder(after);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NEAR(after[0]->transform().euler().z, 30, 1e-3f) << "the blade is to the left of the body";
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped player against a shipped enemy: held attacks with the sword
+// kill it once, and its blows reach the player.
+TEST_F(Enemies, TheShippedPlayerKillsTheShippedEnemy) {
+    loadSceneJson(R"({"objects": [
+      {"name": "Events", "components": [{"type": "EventSystem"}]},
+      {"name": "Pool", "components": [{"type": "PoolObjects", "initCount": 2,
+        "templates": ["SplashHit_1", "SplashHit_2", "SplashHit_3", "SplashHit_4", "SplashHit_5", "SplashHitWave", "Soul"]}]},
+      {"template": "Effects/Blood"},
+      {"name": "CM vcam1 Noise", "components": [{"type": "VirtualCamera", "priority": 5}]},
+      {"name": "Battleground", "components": [{"type": "Battleground", "p_GlobalPower": 1}]},
+      {"name": "PullOfDeath", "components": [{"type": "PullOfDeath"}]},
+      {"name": "Ground", "layer": 8, "position": [0, -0.5], "components": [{"type": "BoxCollider", "size": [200, 1]}]},
+      {"name": "Player", "template": "Player", "position": [0, 0]}
+    ]})");
+    scene().find("Events")->add<Recorder>();
+    Map::Location = 1;
+    frames(2);
+    Enemy& e = spawn("Enemy1", {5, 0, 0});
+    Object& body = e.object();
+    seconds(3);
+    const bool struck = !rec().blows.empty();
+    Player* p = scene().find("Player")->get<Player>();
+    for (int i = 0; i < 600 && body.get<Enemy>(); ++i) {
+        p->Action(true);
+        frames(1);
+    }
+    p->Action(false);
+    frames(2);
+    EXPECT_TRUE(struck) << "the enemy reached the player and struck";
+    EXPECT_EQ(body.get<Enemy>(), nullptr) << "the sword killed it";
+    EXPECT_EQ(rec().seen, (std::vector<std::string>{"data", "plain"}));
+    EXPECT_EQ(body.parent(), scene().find("PullOfDeath"));
 }
 
 }  // namespace
