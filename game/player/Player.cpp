@@ -304,6 +304,8 @@ void Player::PlayerAuraEffect(Template* z) {
 
 void Player::DamageReset() { DamageHelper::ClearDamaged(); }
 
+// The weapon items carry no sound lists yet, so these have nothing to play;
+// the strike clips name their swing sounds themselves meanwhile.
 void Player::PlayWeaponSound(float) {}
 
 void Player::PlayWeaponSpellSound() {}
