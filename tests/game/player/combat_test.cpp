@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Library.h"
+#include "engine/content/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Engine.h"
@@ -66,10 +68,12 @@ TEST_F(Combat, HoldingAttackPlaysTheThreeStrikesInOrderAndSwingsTheBlade) {
     ASSERT_NE(blade(), nullptr);
     EXPECT_FALSE(blade()->enabled());
     player->Action(true);
+    auto* noise = scene().find("CM vcam1 Noise")->get<VirtualCamera>();
     std::vector<std::string> visited;
-    bool bladeOnDuringStrike = false;
+    bool bladeOnDuringStrike = false, shookInTheThird = false;
     for (int i = 0; i < 120; ++i) {
         frames(1);
+        shookInTheThird |= anim->currentStateName() == "Atack_3" && noise->priority == 11;
         const std::string& s = anim->currentStateName();
         if (s != "Idle" && (visited.empty() || visited.back() != s)) visited.push_back(s);
         bladeOnDuringStrike |= s.starts_with("Atack") && blade()->enabled();
@@ -80,6 +84,7 @@ TEST_F(Combat, HoldingAttackPlaysTheThreeStrikesInOrderAndSwingsTheBlade) {
     EXPECT_EQ(visited[2], "Atack_3");
     EXPECT_EQ(visited[3], "Atack_1") << "the combo starts over while the button stays down";
     EXPECT_TRUE(bladeOnDuringStrike);
+    EXPECT_TRUE(shookInTheThird) << "the heavy strike shakes the camera";
 
     player->Action(false);
     seconds(1.0);
@@ -201,6 +206,44 @@ TEST_F(Combat, StunBlocksWalkingShowsTheLabelAndDoesNotStack) {
     EXPECT_FALSE(label->activeSelf());
     seconds(0.5);
     EXPECT_EQ(anim->currentStateName(), "Idle");
+}
+
+class Effects : public Combat {
+protected:
+    std::string extraObjects() const override {
+        return R"({"name": "FX", "components": [{"type": "SpecialEffect3"}]})";
+    }
+};
+
+TEST_F(Effects, ClipEffectsPlayAtTheirAnchors) {
+    auto* t = library().load<Template>("Effects/Explosion");
+    ASSERT_NE(t, nullptr);
+
+    player->Effect(nullptr);
+    EXPECT_EQ(scene().find("Explosion(Clone)"), nullptr);
+
+    Object* fx = nullptr;
+    player->Effect(t);
+    fx = scene().find("Explosion(Clone)");
+    ASSERT_NE(fx, nullptr);
+    const Vec3 at = playerObj->findChild("EffectPosition")->transform().position();
+    EXPECT_NEAR(fx->transform().position().x, at.x, 1e-4);
+    EXPECT_NEAR(fx->transform().position().y, at.y, 1e-4);
+
+    player->PlayerAuraEffect(t);
+    Object* hip = playerObj->findPath("Bones/Hip");
+    ASSERT_GT(hip->childCount(), 0u);
+    bool onHip = false;
+    for (std::size_t i = 0; i < hip->childCount(); ++i) onHip |= hip->child(i)->name() == "Explosion(Clone)";
+    EXPECT_TRUE(onHip);
+
+    // The scene's "SwordRed" carries the weapon aura.
+    Object* sword = scene().find("SwordRed");
+    ASSERT_NE(sword, nullptr);
+    const std::size_t before = sword->childCount();
+    player->WeaponAuraEffect(t);
+    ASSERT_EQ(sword->childCount(), before + 1);
+    EXPECT_EQ(sword->child(before)->name(), "Explosion(Clone)");
 }
 
 // A seed whose first draw of 0..9 is (or is not) a slow-motion chance.
