@@ -343,7 +343,9 @@ void Player::onPhysicsStep() {
     grounded = false;
     if (Object* probe = GroundCheck.get()) {
         const Vec3 p = probe->transform().position();
-        for (Collider* c : physics::overlapCircle(p.xy(), k_GroundedRadius, whatIsGround)) {
+        // Into a kept list: the probe runs every step and must not allocate.
+        PhysicsWorld::get().overlapCircle(p.xy(), k_GroundedRadius, groundHits_, {whatIsGround, false});
+        for (Collider* c : groundHits_) {
             Object& o = c->object();
             if (&o != &object() && !o.compareTag("weapon")) grounded = true;
         }

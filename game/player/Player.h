@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Vec.h"
 #include "engine/physics/Physics.h"
@@ -22,6 +23,7 @@ namespace ink {
 class Animator;
 class AudioClip;
 class Body;
+class Collider;
 class Object;
 class RuntimeController;
 class Template;
@@ -141,6 +143,7 @@ private:
     ink::Routine Slowmo();
     ink::Routine Stunning(float timeStun);
 
+    std::vector<ink::Collider*> groundHits_;
     bool dead_ = false;
     // Slow motion holds a clock request rather than writing the scale, so a
     // pause opened meanwhile keeps time stopped.
