@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,7 +76,17 @@ TEST(StoreCrash, KilledWriterLosesNoReturnedFlush) {
             writeForever(dir.path(), fds[1]);
         }
         close(fds[1]);
-        usleep(std::uniform_int_distribution<useconds_t>(2000, 60000)(rng));
+        // Let the writer get its first flush of this life done before the
+        // random kill: on a loaded machine a child can take longer to start
+        // than the kill window, and killing it while it creates the file
+        // tests nothing but start-up (an empty file is then set aside as
+        // damaged, which is right, and not what this test is about).
+        pollfd ready{fds[0], POLLIN, 0};
+        if (poll(&ready, 1, 5000) == 1) {
+            int n = 0;
+            if (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastSeen = std::max(lastSeen, n);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(rng));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
