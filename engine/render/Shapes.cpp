@@ -56,7 +56,7 @@ void drawBone(const Object& bone, const Figure& f, float radius, Painter& p, con
     for (std::size_t i = 0; i < bone.childCount(); ++i) {
         const Object& child = *bone.child(i);
         if (!child.activeSelf()) continue;
-        p.capsule(from, v.toPixels(child.transform().position().xy()), radius, f.color);
+        if (!child.get<DetachedBone>()) p.capsule(from, v.toPixels(child.transform().position().xy()), radius, f.color);
         drawBone(child, f, radius, p, v);
     }
 }
@@ -84,6 +84,8 @@ INK_COMPONENT(Limb) {
     c.field("thickness", &Limb::thickness);
     c.field("color", &Limb::color);
 }
+
+INK_COMPONENT(DetachedBone) {}
 
 INK_COMPONENT(Figure) {
     c.field("sortingOrder", &Figure::sortingOrder);

@@ -48,6 +48,10 @@ public:
     void draw(Painter& painter, const View& view) const override;
 };
 
+// Marks a bone that has come off its figure (a severed limb): the figure no
+// longer draws the segment from its parent to it, only the limb itself.
+class DetachedBone : public Component {};
+
 // The average of a transform's world scale on x and y, for line widths.
 float lineScale(const Component& c);
 

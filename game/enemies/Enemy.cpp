@@ -13,6 +13,7 @@
 #include "engine/platform/Input.h"
 #include "engine/random/Random.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/Shapes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
@@ -450,6 +451,8 @@ void Enemy::RagdollEnabled(Object& part, Vec3 directionForce) {
     if (part.compareTag("DETACHABLE") && rnd.range(0, 9) >= 6) {
         if (rnd.range(0, 9) <= 7) Blood::Spawn(&part, part.transform().position(), 0, BloodType::Flows);
         if (ink::HingeJoint* hinge = part.get<ink::HingeJoint>()) part.removeComponent(*hinge);
+        // Off the body: the figure stops joining it back to its parent.
+        if (!part.get<ink::DetachedBone>()) part.add<ink::DetachedBone>();
     }
 }
 
