@@ -123,10 +123,17 @@ void Animator::syncController() {
     const bool sameGraph = synced_ && g == graph_;
     synced_ = controller;
     syncedVersion_ = controller ? controller->version() : 0;
-    if (sameGraph) return;  // only clips changed (an override slot)
-    graph_ = g;
-    resetParameters();
-    enterDefault();
+    if (!sameGraph) {
+        graph_ = g;
+        resetParameters();
+        enterDefault();
+    }
+    // Bind every clip the controller can play now, so that entering a state
+    // for the first time in the middle of a fight allocates nothing.
+    if (graph_)
+        for (const AnimatorState& st : graph_->states)
+            for (const BlendChild& child : st.clips)
+                if (const AnimationClip* clip = clipOf(child)) cacheFor(clip);
 }
 
 void Animator::resetParameters() {

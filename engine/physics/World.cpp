@@ -759,20 +759,22 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
         });
 }
 
+void PhysicsWorld::Impl::deliverBatch() {
+    batch.clear();
+    batch.swap(events);
+    for (const Event& e : batch) deliver(e);
+    batch.clear();
+}
+
 void PhysicsWorld::Impl::dispatch() {
     // Stays are taken before any callback runs: a callback may end a pair.
-    std::vector<Event> stays;
+    stays.clear();
     for (auto& [key, pair] : pairs) {
         if (pair.trigger && !pair.fresh) stays.push_back({EventKind::Enter, true, pair.a, pair.b, {}, 0, {}, {}});
         pair.fresh = false;
     }
     // Callbacks may switch colliders off, which reports exits at once; those
     // are delivered in the same pass, a few rounds at most.
-    auto deliverBatch = [this] {
-        std::vector<Event> batch;
-        batch.swap(events);
-        for (const Event& e : batch) deliver(e);
-    };
     deliverBatch();
     for (const Event& s : stays) {
         Collider* a = s.a.get();

@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +62,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         bool trigger = false;
         bool fresh = true;
     };
-    std::unordered_map<PairKey, Pair, PairHash> pairs;
+    // Contacts begin and end all through a fight; the pool recycles the
+    // map's nodes so that a steady fight frame allocates nothing.
+    std::pmr::unsynchronized_pool_resource pairNodes;
+    std::pmr::unordered_map<PairKey, Pair, PairHash> pairs{&pairNodes};
 
     enum class EventKind { Enter, Exit };
     struct Event {
@@ -73,6 +77,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         Vec2 velocityA, velocityB;
     };
     std::vector<Event> events;
+    // Reused by dispatch(), which never runs inside itself.
+    std::vector<Event> batch;
+    std::vector<Event> stays;
+    void deliverBatch();
 
     // Registration, from the components' activation hooks.
     void addBody(Body& b);
