@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventSystem.h"
 #include "game/finishing/FinishingSystem.h"
+#include "game/levels/Map.h"
 #include "game/player/Player.h"
 #include "game/player/Stats.h"
 
@@ -53,7 +54,11 @@ void Healthbar::onFirstRun() {
     sizeX = stubbedWidth(bar);
     player = ink::scene().findFirst<Player>();
     if (!player) {
-        ink::log::error("Healthbar: в сцене нет игрока");
+        // As with the rage meter: only a level without a player is broken.
+        if (Map::instance)
+            ink::log::error("Healthbar: в сцене нет игрока");
+        else
+            ink::log::info("Healthbar: в сцене нет игрока");
         return;
     }
     stats = player->stats;
@@ -90,7 +95,14 @@ void Ragebar::onDeactivate() { EventSystem::StopListening(EventKey::UpdateRagePo
 void Ragebar::onFirstRun() {
     sizeX = stubbedWidth(bar);
     finishingfSys = ink::scene().findFirst<FinishingSystem>();
-    if (!finishingfSys) ink::log::error("Ragebar: в сцене нет FinishingSystem");
+    // A level without the finishing system is broken content; a scene that
+    // only shows the HUD (tools, tests) has no rage to show.
+    if (!finishingfSys) {
+        if (Map::instance)
+            ink::log::error("Ragebar: в сцене нет FinishingSystem");
+        else
+            ink::log::info("Ragebar: в сцене нет FinishingSystem");
+    }
     SetValue();
 }
 
