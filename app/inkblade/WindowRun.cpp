@@ -13,6 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
+#include "game/player/Bot.h"
 
 namespace inkblade {
 
@@ -57,6 +58,8 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
+    // A picture of the bot's fight shows what a run looks like mid-play.
+    if (run.bot) Bot::attach(engine.scene());
     if (run.frames >= 0)
         engine.runFrames(static_cast<int>(std::max(1L, run.frames)));
     else if (run.seconds >= 0)
