@@ -24,16 +24,16 @@ std::unique_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, in
 std::unique_ptr<AudioClip> AudioClip::decodeWav(const std::string& bytes, const std::string& file) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) throw ContentError(file, "", "", std::string("cannot be read: ") + SDL_GetError());
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length))
         throw ContentError(file, "", "", std::string("is not a WAV file we can play: ") + SDL_GetError());
     // More than two channels are folded down to stereo by the conversion.
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                          static_cast<Uint8>(channels), spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS,
+                          static_cast<Uint8>(channels), format.freq) < 0) {
         SDL_FreeWAV(buffer);
         throw ContentError(file, "", "", std::string("has a sample format we cannot convert: ") + SDL_GetError());
     }
@@ -47,7 +47,7 @@ std::unique_ptr<AudioClip> AudioClip::decodeWav(const std::string& bytes, const 
     const int outBytes = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
     std::vector<float> samples(static_cast<std::size_t>(outBytes) / sizeof(float));
     if (!samples.empty()) std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    return fromSamples(std::move(samples), spec.freq, channels);
+    return fromSamples(std::move(samples), format.freq, channels);
 }
 
 namespace {
