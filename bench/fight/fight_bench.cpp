@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "bench/support/BareWorld.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -33,6 +35,10 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
+
+using bench::bareWorld;
+using bench::Layout;
+using bench::layoutOf;
 std::atomic<long> g_allocs{0};
 std::atomic<bool> g_counting{false};
 }  // namespace
@@ -55,140 +61,6 @@ constexpr float kStep = 0.02f;
 constexpr int kLive = 20;
 constexpr int kDead = 30;
 
-// The bodies and joints of a loaded scene, as plain data for a bare world.
-struct Layout {
-    struct Shape {
-        bool box;
-        b2Vec2 corners[4];
-        b2Vec2 center;
-        float radius;
-    };
-    struct BodyDesc {
-        bool dynamic;
-        b2Vec2 p;
-        float angle;
-        float mass, gravityScale, linearDamping, angularDamping;
-        // The engine keeps a figure's parts from touching each other; Box2D's
-        // own way is a shared negative group.
-        int group;
-        std::vector<Shape> shapes;
-    };
-    struct JointDesc {
-        int a, b;
-        b2Vec2 anchor;
-        bool limits;
-        float lower, upper;
-    };
-    std::vector<BodyDesc> bodies;
-    std::vector<JointDesc> joints;
-};
-
-void collect(ink::Object& o, Layout& out, std::vector<ink::Body*>& index, int group, int& groups) {
-    if (o.get<ink::IgnoreCollisionsWithin>()) group = -(++groups);
-    ink::Body* body = o.get<ink::Body>();
-    std::vector<ink::Collider*> cs;
-    o.getAll<ink::Collider>(cs);
-    // Trigger areas and switched-off colliders take no part in the solver.
-    std::erase_if(cs, [](const ink::Collider* c) { return c->isTrigger() || !c->enabled(); });
-    if (body || !cs.empty()) {
-        const ink::Affine2 w = o.transform().worldMatrix();
-        Layout::BodyDesc d{};
-        d.dynamic = body != nullptr;
-        d.p = {w.tx, w.ty};
-        d.angle = std::atan2(-w.c, w.d);
-        d.mass = body ? body->mass() : 0;
-        d.gravityScale = body ? body->gravityScale() : 1;
-        d.linearDamping = body ? body->linearDamping() : 0;
-        d.angularDamping = body ? body->angularDamping() : 0;
-        d.group = group;
-        for (ink::Collider* c : cs) {
-            Layout::Shape s{};
-            if (auto* b = dynamic_cast<ink::BoxCollider*>(c)) {
-                s.box = true;
-                const ink::Vec2 h = b->size() * 0.5f, off = b->offset();
-                const ink::Vec2 k[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
-                for (int i = 0; i < 4; ++i) s.corners[i] = {k[i].x + off.x, k[i].y + off.y};
-            } else if (auto* r = dynamic_cast<ink::CircleCollider*>(c)) {
-                s.box = false;
-                s.center = {r->offset().x, r->offset().y};
-                s.radius = r->radius();
-            }
-            d.shapes.push_back(s);
-        }
-        index.push_back(body);
-        out.bodies.push_back(d);
-    }
-    for (std::size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out, index, group, groups);
-}
-
-Layout layoutOf(ink::Scene& scene) {
-    Layout out;
-    std::vector<ink::Body*> index;
-    int groups = 0;
-    for (const auto& r : scene.roots()) collect(*r, out, index, 0, groups);
-    std::vector<ink::HingeJoint*> hinges;
-    scene.findAll<ink::HingeJoint>(hinges);
-    auto find = [&](const ink::Body* b) {
-        for (std::size_t i = 0; i < index.size(); ++i)
-            if (index[i] == b) return static_cast<int>(i);
-        return -1;
-    };
-    for (ink::HingeJoint* h : hinges) {
-        const ink::Vec2 a = h->transform().position().xy();
-        out.joints.push_back({find(h->object().get<ink::Body>()), find(h->connectedBody()), {a.x, a.y},
-                              h->useLimits(), h->lowerAngle(), h->upperAngle()});
-    }
-    return out;
-}
-
-std::unique_ptr<b2World> bareWorld(const Layout& l) {
-    auto w = std::make_unique<b2World>(b2Vec2(0, -9.81f));
-    std::vector<b2Body*> made;
-    for (const auto& d : l.bodies) {
-        b2BodyDef def;
-        def.type = d.dynamic ? b2_dynamicBody : b2_staticBody;
-        def.position = d.p;
-        def.angle = d.angle;
-        def.gravityScale = d.gravityScale;
-        def.linearDamping = d.linearDamping;
-        def.angularDamping = d.angularDamping;
-        b2Body* b = w->CreateBody(&def);
-        for (const auto& s : d.shapes) {
-            b2FixtureDef fd;
-            fd.density = 1;
-            fd.friction = 0.4f;
-            fd.filter.groupIndex = static_cast<int16_t>(d.group);
-            b2PolygonShape poly;
-            b2CircleShape circle;
-            if (s.box) {
-                poly.Set(s.corners, 4);
-                fd.shape = &poly;
-            } else {
-                circle.m_p = s.center;
-                circle.m_radius = s.radius;
-                fd.shape = &circle;
-            }
-            b->CreateFixture(&fd);
-        }
-        if (d.dynamic) {
-            b2MassData md;
-            b->GetMassData(&md);
-            md.I *= d.mass / md.mass;
-            md.mass = d.mass;
-            b->SetMassData(&md);
-        }
-        made.push_back(b);
-    }
-    for (const auto& j : l.joints) {
-        b2RevoluteJointDef def;
-        def.Initialize(made[static_cast<std::size_t>(j.a)], made[static_cast<std::size_t>(j.b)], j.anchor);
-        def.enableLimit = j.limits;
-        def.lowerAngle = -j.upper * ink::kDegToRad;
-        def.upperAngle = -j.lower * ink::kDegToRad;
-        w->CreateJoint(&def);
-    }
-    return w;
-}
 
 
 // A map's services with no player and no level running: the enemies stand

@@ -1,0 +1,49 @@
+// The bodies, shapes and joints of a loaded scene copied into a bare Box2D
+// world, so that a benchmark can step the same physics with and without the
+// engine around it.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+namespace ink {
+class Scene;
+}
+
+namespace bench {
+
+struct Layout {
+    struct Shape {
+        bool box;
+        b2Vec2 corners[4];
+        b2Vec2 center;
+        float radius;
+    };
+    struct BodyDesc {
+        bool dynamic;
+        b2Vec2 p;
+        float angle;
+        float mass, gravityScale, linearDamping, angularDamping;
+        // The engine keeps a figure's parts from touching each other; Box2D's
+        // own way is a shared negative group.
+        int group;
+        std::vector<Shape> shapes;
+    };
+    struct JointDesc {
+        int a, b;
+        b2Vec2 anchor;
+        bool limits;
+        float lower, upper;
+    };
+    std::vector<BodyDesc> bodies;
+    std::vector<JointDesc> joints;
+};
+
+// Solid colliders only: trigger areas and switched-off colliders take no
+// part in the solver.
+Layout layoutOf(ink::Scene& scene);
+std::unique_ptr<b2World> bareWorld(const Layout& layout);
+
+}  // namespace bench
