@@ -109,7 +109,6 @@ struct Fight {
 void BM_FightFrameVsBare(benchmark::State& state) {
     Fight f;
     f.load();
-    using Clock = std::chrono::steady_clock;
     double engineSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,19 +117,9 @@ void BM_FightFrameVsBare(benchmark::State& state) {
         auto w = bareWorld(layout);
         w->Step(kStep, 8, 3);
         state.ResumeTiming();
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kSteps; ++i) f.engine->step(kStep);
-        const auto t1 = Clock::now();
-        for (int i = 0; i < kSteps; ++i) w->Step(kStep, 8, 3);
-        const auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        bench::timeBoth(state, *f.engine, *w, kSteps, kStep, engineSeconds, bareSeconds);
     }
-    const double n = static_cast<double>(state.iterations() * kSteps);
-    state.counters["engine_us/frame"] = engineSeconds / n * 1e6;
-    state.counters["bare_us/step"] = bareSeconds / n * 1e6;
-    state.counters["ratio"] = engineSeconds / bareSeconds;
+    bench::reportBoth(state, kSteps, engineSeconds, bareSeconds, "engine_us/frame");
 }
 BENCHMARK(BM_FightFrameVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

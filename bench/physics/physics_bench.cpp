@@ -77,26 +77,15 @@ void BM_EngineVsBare(benchmark::State& state) {
     EngineScene s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     s.load();
     const Layout layout = layoutOf(s.engine->scene());
-    using Clock = std::chrono::steady_clock;
     double engineSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
         s.load();
         s.engine->step(kStep);  // the first step attaches every collider: not the steady cost
         auto w = bareWorld(layout);
         w->Step(kStep, 8, 3);
-        const auto t0 = Clock::now();
-        for (int i = 0; i < kSteps; ++i) s.engine->step(kStep);
-        const auto t1 = Clock::now();
-        for (int i = 0; i < kSteps; ++i) w->Step(kStep, 8, 3);
-        const auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        bench::timeBoth(state, *s.engine, *w, kSteps, kStep, engineSeconds, bareSeconds);
     }
-    const double n = static_cast<double>(state.iterations() * kSteps);
-    state.counters["engine_us/step"] = engineSeconds / n * 1e6;
-    state.counters["bare_us/step"] = bareSeconds / n * 1e6;
-    state.counters["ratio"] = engineSeconds / bareSeconds;
+    bench::reportBoth(state, kSteps, engineSeconds, bareSeconds, "engine_us/step");
 }
 BENCHMARK(BM_EngineVsBare)
     ->Args({50, 5})

@@ -1,5 +1,8 @@
 #include "bench/support/BareWorld.h"
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -7,6 +10,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 
@@ -118,6 +122,27 @@ std::unique_ptr<b2World> bareWorld(const Layout& l) {
         w->CreateJoint(&def);
     }
     return w;
+}
+
+void timeBoth(benchmark::State& state, ink::Engine& engine, b2World& world, int steps, float step,
+              double& engineSeconds, double& bareSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < steps; ++i) engine.step(step);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < steps; ++i) world.Step(step, 8, 3);
+    const auto t2 = Clock::now();
+    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+}
+
+void reportBoth(benchmark::State& state, int steps, double engineSeconds, double bareSeconds,
+                const char* engineCounter) {
+    const double n = static_cast<double>(state.iterations() * steps);
+    state.counters[engineCounter] = engineSeconds / n * 1e6;
+    state.counters["bare_us/step"] = bareSeconds / n * 1e6;
+    state.counters["ratio"] = engineSeconds / bareSeconds;
 }
 
 }  // namespace bench

@@ -8,7 +8,12 @@
 #include <memory>
 #include <vector>
 
+namespace benchmark {
+class State;
+}
+
 namespace ink {
+class Engine;
 class Scene;
 }
 
@@ -45,5 +50,15 @@ struct Layout {
 // part in the solver.
 Layout layoutOf(ink::Scene& scene);
 std::unique_ptr<b2World> bareWorld(const Layout& layout);
+
+// Runs `steps` engine frames of `step` seconds, then the same steps of the
+// bare world, one after the other so both see the same machine load; adds
+// the seconds to the totals and reports the engine's time as the
+// iteration's.
+void timeBoth(benchmark::State& state, ink::Engine& engine, b2World& world, int steps, float step,
+              double& engineSeconds, double& bareSeconds);
+// Per-step figures and their ratio as the benchmark's counters.
+void reportBoth(benchmark::State& state, int steps, double engineSeconds, double bareSeconds,
+                const char* engineCounter);
 
 }  // namespace bench
