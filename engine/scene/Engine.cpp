@@ -51,6 +51,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 Engine::~Engine() {
     if (scene_) {
         forEachModule([&](EngineModule& m) { m.sceneUnloading(*scene_); });
+        scene_->teardown();
         scene_.reset();
     }
     modules_.clear();
@@ -130,6 +131,7 @@ bool Engine::buildScene(const Data& data, const std::string& name, int index, co
     }
     // The old scene goes first, with deactivation; static state stays.
     forEachModule([&](EngineModule& m) { m.sceneUnloading(*scene_); });
+    scene_->teardown();
     scene_.reset();
     // Whatever slowed or paused time belonged to the old scene: the new one
     // starts at the base pace.

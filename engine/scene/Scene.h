@@ -74,6 +74,11 @@ public:
     void adoptRoots(std::vector<std::unique_ptr<Object>> roots);
     Object& adopt(std::unique_ptr<Object> object, Object* parent);
 
+    // Deactivates everything that runs, then destroys every object. The
+    // engine calls it while this is still its scene, so that deactivation
+    // callbacks which look the scene up find it.
+    void teardown();
+
 private:
     friend class Object;
     friend class Component;
@@ -87,7 +92,6 @@ private:
     void callDestroyed(Object& o);
     void runPhase(int phase, void (Component::*hook)());
     void compactLists();
-    void teardown();
     static void assignScene(Object& o, Scene* s);
     Object* firstActive(const std::function<bool(const Object&)>& match) const;
     // Links a detached tree into the scene without running any callback.

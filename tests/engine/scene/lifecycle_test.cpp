@@ -1,6 +1,7 @@
 // The order in which the engine calls components, recorded for a small tree.
 #include <gtest/gtest.h>
 
+#include "engine/content/Data.h"
 #include "engine/scene/Registry.h"
 #include "tests/support/SceneFixture.h"
 
@@ -135,6 +136,42 @@ TEST_F(Lifecycle, DeactivatingInsideCreationSkipsActivation) {
     EXPECT_EQ(take(), (std::vector<std::string>{"X.create"}));
     frames(1);
     EXPECT_TRUE(take().empty());
+}
+
+}  // namespace
+}  // namespace ink
+
+namespace ink {
+namespace {
+
+// Deactivation callbacks that look the scene up, as a HUD letting go of its
+// held buttons does, while their scene is being replaced or the engine ends.
+class LooksUpOnDeactivate : public Component {
+public:
+    static inline int found = 0;
+    void onDeactivate() override {
+        if (ink::scene().find("Anchor")) ++found;
+    }
+};
+
+TEST(LifecycleTeardown, DeactivationMayLookUpTheSceneBeingTornDown) {
+    log::setQuiet(true);
+    LooksUpOnDeactivate::found = 0;
+    {
+        Engine engine(test::testConfig());
+        auto setUp = [&] {
+            engine.scene().createObject("Anchor");
+            engine.scene().createObject("Watcher").add<LooksUpOnDeactivate>();
+        };
+        setUp();
+        Data next;
+        std::string error;
+        ASSERT_TRUE(Data::parseJson(R"({"objects": []})", next, error));
+        ASSERT_TRUE(engine.loadSceneFromData(next, "Next", &error)) << error;
+        EXPECT_EQ(LooksUpOnDeactivate::found, 1);
+        setUp();
+    }  // the engine ends with the watcher still running
+    EXPECT_EQ(LooksUpOnDeactivate::found, 2);
 }
 
 }  // namespace
