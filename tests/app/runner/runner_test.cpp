@@ -62,3 +62,30 @@ TEST(Runner, UnknownSceneFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped map 1 with the bot, in a data folder of its own each time:
+// the same seed must give the same fight to the frame, since every chance
+// comes from the seeded source and every step from the exact clock.
+std::string botRunOfMap1(const char* seed) {
+    char tmpl[] = "/tmp/inkblade-bot-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    const std::string cmd = std::string(INK_BINARY) + " --content-dir " + INK_CONTENT_DIR + " --data-dir " +
+                            (dir ? dir : "/tmp") + " --headless --scene map1 --bot --seed " + seed + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(Runner, ABotRunOfMap1RepeatsWithItsSeed) {
+    const std::string first = botRunOfMap1("7");
+    EXPECT_NE(first.find("\"outcome\":\"completed\""), std::string::npos) << first;
+    EXPECT_EQ(botRunOfMap1("7"), first);
+}
+
+}  // namespace
