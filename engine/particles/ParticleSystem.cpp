@@ -53,6 +53,11 @@ void ParticleSystem::play() {
     run_.nextBurst = 0;
     std::stable_sort(bursts.begin(), bursts.end(),
                      [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+    // Room for as many particles as can live at once, taken when the system
+    // starts, so a pooled effect does not grow its buffer in mid-fight.
+    double alive = rateOverTime * std::max(startLifetime.x, startLifetime.y) * startLifetimeMultiplier;
+    for (const ParticleBurst& b : bursts) alive += b.count;
+    run_.particles.reserve(static_cast<std::size_t>(std::clamp(alive + 1.0, 0.0, static_cast<double>(maxParticles))));
 }
 
 void ParticleSystem::stop(bool clear) {
