@@ -19,7 +19,7 @@ out=$(mktemp)
 data=$(mktemp -d)
 trap 'rm -rf "$out" "$data"' EXIT
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  "$1" --content-dir "$2" --scene "$4" --data-dir "$5" --seconds 5 >"$3" &
+  "$1" --content-dir "$2" --scene "$4" --data-dir "$5" --seconds 8 >"$3" &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --name "^Inkblade$" | head -1)
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
