@@ -12,9 +12,11 @@ EngineConfig testConfig(std::string contentDir) {
     return c;
 }
 
-SceneFixture::SceneFixture(std::string contentDir) {
+SceneFixture::SceneFixture(std::string contentDir, bool dev) {
     log::setQuiet(true);
-    engine_ = std::make_unique<Engine>(testConfig(std::move(contentDir)));
+    EngineConfig config = testConfig(std::move(contentDir));
+    config.dev = dev;
+    engine_ = std::make_unique<Engine>(config);
 }
 
 SceneFixture::~SceneFixture() { engine_.reset(); }

@@ -16,7 +16,8 @@ EngineConfig testConfig(std::string contentDir = INK_CONTENT_DIR);
 
 class SceneFixture : public ::testing::Test {
 protected:
-    explicit SceneFixture(std::string contentDir = INK_CONTENT_DIR);
+    // With dev, the developer keys work (as with --dev).
+    explicit SceneFixture(std::string contentDir = INK_CONTENT_DIR, bool dev = false);
     ~SceneFixture() override;
 
     Engine& engine() { return *engine_; }

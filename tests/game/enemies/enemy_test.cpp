@@ -482,35 +482,33 @@ TEST_F(Enemies, InTheWorldItWalksUpStrikesAndIsStruck) {
 
 namespace {
 
-TEST(EnemyDevKeys, KStandsEnemiesStillAndQSetsThemGoing) {
-    log::setQuiet(true);
-    EngineConfig cfg = test::testConfig();
-    cfg.dev = true;
-    Engine engine(cfg);
-    Data d;
-    std::string error;
-    ASSERT_TRUE(Data::parseJson(kScene, d, error));
-    ASSERT_TRUE(engine.loadSceneFromData(d, "Dev", &error)) << error;
+// The developer keys work only with --dev: this engine runs with it.
+class EnemyDevKeys : public test::SceneFixture {
+protected:
+    EnemyDevKeys() : test::SceneFixture(INK_CONTENT_DIR, /*dev=*/true) {}
+};
+
+TEST_F(EnemyDevKeys, KStandsEnemiesStillAndQSetsThemGoing) {
+    loadSceneJson(kScene);
     Map::Location = 1;
-    engine.scene().find("Player")->transform().setPosition({-30, 0, 0});
-    Object& o = engine.scene().instantiate(*engine.library().load<Template>("Enemies/Enemy1"), {}, {});
+    scene().find("Player")->transform().setPosition({-30, 0, 0});
+    Object& o = scene().instantiate(*engine().library().load<Template>("Enemies/Enemy1"), {}, {});
     Enemy& e = *o.get<Enemy>();
-    engine.runGameSeconds(2.5);
+    seconds(2.5);
     ASSERT_LT(e.direcionX, 0);
 
     Input::press(Key::K);
-    engine.runFrames(1);
+    frames(1);
     Input::release(Key::K);
     EXPECT_EQ(e.direcionX, 0);
-    engine.runGameSeconds(3);
+    seconds(3);
     EXPECT_EQ(e.direcionX, 0) << "its detector is stopped";
 
     Input::press(Key::Q);
-    engine.runFrames(1);
+    frames(1);
     Input::release(Key::Q);
-    engine.runGameSeconds(2.5);
+    seconds(2.5);
     EXPECT_LT(e.direcionX, 0) << "a new detector steers it";
-    log::setQuiet(false);
 }
 
 }  // namespace

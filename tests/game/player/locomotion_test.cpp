@@ -288,21 +288,20 @@ TEST_F(Locomotion, DeveloperKeysNeedTheDevFlag) {
     EXPECT_FALSE(log.contains("Пауза для отладки (P)"));
 }
 
-TEST(LocomotionDev, KeyLShovesAndStopsRootMotion) {
-    log::setQuiet(true);
-    EngineConfig cfg = test::testConfig();
-    cfg.dev = true;
-    Engine engine(cfg);
-    Data d;
-    std::string error;
-    ASSERT_TRUE(Data::parseJson(kScene, d, error));
-    ASSERT_TRUE(engine.loadSceneFromData(d, "Test", &error)) << error;
-    engine.runFrames(10);
-    Object* p = engine.scene().find("Player");
+// The developer keys work only with --dev: this engine runs with it.
+class LocomotionDev : public test::SceneFixture {
+protected:
+    LocomotionDev() : test::SceneFixture(INK_CONTENT_DIR, /*dev=*/true) {}
+};
+
+TEST_F(LocomotionDev, KeyLShovesAndStopsRootMotion) {
+    loadSceneJson(kScene);
+    frames(10);
+    Object* p = scene().find("Player");
     p->get<Animator>()->applyRootMotion = true;
     Input::releaseAll();
     Input::press(Key::L);
-    engine.runFrames(1);
+    frames(1);
     EXPECT_FALSE(p->get<Animator>()->applyRootMotion);
     EXPECT_GT(p->get<Body>()->velocity().x, 1000);
     Input::releaseAll();
