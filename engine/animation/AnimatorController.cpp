@@ -5,11 +5,10 @@
 #include <unordered_map>
 
 #include "engine/animation/AnimationClip.h"
-#include "engine/content/ContentError.h"
 #include "engine/content/Data.h"
-#include "engine/content/Fields.h"
 #include "engine/content/Library.h"
 #include "engine/content/LoadContext.h"
+#include "engine/content/Record.h"
 
 namespace ink {
 namespace {
@@ -19,29 +18,13 @@ std::unordered_map<std::string, StateBehaviourFactory>& behaviourFactories() {
     return map;
 }
 
-struct Reader {
-    const std::string& file;
-    std::string where;
-    [[noreturn]] void fail(const std::string& field, const std::string& message) const {
-        throw ContentError(file, where, field, message);
-    }
-    const std::string& string(const Data& d, const std::string& field) const {
-        if (!d.isString()) fail(field, std::string("expected a string, found ") + Data::describe(d.type()));
-        return d.asString();
-    }
-    float number(const Data& d, const std::string& field) const {
-        if (!d.isNumber()) fail(field, std::string("expected a number, found ") + Data::describe(d.type()));
-        return static_cast<float>(d.asNumber());
-    }
-};
-
 std::string trim(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return std::string(s);
 }
 
-AnimatorCondition parseCondition(const std::string& text, const AnimatorController& c, const Reader& r) {
+AnimatorCondition parseCondition(const std::string& text, const AnimatorController& c, const LoadContext& ctx) {
     AnimatorCondition cond;
     const auto op = text.find_first_of("<>");
     std::string name;
@@ -52,7 +35,7 @@ AnimatorCondition parseCondition(const std::string& text, const AnimatorControll
         char* end = nullptr;
         cond.threshold = std::strtof(number.c_str(), &end);
         if (number.empty() || end != number.c_str() + number.size())
-            r.fail("conditions", "'" + text + "': the comparison needs a number");
+            ctx.fail("conditions", "'" + text + "': the comparison needs a number");
     } else {
         name = trim(text);
         if (!name.empty() && name[0] == '!') {
@@ -61,24 +44,24 @@ AnimatorCondition parseCondition(const std::string& text, const AnimatorControll
         }
     }
     cond.parameter = c.findParameter(name);
-    if (cond.parameter < 0) r.fail("conditions", "'" + text + "': no parameter named '" + name + "'");
+    if (cond.parameter < 0) ctx.fail("conditions", "'" + text + "': no parameter named '" + name + "'");
     const ParameterType type = c.parameters[static_cast<std::size_t>(cond.parameter)].type;
     const bool compares = cond.mode == AnimatorCondition::Mode::Greater || cond.mode == AnimatorCondition::Mode::Less;
     if (type == ParameterType::Float && !compares)
-        r.fail("conditions", "'" + text + "': a float parameter is compared with < or >");
+        ctx.fail("conditions", "'" + text + "': a float parameter is compared with < or >");
     if (type != ParameterType::Float && compares)
-        r.fail("conditions", "'" + text + "': only float parameters compare with < or >");
+        ctx.fail("conditions", "'" + text + "': only float parameters compare with < or >");
     if (type == ParameterType::Trigger && cond.mode == AnimatorCondition::Mode::IfNot)
-        r.fail("conditions", "'" + text + "': a trigger can only be tested as set");
+        ctx.fail("conditions", "'" + text + "': a trigger can only be tested as set");
     return cond;
 }
 
-const AnimationClip* requireClip(const Data& d, Library& library, const Reader& r, const std::string& field) {
-    const std::string& path = r.string(d, field);
+const AnimationClip* requireClip(const Data& d, LoadContext& ctx, const std::string& field) {
+    const std::string path = readField<std::string>(d, field, ctx);
     try {
-        return library.require<AnimationClip>(path);
+        return ctx.library.require<AnimationClip>(path);
     } catch (const std::exception& e) {
-        r.fail(field, "clip '" + path + "' cannot be loaded (" + e.what() + ")");
+        ctx.fail(field, "clip '" + path + "' cannot be loaded (" + e.what() + ")");
     }
 }
 
@@ -118,30 +101,31 @@ int AnimatorController::findParameter(std::string_view name) const {
 
 std::unique_ptr<AnimatorController> AnimatorController::fromData(const Data& data, const std::string& file,
                                                                  Library& library) {
-    Reader r{file, {}};
-    if (!data.isObject()) r.fail("", "expected an object describing a controller");
+    static const RecordKeys controllerKeys("a controller", {"name", "parameters", "states", "transitions", "defaultState"});
+    static const RecordKeys parameterKeys("a parameter", {"name", "type", "default"});
+    static const RecordKeys stateKeys("a state", {"name", "clip", "blend", "speed", "behaviours"});
+    static const RecordKeys transitionKeys(
+        "a transition", {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"});
+    LoadContext ctx(library, file);
+    controllerKeys.check(data, ctx);
     auto c = std::make_unique<AnimatorController>();
-    for (const auto& [key, value] : data.members()) {
-        if (key == "name")
-            c->setName(r.string(value, key));
-        else if (key != "parameters" && key != "states" && key != "transitions" && key != "defaultState")
-            r.fail(key, "unknown key");
-    }
+    if (const Data* name = data.find("name")) c->setName(readField<std::string>(*name, "name", ctx));
 
     if (const Data* params = data.find("parameters")) {
-        if (!params->isArray()) r.fail("parameters", "expected a list of parameters");
+        if (!params->isArray()) ctx.fail("parameters", "expected a list of parameters");
         for (std::size_t i = 0; i < params->size(); ++i) {
             const Data& pd = (*params)[i];
-            r.where = "parameters[" + std::to_string(i) + "]";
-            if (!pd.isObject()) r.fail("", "expected a parameter object");
+            ctx.object = "parameters[" + std::to_string(i) + "]";
+            ctx.field.clear();
+            parameterKeys.check(pd, ctx);
             AnimatorParameter p;
             const Data* name = pd.find("name");
-            if (!name) r.fail("name", "a parameter has a name");
-            p.name = r.string(*name, "name");
-            if (c->findParameter(p.name) >= 0) r.fail("name", "parameter '" + p.name + "' is listed twice");
+            if (!name) ctx.fail("name", "a parameter has a name");
+            p.name = readField<std::string>(*name, "name", ctx);
+            if (c->findParameter(p.name) >= 0) ctx.fail("name", "parameter '" + p.name + "' is listed twice");
             p.hash = animationHash(p.name);
             const Data* type = pd.find("type");
-            const std::string t = type ? r.string(*type, "type") : std::string();
+            const std::string t = type ? readField<std::string>(*type, "type", ctx) : std::string();
             if (t == "bool")
                 p.type = ParameterType::Bool;
             else if (t == "float")
@@ -149,121 +133,113 @@ std::unique_ptr<AnimatorController> AnimatorController::fromData(const Data& dat
             else if (t == "trigger")
                 p.type = ParameterType::Trigger;
             else
-                r.fail("type", "a parameter is a bool, a float or a trigger");
-            for (const auto& [key, value] : pd.members()) {
-                if (key == "default") {
-                    if (p.type == ParameterType::Float)
-                        p.defaultValue = r.number(value, key);
-                    else if (value.isBool())
-                        p.defaultValue = value.asBool() ? 1.0f : 0.0f;
-                    else
-                        r.fail(key, "expected true or false");
-                } else if (key != "name" && key != "type") {
-                    r.fail(key, "unknown key");
-                }
+                ctx.fail("type", "a parameter is a bool, a float or a trigger");
+            if (const Data* def = pd.find("default")) {
+                if (p.type == ParameterType::Float)
+                    p.defaultValue = readField<float>(*def, "default", ctx);
+                else
+                    p.defaultValue = readField<bool>(*def, "default", ctx) ? 1.0f : 0.0f;
             }
             c->parameters.push_back(std::move(p));
         }
     }
 
     const Data* states = data.find("states");
-    if (!states || !states->isArray() || states->size() == 0) r.fail("states", "a controller needs a list of states");
+    if (!states || !states->isArray() || states->size() == 0) ctx.fail("states", "a controller needs a list of states");
     for (std::size_t i = 0; i < states->size(); ++i) {
         const Data& sd = (*states)[i];
-        r.where = "states[" + std::to_string(i) + "]";
-        if (!sd.isObject()) r.fail("", "expected a state object");
+        ctx.object = "states[" + std::to_string(i) + "]";
+        ctx.field.clear();
+        stateKeys.check(sd, ctx);
         AnimatorState s;
         const Data* name = sd.find("name");
-        if (!name) r.fail("name", "a state has a name");
-        s.name = r.string(*name, "name");
-        if (c->findState(s.name) >= 0) r.fail("name", "state '" + s.name + "' is listed twice");
-        r.where = "states/" + s.name;
+        if (!name) ctx.fail("name", "a state has a name");
+        s.name = readField<std::string>(*name, "name", ctx);
+        if (c->findState(s.name) >= 0) ctx.fail("name", "state '" + s.name + "' is listed twice");
+        ctx.object = "states/" + s.name;
         s.hash = animationHash(s.name);
         for (const auto& [key, value] : sd.members()) {
             if (key == "clip") {
-                s.clips.push_back({requireClip(value, library, r, key), 0});
+                s.clips.push_back({requireClip(value, ctx, key), 0});
             } else if (key == "blend") {
-                if (!value.isObject()) r.fail(key, "expected { \"parameter\": ..., \"clips\": [...] }");
+                if (!value.isObject()) ctx.fail(key, "expected { \"parameter\": ..., \"clips\": [...] }");
                 const Data* param = value.find("parameter");
-                if (!param) r.fail("blend", "a blend names its float parameter");
-                s.blendParameter = c->findParameter(r.string(*param, "blend"));
+                if (!param) ctx.fail("blend", "a blend names its float parameter");
+                s.blendParameter = c->findParameter(readField<std::string>(*param, "blend", ctx));
                 if (s.blendParameter < 0 ||
                     c->parameters[static_cast<std::size_t>(s.blendParameter)].type != ParameterType::Float)
-                    r.fail("blend", "'" + param->asString() + "' is not a float parameter");
+                    ctx.fail("blend", "'" + param->asString() + "' is not a float parameter");
                 const Data* list = value.find("clips");
-                if (!list || !list->isArray() || list->size() == 0) r.fail("blend", "a blend lists [clip, threshold] pairs");
+                if (!list || !list->isArray() || list->size() == 0) ctx.fail("blend", "a blend lists [clip, threshold] pairs");
                 for (const Data& cd : list->items()) {
-                    if (!cd.isArray() || cd.size() != 2) r.fail("blend", "a blend lists [clip, threshold] pairs");
-                    BlendChild child{requireClip(cd[0], library, r, "blend"), r.number(cd[1], "blend")};
+                    if (!cd.isArray() || cd.size() != 2) ctx.fail("blend", "a blend lists [clip, threshold] pairs");
+                    BlendChild child{requireClip(cd[0], ctx, "blend"), readField<float>(cd[1], "blend", ctx)};
                     if (!s.clips.empty() && child.threshold <= s.clips.back().threshold)
-                        r.fail("blend", "thresholds rise from clip to clip");
+                        ctx.fail("blend", "thresholds rise from clip to clip");
                     s.clips.push_back(child);
                 }
             } else if (key == "speed") {
-                s.speed = r.number(value, key);
+                s.speed = readField<float>(value, key, ctx);
             } else if (key == "behaviours") {
-                if (!value.isArray()) r.fail(key, "expected a list of behaviour names");
+                if (!value.isArray()) ctx.fail(key, "expected a list of behaviour names");
                 for (const Data& bd : value.items()) {
-                    const std::string& bn = r.string(bd, key);
+                    const std::string& bn = readField<std::string>(bd, key, ctx);
                     auto it = behaviourFactories().find(bn);
-                    if (it == behaviourFactories().end()) r.fail(key, "no state behaviour named '" + bn + "'");
+                    if (it == behaviourFactories().end()) ctx.fail(key, "no state behaviour named '" + bn + "'");
                     c->ownedBehaviours_.push_back(it->second());
                     s.behaviours.push_back(c->ownedBehaviours_.back().get());
                 }
-            } else if (key != "name") {
-                r.fail(key, "unknown key");
             }
         }
-        if (s.clips.size() > 1 && s.blendParameter < 0) r.fail("clip", "a state has one clip or one blend");
+        if (s.clips.size() > 1 && s.blendParameter < 0) ctx.fail("clip", "a state has one clip or one blend");
         c->states.push_back(std::move(s));
     }
 
-    r.where.clear();
+    ctx.object.clear();
     if (const Data* def = data.find("defaultState")) {
-        c->defaultState = c->findState(r.string(*def, "defaultState"));
-        if (c->defaultState < 0) r.fail("defaultState", "no state named '" + def->asString() + "'");
+        c->defaultState = c->findState(readField<std::string>(*def, "defaultState", ctx));
+        if (c->defaultState < 0) ctx.fail("defaultState", "no state named '" + def->asString() + "'");
     }
 
     if (const Data* list = data.find("transitions")) {
-        if (!list->isArray()) r.fail("transitions", "expected a list of transitions");
+        if (!list->isArray()) ctx.fail("transitions", "expected a list of transitions");
         for (std::size_t i = 0; i < list->size(); ++i) {
             const Data& td = (*list)[i];
-            r.where = "transitions[" + std::to_string(i) + "]";
-            if (!td.isObject()) r.fail("", "expected a transition object");
+            ctx.object = "transitions[" + std::to_string(i) + "]";
+            ctx.field.clear();
+            transitionKeys.check(td, ctx);
             AnimatorTransition t;
             const Data* from = td.find("from");
             const Data* to = td.find("to");
-            if (!from || !to) r.fail("", "a transition has \"from\" and \"to\"");
-            const std::string& fromName = r.string(*from, "from");
+            if (!from || !to) ctx.fail("", "a transition has \"from\" and \"to\"");
+            const std::string& fromName = readField<std::string>(*from, "from", ctx);
             if (fromName != "*") {
                 t.from = c->findState(fromName);
-                if (t.from < 0) r.fail("from", "no state named '" + fromName + "'");
+                if (t.from < 0) ctx.fail("from", "no state named '" + fromName + "'");
             }
-            t.to = c->findState(r.string(*to, "to"));
-            if (t.to < 0) r.fail("to", "no state named '" + to->asString() + "'");
+            t.to = c->findState(readField<std::string>(*to, "to", ctx));
+            if (t.to < 0) ctx.fail("to", "no state named '" + to->asString() + "'");
             for (const auto& [key, value] : td.members()) {
                 if (key == "conditions") {
-                    if (!value.isArray()) r.fail(key, "expected a list of conditions");
-                    for (const Data& cd : value.items()) t.conditions.push_back(parseCondition(r.string(cd, key), *c, r));
+                    if (!value.isArray()) ctx.fail(key, "expected a list of conditions");
+                    for (const Data& cd : value.items())
+                        t.conditions.push_back(parseCondition(readField<std::string>(cd, key, ctx), *c, ctx));
                 } else if (key == "exitTime") {
                     t.hasExitTime = true;
-                    t.exitTime = r.number(value, key);
-                    if (t.exitTime < 0) r.fail(key, "an exit time is not negative");
+                    t.exitTime = readField<float>(value, key, ctx);
+                    if (t.exitTime < 0) ctx.fail(key, "an exit time is not negative");
                 } else if (key == "duration") {
-                    t.duration = r.number(value, key);
-                    if (t.duration < 0) r.fail(key, "a blend time is not negative");
+                    t.duration = readField<float>(value, key, ctx);
+                    if (t.duration < 0) ctx.fail(key, "a blend time is not negative");
                 } else if (key == "offset") {
-                    t.offset = r.number(value, key);
-                    if (t.offset < 0 || t.offset > 1) r.fail(key, "an offset lies in [0, 1]");
+                    t.offset = readField<float>(value, key, ctx);
+                    if (t.offset < 0 || t.offset > 1) ctx.fail(key, "an offset lies in [0, 1]");
                 } else if (key == "canTransitionToSelf") {
-                    if (!value.isBool()) r.fail(key, "expected true or false");
-                    t.canTransitionToSelf = value.asBool();
-                } else if (key != "from" && key != "to") {
-                    r.fail(key, "unknown key");
+                    t.canTransitionToSelf = readField<bool>(value, key, ctx);
                 }
             }
             if (t.conditions.empty() && !t.hasExitTime)
-                r.fail("conditions", "a transition needs conditions or an exit time");
+                ctx.fail("conditions", "a transition needs conditions or an exit time");
             const int index = static_cast<int>(c->transitions.size());
             if (t.from < 0)
                 c->anyStateTransitions.push_back(index);
@@ -315,27 +291,27 @@ const AnimationClip* AnimatorOverrideController::get(std::string_view slot) cons
 std::unique_ptr<AnimatorOverrideController> AnimatorOverrideController::fromData(const Data& data,
                                                                                  const std::string& file,
                                                                                  Library& library) {
-    Reader r{file, {}};
+    static const RecordKeys overrideKeys("an override controller", {"name", "base", "clips"});
+    LoadContext ctx(library, file);
+    overrideKeys.check(data, ctx);
     auto o = std::make_unique<AnimatorOverrideController>();
     for (const auto& [key, value] : data.members()) {
         if (key == "name") {
-            o->setName(r.string(value, key));
+            o->setName(readField<std::string>(value, key, ctx));
         } else if (key == "base") {
             if (value.isNull()) continue;
-            const std::string& path = r.string(value, key);
+            const std::string& path = readField<std::string>(value, key, ctx);
             try {
-                o->setBase(library.require<RuntimeController>(path));
+                o->setBase(ctx.library.require<RuntimeController>(path));
             } catch (const std::exception& e) {
-                r.fail(key, "controller '" + path + "' cannot be loaded (" + e.what() + ")");
+                ctx.fail(key, "controller '" + path + "' cannot be loaded (" + e.what() + ")");
             }
         } else if (key == "clips") {
-            if (!value.isObject()) r.fail(key, "expected { \"slot\": \"clip path\" }");
+            if (!value.isObject()) ctx.fail(key, "expected { \"slot\": \"clip path\" }");
             for (const auto& [slot, clip] : value.members()) {
                 if (clip.isNull()) continue;
-                o->set(slot, requireClip(clip, library, r, "clips." + slot));
+                o->set(slot, requireClip(clip, ctx, "clips." + slot));
             }
-        } else {
-            r.fail(key, "unknown key");
         }
     }
     return o;
@@ -344,9 +320,7 @@ std::unique_ptr<AnimatorOverrideController> AnimatorOverrideController::fromData
 namespace {
 
 std::unique_ptr<Resource> loadController(const std::string& file, Library& library) {
-    Data data;
-    std::string error;
-    if (!Data::parseJson(Library::readFile(file), data, error)) throw ContentError(file, "", "", error);
+    const Data data = readJson(file);
     if (data.isObject() && data.find("base")) return AnimatorOverrideController::fromData(data, file, library);
     return AnimatorController::fromData(data, file, library);
 }

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentError.h"
+#include "engine/content/Library.h"
+
 namespace ink {
 namespace {
 using Json = nlohmann::ordered_json;  // keeps members in file order
@@ -37,6 +40,13 @@ bool Data::parseJson(std::string_view text, Data& out, std::string& error) {
         error = e.what();
         return false;
     }
+}
+
+Data readJson(const std::string& file) {
+    Data d;
+    std::string error;
+    if (!Data::parseJson(Library::readFile(file), d, error)) throw ContentError(file, "", "", error);
+    return d;
 }
 
 const Data* Data::find(std::string_view key) const {

@@ -62,4 +62,8 @@ private:
     std::vector<std::pair<std::string, Data>> members_;
 };
 
+// Reads and parses a whole content file; a file that cannot be read or is not
+// JSON is a ContentError naming the file.
+Data readJson(const std::string& file);
+
 }  // namespace ink

@@ -134,6 +134,16 @@ void readValue(const Data& d, Ref<T>& out, LoadContext& ctx) {
     });
 }
 
+// For loaders that read a file by hand: `d` as a T, with `field` named in
+// any fault.
+template <class T>
+T readField(const Data& d, std::string field, LoadContext& ctx) {
+    ctx.field = std::move(field);
+    T value{};
+    readValue(d, value, ctx);
+    return value;
+}
+
 template <class T>
 void remapValue(T&, const CloneMap&) {}
 template <class T>

@@ -32,6 +32,10 @@ void LoadContext::runLater() {
     fixups_.clear();
 }
 
-void LoadContext::fail(const std::string& message) const { throw ContentError(file, object, field, message); }
+void LoadContext::fail(const std::string& message) const { fail(field, message); }
+
+void LoadContext::fail(const std::string& fieldName, const std::string& message) const {
+    throw ContentError(file, object, fieldName, message);
+}
 
 }  // namespace ink

@@ -35,6 +35,9 @@ public:
     void runLater();
 
     [[noreturn]] void fail(const std::string& message) const;
+    // The same for `field` of the current object, for loaders that check
+    // a value by hand.
+    [[noreturn]] void fail(const std::string& fieldName, const std::string& message) const;
 
 private:
     std::vector<std::function<void()>> fixups_;

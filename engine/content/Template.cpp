@@ -193,9 +193,7 @@ std::unique_ptr<Template> Template::fromData(const Data& data, const std::string
 
 namespace {
 std::unique_ptr<Resource> loadTemplate(const std::string& file, Library& library) {
-    Data data;
-    std::string error;
-    if (!Data::parseJson(Library::readFile(file), data, error)) throw ContentError(file, "", "", error);
+    const Data data = readJson(file);
     LoadContext ctx(library, file);
     std::string name = file.substr(file.rfind('/') + 1);
     name = name.substr(0, name.rfind('.'));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/Record.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Object.h"
@@ -152,25 +153,21 @@ void readValue(const Data& d, ColorRange& out, LoadContext& ctx) {
         out = {ColorRange::Mode::Color, c, c};
         return;
     }
+    static const auto record = Record<ColorRange>("a colour range")
+                                   .field("mode", &ColorRange::mode)
+                                   .field("min", &ColorRange::min)
+                                   .field("max", &ColorRange::max);
     ColorRange r;
-    for (const auto& [key, value] : d.members()) {
-        if (key == "mode") readValue(value, r.mode, ctx);
-        else if (key == "min") readValue(value, r.min, ctx);
-        else if (key == "max") readValue(value, r.max, ctx);
-        else ctx.fail("unknown key '" + key + "' in a colour range (mode, min, max)");
-    }
+    record.read(d, r, ctx);
     if (!d.find("max")) r.max = r.min;
     out = r;
 }
 
 void readValue(const Data& d, ParticleBurst& out, LoadContext& ctx) {
-    if (!d.isObject()) failType(d, "a burst {\"time\": seconds, \"count\": n}", ctx);
+    static const auto record =
+        Record<ParticleBurst>("a burst").field("time", &ParticleBurst::time).field("count", &ParticleBurst::count);
     ParticleBurst b;
-    for (const auto& [key, value] : d.members()) {
-        if (key == "time") readValue(value, b.time, ctx);
-        else if (key == "count") readValue(value, b.count, ctx);
-        else ctx.fail("unknown key '" + key + "' in a burst (time, count)");
-    }
+    record.read(d, b, ctx);
     if (b.count < 0) ctx.fail("a burst's count cannot be negative");
     out = b;
 }

@@ -32,9 +32,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 
     const std::string index = config_.contentDir + "/scenes/index.json";
     try {
-        Data d;
-        std::string error;
-        if (!Data::parseJson(Library::readFile(index), d, error)) throw ContentError(index, "", "", error);
+        const Data d = readJson(index);
         const Data* list = d.find("scenes");
         if (!list || !list->isArray()) throw ContentError(index, "", "scenes", "expected a list of scene names");
         for (const Data& n : list->items()) {
@@ -95,8 +93,7 @@ bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     const std::string file = config_.contentDir + "/scenes/" + std::string(name) + ".json";
     Data d;
     try {
-        std::string parseError;
-        if (!Data::parseJson(Library::readFile(file), d, parseError)) throw ContentError(file, "", "", parseError);
+        d = readJson(file);
     } catch (const ContentError& e) {
         if (error) *error = e.what();
         return false;

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/content/ContentError.h"
-#include "engine/content/Data.h"
-#include "engine/content/Fields.h"
 #include "engine/content/Library.h"
-#include "engine/content/LoadContext.h"
+#include "engine/content/Record.h"
 #include "engine/log/Log.h"
 
 using ink::Data;
@@ -19,32 +16,23 @@ int ColorBloodHolder::ColorSet::distinctColors() const {
     return static_cast<int>(seen.size());
 }
 
-namespace {
-
-void readSet(const Data& d, ColorBloodHolder::ColorSet& out, LoadContext& ctx) {
-    if (!d.isObject()) ink::failType(d, "a colour set {\"name\", \"colors\"}", ctx);
-    for (const auto& [key, value] : d.members()) {
-        ctx.field = "colorSets." + key;
-        if (key == "name") ink::readValue(value, out.name, ctx);
-        else if (key == "colors") ink::readValue(value, out.colors, ctx);
-        else ctx.fail("is not a field of a colour set");
-    }
+// Outside the unnamed namespace, where the list reader finds it by the set's type.
+static void readValue(const Data& d, ColorBloodHolder::ColorSet& out, LoadContext& ctx) {
+    static const auto record = ink::Record<ColorBloodHolder::ColorSet>("a colour set")
+                                   .field("name", &ColorBloodHolder::ColorSet::name)
+                                   .field("colors", &ColorBloodHolder::ColorSet::colors);
+    record.read(d, out, ctx);
 }
 
+namespace {
+
 std::unique_ptr<ink::Resource> loadHolder(const std::string& file, ink::Library& library) {
-    Data d;
-    std::string error;
-    if (!Data::parseJson(ink::Library::readFile(file), d, error)) throw ink::ContentError(file, "", "", error);
+    static const auto record =
+        ink::Record<ColorBloodHolder>("a blood colour holder").field("colorSets", &ColorBloodHolder::colorSets);
+    const Data d = ink::readJson(file);
     LoadContext ctx(library, file);
-    if (!d.isObject()) ink::failType(d, "an object with \"colorSets\"", ctx);
     auto holder = std::make_unique<ColorBloodHolder>();
-    for (const auto& [key, value] : d.members()) {
-        ctx.field = key;
-        if (key != "colorSets") ctx.fail("is not a field of a blood colour holder");
-        if (!value.isArray()) ink::failType(value, "a list of colour sets", ctx);
-        holder->colorSets.resize(value.size());
-        for (std::size_t i = 0; i < value.size(); ++i) readSet(value[i], holder->colorSets[i], ctx);
-    }
+    record.read(d, *holder, ctx);
     // Not fatal: the panel leaves such a set out.
     for (const auto& set : holder->colorSets)
         if (!set.offerable())

@@ -6,8 +6,7 @@
 //   "color": [0.55, 0.6, 0.68, 1]}; every key may be left out.
 #pragma once
 
-#include "engine/content/Data.h"
-#include "engine/content/Fields.h"
+#include "engine/content/Record.h"
 #include "engine/math/Vec.h"
 #include "engine/render/Shapes.h"
 
@@ -29,12 +28,10 @@ struct WeaponSprite {
 };
 
 inline void readValue(const ink::Data& d, WeaponSprite& out, ink::LoadContext& ctx) {
-    if (!d.isObject()) ink::failType(d, "a weapon look {shape, size, offset, color}", ctx);
-    for (const auto& [key, value] : d.members()) {
-        if (key == "shape") ink::readValue(value, out.shape, ctx);
-        else if (key == "size") ink::readValue(value, out.size, ctx);
-        else if (key == "offset") ink::readValue(value, out.offset, ctx);
-        else if (key == "color") ink::readValue(value, out.color, ctx);
-        else ctx.fail("'" + key + "' is not a part of a weapon look");
-    }
+    static const auto record = ink::Record<WeaponSprite>("a weapon look")
+                                   .field("shape", &WeaponSprite::shape)
+                                   .field("size", &WeaponSprite::size)
+                                   .field("offset", &WeaponSprite::offset)
+                                   .field("color", &WeaponSprite::color);
+    record.read(d, out, ctx);
 }
