@@ -8,6 +8,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/content/Data.h"
 #include "engine/content/LoadContext.h"
+#include "engine/content/Record.h"
 #include "engine/scene/Registry.h"
 
 namespace ink {
@@ -161,6 +162,8 @@ void readValue(const Data& d, Ref<AudioSource>& out, LoadContext& ctx) {
     if (d.isString()) {
         path = d.asString();
     } else if (d.isObject()) {
+        static const RecordKeys keys("a source reference", {"object", "index"});
+        keys.check(d, ctx);
         const Data* o = d.find("object");
         if (!o || !o->isString()) ctx.fail("a source reference needs \"object\", the object's path");
         path = o->asString();

@@ -1,16 +1,16 @@
 #include "engine/ui/UiAction.h"
 
+#include "engine/content/Record.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 
 namespace ink {
 
 void readValue(const Data& d, UiAction& out, LoadContext& ctx) {
-    if (!d.isObject()) failType(d, "an action { target, operation }", ctx);
-    if (const Data* t = d.find("target")) readValue(*t, out.target, ctx);
-    const Data* op = d.find("operation");
-    if (!op || !op->isString()) ctx.fail("an action needs an operation name");
-    out.operation = op->asString();
+    static const auto record =
+        Record<UiAction>("an action").field("target", &UiAction::target).field("operation", &UiAction::operation);
+    record.read(d, out, ctx);
+    if (!d.find("operation")) ctx.fail("an action needs an operation name");
 }
 
 void remapValue(UiAction& action, const CloneMap& map) { remapValue(action.target, map); }
