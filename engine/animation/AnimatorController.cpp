@@ -101,7 +101,8 @@ int AnimatorController::findParameter(std::string_view name) const {
 
 std::unique_ptr<AnimatorController> AnimatorController::fromData(const Data& data, const std::string& file,
                                                                  Library& library) {
-    static const RecordKeys controllerKeys("a controller", {"name", "parameters", "states", "transitions", "defaultState"});
+    static const RecordKeys controllerKeys("a controller",
+                                           {"name", "parameters", "states", "transitions", "defaultState"});
     static const RecordKeys parameterKeys("a parameter", {"name", "type", "default"});
     static const RecordKeys stateKeys("a state", {"name", "clip", "blend", "speed", "behaviours"});
     static const RecordKeys transitionKeys(
@@ -170,7 +171,8 @@ std::unique_ptr<AnimatorController> AnimatorController::fromData(const Data& dat
                     c->parameters[static_cast<std::size_t>(s.blendParameter)].type != ParameterType::Float)
                     ctx.fail("blend", "'" + param->asString() + "' is not a float parameter");
                 const Data* list = value.find("clips");
-                if (!list || !list->isArray() || list->size() == 0) ctx.fail("blend", "a blend lists [clip, threshold] pairs");
+                if (!list || !list->isArray() || list->size() == 0)
+                    ctx.fail("blend", "a blend lists [clip, threshold] pairs");
                 for (const Data& cd : list->items()) {
                     if (!cd.isArray() || cd.size() != 2) ctx.fail("blend", "a blend lists [clip, threshold] pairs");
                     BlendChild child{requireClip(cd[0], ctx, "blend"), readField<float>(cd[1], "blend", ctx)};
@@ -299,13 +301,10 @@ std::unique_ptr<AnimatorOverrideController> AnimatorOverrideController::fromData
         if (key == "name") {
             o->setName(readField<std::string>(value, key, ctx));
         } else if (key == "base") {
-            if (value.isNull()) continue;
-            const std::string& path = readField<std::string>(value, key, ctx);
-            try {
-                o->setBase(ctx.library.require<RuntimeController>(path));
-            } catch (const std::exception& e) {
-                ctx.fail(key, "controller '" + path + "' cannot be loaded (" + e.what() + ")");
-            }
+            ctx.field = key;
+            RuntimeController* base = nullptr;
+            readResourceAs<RuntimeController>(value, base, ctx, "controller", "a controller");
+            if (base) o->setBase(base);
         } else if (key == "clips") {
             if (!value.isObject()) ctx.fail(key, "expected { \"slot\": \"clip path\" }");
             for (const auto& [slot, clip] : value.members()) {
@@ -327,33 +326,16 @@ std::unique_ptr<Resource> loadController(const std::string& file, Library& libra
 const bool kControllerLoader =
     Library::registerLoader<RuntimeController>({"animations", ".controller.json", &loadController});
 
-template <class T>
-void readController(const Data& d, T*& out, LoadContext& ctx, const char* kind) {
-    if (d.isNull()) {
-        out = nullptr;
-        return;
-    }
-    if (!d.isString()) failType(d, "a controller path", ctx);
-    RuntimeController* c = nullptr;
-    try {
-        c = ctx.library.require<RuntimeController>(d.asString());
-    } catch (const std::exception& e) {
-        ctx.fail("controller '" + d.asString() + "' cannot be loaded (" + e.what() + ")");
-    }
-    out = dynamic_cast<T*>(c);
-    if (!out) ctx.fail("'" + d.asString() + "' is not " + kind);
-}
-
 }  // namespace
 
 void readValue(const Data& d, RuntimeController*& out, LoadContext& ctx) {
-    readController(d, out, ctx, "a controller");
+    readResourceAs<RuntimeController>(d, out, ctx, "controller", "a controller");
 }
 void readValue(const Data& d, AnimatorController*& out, LoadContext& ctx) {
-    readController(d, out, ctx, "a controller with its own states");
+    readResourceAs<RuntimeController>(d, out, ctx, "controller", "a controller with its own states");
 }
 void readValue(const Data& d, AnimatorOverrideController*& out, LoadContext& ctx) {
-    readController(d, out, ctx, "an override controller");
+    readResourceAs<RuntimeController>(d, out, ctx, "controller", "an override controller");
 }
 
 }  // namespace ink

@@ -116,6 +116,28 @@ void readValue(const Data& d, T*& out, LoadContext& ctx) {
     }
 }
 
+// A resource loaded through the loader of its base kind B (items load as
+// Item, controllers as RuntimeController, so that one path stays one
+// resource) and then required to be a T. `kind` names B in messages
+// ("item"), `what` names T ("a weapon"); null leaves it empty.
+template <class B, class T>
+    requires std::is_base_of_v<Resource, B> && std::is_base_of_v<B, T>
+void readResourceAs(const Data& d, T*& out, LoadContext& ctx, const char* kind, const char* what) {
+    if (d.isNull()) {
+        out = nullptr;
+        return;
+    }
+    if (!d.isString()) failType(d, (std::string("a ") + kind + " path or null").c_str(), ctx);
+    B* base = nullptr;
+    try {
+        base = ctx.library.require<B>(d.asString());
+    } catch (const std::exception& e) {
+        ctx.fail(std::string(kind) + " '" + d.asString() + "' cannot be loaded (" + e.what() + ")");
+    }
+    out = dynamic_cast<T*>(base);
+    if (!out) ctx.fail(std::string(kind) + " '" + d.asString() + "' is not " + what);
+}
+
 // A component by the path of its object: the first component of that type.
 template <class T>
     requires std::is_base_of_v<Component, T>

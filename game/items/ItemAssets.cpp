@@ -27,7 +27,6 @@ Data parseFile(const std::string& file) {
     return d;
 }
 
-// The fields every kind of item shares, then the kind's own.
 template <class T>
 ink::Record<T> itemRecord(const char* what) {
     auto r = ink::Record<T>(what);
@@ -83,25 +82,9 @@ std::unique_ptr<ink::Resource> loadItem(const std::string& file, ink::Library& l
     ctx.fail("'" + k + "' is not a kind of item");
 }
 
-// A slot takes only its kind of item, and items load as Item (see Item.h),
-// so the slot's kind is checked after loading.
 template <class T>
 auto itemOfKind(const char* what) {
-    return [what](const Data& d, T*& out, LoadContext& ctx) {
-        if (d.isNull()) {
-            out = nullptr;
-            return;
-        }
-        if (!d.isString()) ink::failType(d, "an item path or null", ctx);
-        Item* item = nullptr;
-        try {
-            item = ctx.library.require<Item>(d.asString());
-        } catch (const std::exception& e) {
-            ctx.fail("item '" + d.asString() + "' cannot be loaded (" + e.what() + ")");
-        }
-        out = dynamic_cast<T*>(item);
-        if (!out) ctx.fail("item '" + d.asString() + "' is not " + what);
-    };
+    return [what](const Data& d, T*& out, LoadContext& ctx) { ink::readResourceAs<Item>(d, out, ctx, "item", what); };
 }
 
 std::unique_ptr<ink::Resource> loadPreset(const std::string& file, ink::Library& library) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/Record.h"
 #include "engine/content/Template.h"
 #include "engine/scene/Registry.h"
 #include "tests/support/SceneFixture.h"
@@ -48,6 +49,42 @@ INK_COMPONENT(Probe) {
     c.field("partner", &Probe::partner);
     c.field("spawn", &Probe::spawn);
     c.field("spawns", &Probe::spawns);
+}
+
+// Records nested in a component: a point inside a shape, lists of both.
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+void readValue(const Data& d, Point& out, LoadContext& ctx) {
+    static const auto record = Record<Point>("a point").field("x", &Point::x).field("y", &Point::y);
+    record.read(d, out, ctx);
+}
+
+struct Shape {
+    std::string name;
+    Point at;
+    std::vector<Point> corners;
+    Ref<Object> anchor;
+};
+void readValue(const Data& d, Shape& out, LoadContext& ctx) {
+    static const auto record = Record<Shape>("a shape")
+                                   .field("name", &Shape::name)
+                                   .field("at", &Shape::at)
+                                   .field("corners", &Shape::corners)
+                                   .field("anchor", &Shape::anchor);
+    record.read(d, out, ctx);
+}
+
+class Outline : public Component {
+public:
+    Shape shape;
+    std::vector<Shape> shapes;
+};
+INK_COMPONENT(Outline) {
+    c.field("shape", &Outline::shape);
+    c.field("shapes", &Outline::shapes);
 }
 
 class Content : public test::SceneFixture {
@@ -169,6 +206,78 @@ TEST_F(Content, CopiesAreNamedCloneKeepActiveStateAndPointIntoThemselves) {
     EXPECT_EQ(b.get<Probe>()->count, 42);
     EXPECT_FALSE(b.get<Probe>()->isActiveAndEnabled());
     crate->root().setActive(true);
+}
+
+TEST_F(Content, RecordsNestAndListInsideAComponent) {
+    loadSceneJson(R"({"objects": [
+        {"name": "A", "components": [{"type": "Outline",
+            "shape": {"name": "box", "at": {"x": 1, "y": 2}, "corners": [{"x": 3}, {"y": 4}], "anchor": "B"},
+            "shapes": [{"name": "a"}, {"name": "b", "at": {"y": 5}}]}]},
+        {"name": "B"}
+    ]})");
+    const Outline* o = scene().find("A")->get<Outline>();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->shape.name, "box");
+    EXPECT_EQ(o->shape.at, (Point{1, 2}));
+    // A key left out keeps the member's default.
+    EXPECT_EQ(o->shape.corners, (std::vector<Point>{{3, 0}, {0, 4}}));
+    EXPECT_EQ(o->shape.anchor.get(), scene().find("B"));
+    ASSERT_EQ(o->shapes.size(), 2u);
+    EXPECT_EQ(o->shapes[0].name, "a");
+    EXPECT_EQ(o->shapes[1].at, (Point{0, 5}));
+}
+
+TEST_F(Content, RecordFaultsNameTheMemberPath) {
+    struct Case {
+        const char* fields;
+        const char* expected;
+    } cases[] = {
+        {R"("shape": {"at": {"x": 1, "z": 2}})",
+         "Broken: object 'A': field 'Outline.shape.at.z': unknown key 'z' in a point {x, y}"},
+        {R"("shapes": [{"name": "a"}, {"nmae": "b"}])",
+         "Broken: object 'A': field 'Outline.shapes.nmae': unknown key 'nmae' in a shape {name, at, corners, anchor}"},
+        {R"("shape": {"corners": [{"x": 1}, {"x": "one"}]})",
+         "Broken: object 'A': field 'Outline.shape.corners.x': expected an integer, found a string"},
+        {R"("shape": {"at": [1, 2]})",
+         "Broken: object 'A': field 'Outline.shape.at': expected a point {x, y}, found a list"},
+        {R"("shape": "box")",
+         "Broken: object 'A': field 'Outline.shape': expected a shape {name, at, corners, anchor}, found a string"},
+        {R"("shape": {"corners": {"x": 1}})",
+         "Broken: object 'A': field 'Outline.shape.corners': expected a list, found an object"},
+        // A reference resolved once the scene exists still names its member.
+        {R"("shape": {"anchor": "Ghost"})",
+         "Broken: object 'A': field 'Outline.shape.anchor': no object at path 'Ghost'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loadError(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Outline", )") +
+                            c.fields + "}]}]}"),
+                  c.expected);
+}
+
+TEST_F(Content, AtTheTopOfAFileTheUnknownKeyIsTheField) {
+    Data d;
+    std::string error;
+    ASSERT_TRUE(Data::parseJson(R"({"x": 1, "w": 2})", d, error));
+    // A record with readers and a bare list of keys refuse alike.
+    const RecordKeys keys("a point", {"x", "y"});
+    const std::function<void(LoadContext&)> readers[] = {
+        [&](LoadContext& ctx) {
+            Point p;
+            readValue(d, p, ctx);
+        },
+        [&](LoadContext& ctx) { keys.check(d, ctx); },
+    };
+    for (const auto& read : readers) {
+        LoadContext ctx(engine().library(), "points.json");
+        try {
+            read(ctx);
+            ADD_FAILURE() << "accepted an unknown key";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "points.json");
+            EXPECT_EQ(e.field(), "w");
+            EXPECT_EQ(std::string(e.what()), "points.json: field 'w': unknown key 'w' in a point {x, y}");
+        }
+    }
 }
 
 }  // namespace
