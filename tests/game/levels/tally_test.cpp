@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "engine/content/Data.h"
 #include "engine/scene/Object.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Image.h"
@@ -155,10 +154,7 @@ TEST_F(TallyTest, AdvertisementsFollowTheExitCounts) {
 TEST_F(TallyTest, ResultButtonsReloadTheSceneOrGoToTheMenu) {
     // Built under the name of a listed scene, so that a reload by build
     // number visibly comes back from that scene's file.
-    ink::Data d;
-    std::string error;
-    ASSERT_TRUE(ink::Data::parseJson(levelScene(mapAt(1, 1), true), d, error)) << error;
-    ASSERT_TRUE(engine().loadSceneFromData(d, "Menu", &error)) << error;
+    loadSceneJson(levelScene(mapAt(1, 1), true), "Menu");
     const int index = scene().buildIndex();
     ASSERT_GE(index, 0);
     ink::Object* over = scene().find("UI")->findChild("PanelGameOver");
