@@ -151,14 +151,21 @@ TEST_F(Enemies, ScalingToTheLevel) {
         float power;
         bool randomhp;
         int multiplier;
-        float hp;  // expected, from a configured 30
-        float damage;  // from a configured 5
+        float hp;
+        float damage;
     };
+    // Enemy1's Stats in content: healtPoint 30, damage 5. Health is scaled
+    // by the location (times a draw of 1..HpMultipler when randomhp), then
+    // by 0.7 of the battleground's power; damage by the location and the
+    // power. Worked by hand:
+    //   location 1, power 1:     health 30 * 1 * (1 * 0.7) = 21     damage 5 * 1 * 1 = 5
+    //   location 2, power 1.5:   health 30 * 2 * (1.5 * 0.7) = 63   damage 5 * 2 * 1.5 = 15
+    //   location 3, a draw of 1: health 30 * (1 * 3) * 0.7 = 63     damage 5 * 3 * 1 = 15
     const Case cases[] = {
-        {1, 1, false, 3, 30 * 0.7f, 5},
-        {2, 1.5f, false, 3, 30 * 2 * 1.5f * 0.7f, 5 * 2 * 1.5f},
+        {1, 1, false, 3, 21, 5},
+        {2, 1.5f, false, 3, 63, 15},
         // A multiplier of 1 leaves the location alone.
-        {3, 1, true, 1, 30 * 3 * 0.7f, 15},
+        {3, 1, true, 1, 63, 15},
     };
     for (const Case& c : cases) {
         Map::Location = c.location;
@@ -180,7 +187,7 @@ TEST_F(Enemies, ScalingToTheLevel) {
         Object& o = scene().instantiate(*tpl("Enemies/Enemy1"), {});
         o.get<Enemy>()->randomhp = true;
         frames(1);
-        const float k = o.get<Stats>()->healtPoint / (30 * 0.7f);
+        const float k = o.get<Stats>()->healtPoint / 21;  // the health of a draw of 1, as above
         EXPECT_GE(k, 1 - 1e-4f);
         EXPECT_LE(k, 3 + 1e-4f);
         EXPECT_NEAR(k, std::round(k), 1e-4f);
