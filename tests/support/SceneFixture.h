@@ -34,6 +34,14 @@ protected:
     // The message of JSON text that must not load, loaded as the scene
     // "Broken" (the name that content messages start with).
     std::string loadError(const std::string& json) { return loadScene(*engine_, json, "Broken"); }
+    // The library's resource at `path`, loaded as a B and seen as the kind
+    // T; the test fails where it is missing or of another kind.
+    template <class T, class B = T>
+    T* asset(const std::string& path) {
+        T* t = dynamic_cast<T*>(engine_->library().load<B>(path));
+        EXPECT_NE(t, nullptr) << path;
+        return t;
+    }
     void frames(int n) { engine_->runFrames(n); }
     void seconds(double s) { engine_->runGameSeconds(s); }
 

@@ -15,11 +15,7 @@ class WeaponItem : public ink::test::SceneFixture {
 protected:
     WeaponItem() : SceneFixture(INK_TEST_CONTENT_DIR_ITEMS) {}
 
-    Items::Weapon& blade() {
-        auto* w = dynamic_cast<Items::Weapon*>(engine().library().load<Item>("Blade"));
-        EXPECT_NE(w, nullptr);
-        return *w;
-    }
+    Items::Weapon& blade() { return *asset<Items::Weapon, Item>("Blade"); }
     ink::SettingsStore& store() { return ink::settings(); }
 
     // Counts the evolutions the item reports.
@@ -115,7 +111,7 @@ TEST_F(WeaponItem, RecordsThatDoNotFitLeaveTheItemAlone) {
 
 TEST_F(WeaponItem, PotionResetStoresAnEmptyCount) {
     store().setString("Elixir", "True;6");
-    auto* potion = dynamic_cast<Items::Bottle*>(engine().library().load<Item>("Elixir"));
+    auto* potion = asset<Items::Bottle, Item>("Elixir");
     ASSERT_NE(potion, nullptr);
     EXPECT_EQ(potion->count, 6);
     potion->Reset();

@@ -15,11 +15,7 @@ namespace {
 class ProgressBar : public ink::test::SceneFixture {
 protected:
     ProgressBar() : SceneFixture(INK_TEST_CONTENT_DIR_WEAPONS) {}
-    Items::Weapon& blade() {
-        auto* w = dynamic_cast<Items::Weapon*>(engine().library().load<Item>("Blade"));
-        EXPECT_NE(w, nullptr);
-        return *w;
-    }
+    Items::Weapon& blade() { return *asset<Items::Weapon, Item>("Blade"); }
 };
 
 TEST_F(ProgressBar, ShowsTheLevelAndTheShareOfTheNextOrMaxAtTheLastStage) {
