@@ -12,6 +12,14 @@ EngineConfig testConfig(std::string contentDir) {
     return c;
 }
 
+std::string loadScene(Engine& engine, const std::string& json, const std::string& name) {
+    Data d;
+    std::string error;
+    if (!Data::parseJson(json, d, error)) return error.empty() ? "not JSON" : error;
+    if (!engine.loadSceneFromData(d, name, &error)) return error.empty() ? "the scene did not load" : error;
+    return {};
+}
+
 SceneFixture::SceneFixture(std::string contentDir, bool dev) {
     log::setQuiet(true);
     EngineConfig config = testConfig(std::move(contentDir));
@@ -21,11 +29,9 @@ SceneFixture::SceneFixture(std::string contentDir, bool dev) {
 
 SceneFixture::~SceneFixture() { engine_.reset(); }
 
-void SceneFixture::loadSceneJson(const std::string& json) {
-    Data d;
-    std::string error;
-    ASSERT_TRUE(Data::parseJson(json, d, error)) << error;
-    ASSERT_TRUE(engine_->loadSceneFromData(d, "Test", &error)) << error;
+void SceneFixture::loadSceneJson(const std::string& json, const std::string& name) {
+    const std::string error = loadScene(*engine_, json, name);
+    ASSERT_TRUE(error.empty()) << error;
 }
 
 }  // namespace ink::test

@@ -409,18 +409,23 @@ TEST_F(AnimatorTest, MalformedContentNamesTheFileAndField) {
         {R"({"states": [{"name": "A", "behaviours": ["NoSuch"]}]})", "behaviours"},
         {R"({"states": [{"name": "A"}], "colour": 1})", "colour"},
     };
-    for (const Case& c : cases) {
+    // Each case is refused with a content error that names the file and the
+    // field.
+    auto refused = [&](const Case& c, const std::string& file, auto read) {
         Data d;
         std::string error;
         ASSERT_TRUE(Data::parseJson(c.json, d, error)) << c.json;
         try {
-            AnimatorController::fromData(d, "bad.controller.json", engine().library());
+            read(d, file);
             ADD_FAILURE() << "accepted: " << c.json;
         } catch (const ContentError& e) {
-            EXPECT_EQ(e.file(), "bad.controller.json");
+            EXPECT_EQ(e.file(), file);
             EXPECT_EQ(e.field(), c.field) << c.json << ": " << e.what();
         }
-    }
+    };
+    for (const Case& c : cases)
+        refused(c, "bad.controller.json",
+                [&](const Data& d, const std::string& f) { AnimatorController::fromData(d, f, engine().library()); });
     const Case clips[] = {
         {R"({"length": 0})", "length"},
         {R"({"curves": [{"path": "A", "property": "colour", "keys": [[0, 1]]}]})", "property"},
@@ -430,17 +435,9 @@ TEST_F(AnimatorTest, MalformedContentNamesTheFileAndField) {
         {R"({"events": [{"time": 0, "op": "Hit", "int": 1, "float": 2}]})", ""},
         {R"({"events": [{"time": 0, "op": "Hit", "template": "Missing"}]})", "template"},
     };
-    for (const Case& c : clips) {
-        Data d;
-        std::string error;
-        ASSERT_TRUE(Data::parseJson(c.json, d, error)) << c.json;
-        try {
-            AnimationClip::fromData(d, "bad.clip.json", engine().library());
-            ADD_FAILURE() << "accepted: " << c.json;
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.field(), c.field) << c.json << ": " << e.what();
-        }
-    }
+    for (const Case& c : clips)
+        refused(c, "bad.clip.json",
+                [&](const Data& d, const std::string& f) { AnimationClip::fromData(d, f, engine().library()); });
 }
 
 TEST_F(AnimatorTest, CopiesOfAnAnimatedTemplateAnimateOnTheirOwn) {

@@ -13,12 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace ink {
 namespace {
@@ -26,14 +25,11 @@ namespace {
 class AudioDevicePath : public test::SceneFixture {
 protected:
     AudioDevicePath() {
-        file_ = std::filesystem::temp_directory_path() / ("ink_audio_" + std::to_string(::getpid()) + ".raw");
+        file_ = dir_ / "device.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     }
-    ~AudioDevicePath() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::filesystem::remove(file_);
-    }
+    ~AudioDevicePath() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     std::vector<float> written() {
         std::ifstream in(file_, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -41,6 +37,7 @@ protected:
         if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
         return out;
     }
+    test::TempDir dir_;
     std::filesystem::path file_;
 };
 

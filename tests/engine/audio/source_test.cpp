@@ -140,13 +140,9 @@ TEST_F(AudioSources, ContentConfiguresSeveralSourcesAndPicksThemByIndex) {
 }
 
 TEST_F(AudioSources, AMissingSourceIndexIsAContentError) {
-    Data d;
-    std::string error;
-    ASSERT_TRUE(Data::parseJson(R"({"objects": [{"name": "Box", "components": [
+    const std::string error = loadError(R"({"objects": [{"name": "Box", "components": [
         {"type": "AudioSource"},
-        {"type": "SourcePicker", "third": {"object": "Box", "index": 2}}]}]})",
-                                d, error));
-    EXPECT_FALSE(engine().loadSceneFromData(d, "Test", &error));
+        {"type": "SourcePicker", "third": {"object": "Box", "index": 2}}]}]})");
     EXPECT_NE(error.find("has 1 sound sources, not 3"), std::string::npos) << error;
 }
 

@@ -2,7 +2,6 @@
 // from templates, restarts of pooled copies, and what content may say.
 #include <gtest/gtest.h>
 
-#include "engine/content/Data.h"
 #include "engine/content/Template.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticlesModule.h"
@@ -21,13 +20,6 @@ protected:
         loadSceneJson(R"({"objects": [{"name": "E", "position": [2, 3], "components": [
             {"type": "ParticleSystem")" + (fields.empty() ? "" : ", " + fields) + "}]}]}");
         return *scene().find("E")->get<ParticleSystem>();
-    }
-    std::string loadError(const std::string& json) {
-        Data d;
-        std::string error;
-        if (!Data::parseJson(json, d, error)) return error;
-        engine().loadSceneFromData(d, "Broken", &error);
-        return error;
     }
 };
 

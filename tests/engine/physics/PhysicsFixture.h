@@ -39,6 +39,13 @@ protected:
         o.add<BoxCollider>().setSize(size);
         return o;
     }
+    // A 1 m box at the origin that gravity leaves alone, of `mass` kg.
+    Body& floatingBox(float mass) {
+        Body& b = *dynamicBox("Box", {0, 0}).get<Body>();
+        b.setGravityScale(0);
+        b.setMass(mass);
+        return b;
+    }
     // About n physics steps of the default 0.02 s, in whole 1/60 s frames.
     void steps(int n) { seconds(n * 0.02); }
 

@@ -16,10 +16,7 @@ TEST_F(Bodies, FallAndRestOnStaticGround) {
 }
 
 TEST_F(Bodies, ImpulseChangesVelocityByImpulseOverMass) {
-    Object& o = dynamicBox("Box", {0, 0});
-    Body& b = *o.get<Body>();
-    b.setGravityScale(0);
-    b.setMass(2.5f);
+    Body& b = floatingBox(2.5f);
     frames(1);
     b.addForce({10, 5}, ForceMode::Impulse);
     EXPECT_NEAR(b.velocity().x, 4, 1e-4f);
@@ -28,19 +25,13 @@ TEST_F(Bodies, ImpulseChangesVelocityByImpulseOverMass) {
 }
 
 TEST_F(Bodies, ImpulseRightAfterCreationUsesConfiguredMass) {
-    Object& o = dynamicBox("Box", {0, 0});
-    Body& b = *o.get<Body>();
-    b.setMass(4);
-    b.setGravityScale(0);
+    Body& b = floatingBox(4);
     b.addForce({8, 0}, ForceMode::Impulse);
     EXPECT_NEAR(b.velocity().x, 2, 1e-4f);
 }
 
 TEST_F(Bodies, ForceActsOverOneStep) {
-    Object& o = dynamicBox("Box", {0, 0});
-    Body& b = *o.get<Body>();
-    b.setGravityScale(0);
-    b.setMass(2);
+    Body& b = floatingBox(2);
     steps(1);
     b.addForce({100, 0});
     steps(1);

@@ -90,13 +90,6 @@ INK_COMPONENT(Outline) {
 class Content : public test::SceneFixture {
 protected:
     Content() : test::SceneFixture(std::string(INK_TEST_CONTENT_DIR_SCENE)) {}
-    std::string loadError(const std::string& json) {
-        Data d;
-        std::string error;
-        if (!Data::parseJson(json, d, error)) return error;
-        engine().loadSceneFromData(d, "Broken", &error);
-        return error;
-    }
 };
 
 TEST_F(Content, FieldsOfEveryKindAreRead) {

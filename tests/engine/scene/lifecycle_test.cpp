@@ -1,7 +1,6 @@
 // The order in which the engine calls components, recorded for a small tree.
 #include <gtest/gtest.h>
 
-#include "engine/content/Data.h"
 #include "engine/scene/Registry.h"
 #include "tests/support/SceneFixture.h"
 
@@ -164,10 +163,7 @@ TEST(LifecycleTeardown, DeactivationMayLookUpTheSceneBeingTornDown) {
             engine.scene().createObject("Watcher").add<LooksUpOnDeactivate>();
         };
         setUp();
-        Data next;
-        std::string error;
-        ASSERT_TRUE(Data::parseJson(R"({"objects": []})", next, error));
-        ASSERT_TRUE(engine.loadSceneFromData(next, "Next", &error)) << error;
+        ASSERT_EQ(test::loadScene(engine, R"({"objects": []})", "Next"), "");
         EXPECT_EQ(LooksUpOnDeactivate::found, 1);
         setUp();
     }  // the engine ends with the watcher still running

@@ -17,7 +17,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/SqliteStore.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace ink {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/log/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreModule.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/SceneFixture.h"
 
 namespace ink {

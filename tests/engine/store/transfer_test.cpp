@@ -6,7 +6,7 @@
 
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreTransfer.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace ink {
 namespace {

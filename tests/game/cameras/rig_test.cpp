@@ -3,7 +3,6 @@
 #include "engine/camera/CameraConfiner.h"
 #include "engine/camera/CameraDirector.h"
 #include "engine/camera/TargetGroup.h"
-#include "engine/content/Data.h"
 #include "engine/platform/Input.h"
 #include "game/cameras/CamerasController.h"
 #include "tests/support/SceneFixture.h"
@@ -142,10 +141,7 @@ TEST(CameraMovement, ArrowsSlideTheObjectOnlyWithDeveloperKeys) {
         ink::EngineConfig config = ink::test::testConfig();
         config.dev = dev;
         ink::Engine engine(config);
-        ink::Data d;
-        std::string error;
-        ASSERT_TRUE(ink::Data::parseJson(R"({"objects": [{"name": "Dev", "components": [{"type": "CameraMovement"}]}]})", d, error));
-        ASSERT_TRUE(engine.loadSceneFromData(d, "Test", &error)) << error;
+        ASSERT_EQ(ink::test::loadScene(engine, R"({"objects": [{"name": "Dev", "components": [{"type": "CameraMovement"}]}]})"), "");
         ink::Input::press(ink::Key::Right);
         engine.runFrames(60);
         ink::Input::press(ink::Key::Left);

@@ -25,6 +25,7 @@
 #include "game/weapons/ColdWeapon.h"
 #include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
+#include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
 using namespace ink;
@@ -57,32 +58,24 @@ public:
 
 // The services an enemy meets in a map, a player to the left, and the
 // player's blade and one of its spells.
-const char* const kScene = R"({"objects": [
-  {"name": "Events", "components": [{"type": "EventSystem"}]},
-  {"name": "Pool", "components": [{"type": "PoolObjects", "initCount": 2,
-    "templates": ["SplashHit_1", "SplashHit_2", "SplashHit_3", "SplashHit_4", "SplashHit_5", "SplashHitWave", "Soul"]}]},
-  {"template": "Effects/Blood"},
-  {"name": "Battleground", "components": [{"type": "Battleground", "p_GlobalPower": 1}]},
-  {"name": "PullOfDeath", "components": [{"type": "PullOfDeath"}]},
-  {"name": "Ground", "layer": 8, "position": [0, -0.5], "components": [{"type": "BoxCollider", "size": [200, 1]}]},
+const std::string kScene = test::MapScene{.objects = R"(
   {"name": "Player", "tag": "Player", "position": [-6, 0],
    "components": [{"type": "Body", "bodyType": "Kinematic"}, {"type": "BoxCollider", "size": [0.8, 3], "offset": [0, 1.5]}],
    "children": [
      {"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]},
      {"name": "Sword", "tag": "weapon", "position": [0, 20],
       "components": [{"type": "ColdWeapon", "damage": 10}, {"type": "BoxCollider", "size": [0.2, 1.2]}]},
-     {"name": "Spell", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]}
-]})";
+     {"name": "Spell", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]})"}.json();
 
 class Enemies : public test::SceneFixture {
 protected:
     void SetUp() override {
         loadSceneJson(kScene);
-        scene().find("Events")->add<Recorder>();
+        scene().find("EventSystem")->add<Recorder>();
         Map::Location = 1;
         Battleground::globalPower = 1;
     }
-    Recorder& rec() { return *scene().find("Events")->get<Recorder>(); }
+    Recorder& rec() { return *scene().find("EventSystem")->get<Recorder>(); }
 
     Template* tpl(const std::string& path) { return engine().library().load<Template>(path); }
 
@@ -158,14 +151,21 @@ TEST_F(Enemies, ScalingToTheLevel) {
         float power;
         bool randomhp;
         int multiplier;
-        float hp;  // expected, from a configured 30
-        float damage;  // from a configured 5
+        float hp;
+        float damage;
     };
+    // Enemy1's Stats in content: healtPoint 30, damage 5. Health is scaled
+    // by the location (times a draw of 1..HpMultipler when randomhp), then
+    // by 0.7 of the battleground's power; damage by the location and the
+    // power. Worked by hand:
+    //   location 1, power 1:     health 30 * 1 * (1 * 0.7) = 21     damage 5 * 1 * 1 = 5
+    //   location 2, power 1.5:   health 30 * 2 * (1.5 * 0.7) = 63   damage 5 * 2 * 1.5 = 15
+    //   location 3, a draw of 1: health 30 * (1 * 3) * 0.7 = 63     damage 5 * 3 * 1 = 15
     const Case cases[] = {
-        {1, 1, false, 3, 30 * 0.7f, 5},
-        {2, 1.5f, false, 3, 30 * 2 * 1.5f * 0.7f, 5 * 2 * 1.5f},
+        {1, 1, false, 3, 21, 5},
+        {2, 1.5f, false, 3, 63, 15},
         // A multiplier of 1 leaves the location alone.
-        {3, 1, true, 1, 30 * 3 * 0.7f, 15},
+        {3, 1, true, 1, 63, 15},
     };
     for (const Case& c : cases) {
         Map::Location = c.location;
@@ -187,7 +187,7 @@ TEST_F(Enemies, ScalingToTheLevel) {
         Object& o = scene().instantiate(*tpl("Enemies/Enemy1"), {});
         o.get<Enemy>()->randomhp = true;
         frames(1);
-        const float k = o.get<Stats>()->healtPoint / (30 * 0.7f);
+        const float k = o.get<Stats>()->healtPoint / 21;  // the health of a draw of 1, as above
         EXPECT_GE(k, 1 - 1e-4f);
         EXPECT_LE(k, 3 + 1e-4f);
         EXPECT_NEAR(k, std::round(k), 1e-4f);
@@ -302,7 +302,7 @@ TEST_F(Enemies, ABladeHitsOncePerSwing) {
     hit(e);
     EXPECT_NEAR(e.stat->healtPoint, hp - 10, 1e-4f);
     EXPECT_TRUE(DamageHelper::IsDamaged(&e));
-    EXPECT_NE(scene().find("Pool/SplashHitWave(Clone)"), nullptr);
+    EXPECT_NE(scene().find("PoolObjects/SplashHitWave(Clone)"), nullptr);
     hit(e);
     EXPECT_NEAR(e.stat->healtPoint, hp - 10, 1e-4f) << "the same swing touched it again";
     DamageHelper::ClearDamaged();
@@ -355,7 +355,7 @@ TEST_F(Enemies, AKillingBlowDiesIntoARagdoll) {
     EXPECT_EQ(body.get<Animator>(), nullptr);
     seconds(1);
     EXPECT_LT(hip->transform().position().y, 1.5f) << "the ragdoll falls";
-    EXPECT_NE(scene().find("Pool/Soul(Clone)"), nullptr) << "the soul came out within half a second";
+    EXPECT_NE(scene().find("PoolObjects/Soul(Clone)"), nullptr) << "the soul came out within half a second";
     EXPECT_EQ(log.errors(), 0u);
 }
 
@@ -574,18 +574,8 @@ namespace {
 // The shipped player against a shipped enemy: held attacks with the sword
 // kill it once, and its blows reach the player.
 TEST_F(Enemies, TheShippedPlayerKillsTheShippedEnemy) {
-    loadSceneJson(R"({"objects": [
-      {"name": "Events", "components": [{"type": "EventSystem"}]},
-      {"name": "Pool", "components": [{"type": "PoolObjects", "initCount": 2,
-        "templates": ["SplashHit_1", "SplashHit_2", "SplashHit_3", "SplashHit_4", "SplashHit_5", "SplashHitWave", "Soul"]}]},
-      {"template": "Effects/Blood"},
-      {"name": "CM vcam1 Noise", "components": [{"type": "VirtualCamera", "priority": 5}]},
-      {"name": "Battleground", "components": [{"type": "Battleground", "p_GlobalPower": 1}]},
-      {"name": "PullOfDeath", "components": [{"type": "PullOfDeath"}]},
-      {"name": "Ground", "layer": 8, "position": [0, -0.5], "components": [{"type": "BoxCollider", "size": [200, 1]}]},
-      {"name": "Player", "template": "Player", "position": [0, 0]}
-    ]})");
-    scene().find("Events")->add<Recorder>();
+    loadSceneJson(test::MapScene{.player = true}.json());
+    scene().find("EventSystem")->add<Recorder>();
     Map::Location = 1;
     frames(2);
     Enemy& e = spawn("Enemy1", {5, 0, 0});

@@ -16,6 +16,7 @@
 #include "game/levels/Map.h"
 #include "game/player/Stats.h"
 #include "game/weapons/Weapon.h"
+#include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
 using namespace ink;
@@ -30,26 +31,22 @@ public:
     void Update() { ++updates; }
 };
 
-const char* const kScene = R"({"objects": [
-  {"name": "Events", "components": [{"type": "EventSystem"}]},
-  {"name": "Pool", "components": [{"type": "PoolObjects", "initCount": 1, "templates": ["Soul"]}]},
-  {"name": "PullOfDeath", "components": [{"type": "PullOfDeath"}]},
+const std::string kScene = test::MapScene{.objects = R"(
   {"name": "Finishing Render", "children": [{"name": "Camera"}]},
   {"name": "HUD"},
   {"name": "Player", "tag": "Player", "position": [-6, 0],
    "components": [{"type": "FinishingSystem", "countSoulToRage": 5}],
-   "children": [{"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]}
-]})";
+   "children": [{"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]})"}.json();
 
 class Finishing : public test::SceneFixture {
 protected:
     void SetUp() override {
         loadSceneJson(kScene);
-        scene().find("Events")->add<RageCounter>();
+        scene().find("EventSystem")->add<RageCounter>();
         Map::Location = 1;
         frames(1);
     }
-    int updates() { return scene().find("Events")->get<RageCounter>()->updates; }
+    int updates() { return scene().find("EventSystem")->get<RageCounter>()->updates; }
     Enemy& spawn(float x) {
         Object& o = scene().instantiate(*engine().library().load<Template>("Enemies/Enemy1"), {x, 0, 0}, {});
         frames(1);

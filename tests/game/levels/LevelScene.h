@@ -1,6 +1,6 @@
-// A small map scene for the level tests: the services the level controller
-// talks to, a battleground (optionally with a stand-in enemy), the body
-// holder, the spawner queue, and an overlay with the timer and both result
+// A small map scene for the level tests: the map's services with the save
+// controller and the map (the battleground optionally with a stand-in
+// enemy), the spawner queue, and an overlay with the timer and both result
 // panels from the game's own templates.
 #pragma once
 
@@ -9,21 +9,17 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Text.h"
+#include "tests/support/MapScene.h"
 
 namespace levels_test {
 
 // `mapFields`: the Map component's configured fields as JSON members.
 inline std::string levelScene(const std::string& mapFields, bool standInEnemy = false) {
-    const std::string enemy = standInEnemy ? R"(, "children": [{"name": "Stand-in Enemy"}])" : "";
-    return R"({"objects": [
-        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        {"name": "SaveController", "components": [{"type": "SaveController"}]},
-        {"name": "Map", "components": [{"type": "Map", )" +
-           mapFields + R"(}]},
-        {"name": "Battleground", "components": [{"type": "Battleground"}])" +
-           enemy + R"(},
-        {"name": "PullOfDeath", "components": [{"type": "PullOfDeath"}]},
-        {"name": "Spawners", "components": [{"type": "NewSpawnerController"}]},
+    return ink::test::MapScene{
+        .map = mapFields,
+        .saveController = true,
+        .battlegroundChildren = standInEnemy ? R"({"name": "Stand-in Enemy"})" : "",
+        .objects = R"({"name": "Spawners", "components": [{"type": "NewSpawnerController"}]},
         {"name": "UI",
          "components": [{"type": "RectTransform"},
                         {"type": "UI", "panelLevelCompleted": "UI/PanelLevelCompleted",
@@ -31,8 +27,8 @@ inline std::string levelScene(const std::string& mapFields, bool standInEnemy = 
          "children": [
             {"name": "TimerObject", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
             {"template": "UI/PanelLevelCompleted"},
-            {"template": "UI/PanelGameOver"}]}
-    ]})";
+            {"template": "UI/PanelGameOver"}]})",
+    }.json();
 }
 
 inline ink::Object& uiChild(ink::Scene& s, const char* name) {

@@ -15,7 +15,6 @@
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
 #include "game/spawning/PullOfDeath.h"
-#include "engine/content/Data.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -192,19 +191,17 @@ TEST_F(MapTest, KeyEDoesNothingWithoutDeveloperMode) {
     EXPECT_FALSE(panelOpen("PanelLevelCompleted"));
 }
 
-TEST(MapDeveloper, KeyECompletesAnyLevelWithDeveloperMode) {
-    ink::EngineConfig config = ink::test::testConfig();
-    config.dev = true;
-    ink::Engine engine(config);
-    ink::Data d;
-    std::string error;
-    ASSERT_TRUE(ink::Data::parseJson(levelScene(R"("minute": 1, "second": 0, "location": 1, "number": 1)", true), d,
-                                     error));
-    ASSERT_TRUE(engine.loadSceneFromData(d, "Test", &error)) << error;
-    engine.runFrames(1);
+class MapDeveloper : public ink::test::SceneFixture {
+protected:
+    MapDeveloper() : SceneFixture(INK_CONTENT_DIR, /*dev=*/true) {}
+};
+
+TEST_F(MapDeveloper, KeyECompletesAnyLevelWithDeveloperMode) {
+    loadSceneJson(levelScene(R"("minute": 1, "second": 0, "location": 1, "number": 1)", true));
+    frames(1);
     ink::Input::press(ink::Key::E);
-    engine.runFrames(2);
-    EXPECT_TRUE(uiChild(engine.scene(), "PanelLevelCompleted").activeSelf());
+    frames(2);
+    EXPECT_TRUE(uiChild(scene(), "PanelLevelCompleted").activeSelf());
     EXPECT_EQ(Map::outcome, LevelOutcome::Completed);
 }
 

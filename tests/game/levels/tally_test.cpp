@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "engine/content/Data.h"
 #include "engine/scene/Object.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Image.h"
@@ -155,10 +154,7 @@ TEST_F(TallyTest, AdvertisementsFollowTheExitCounts) {
 TEST_F(TallyTest, ResultButtonsReloadTheSceneOrGoToTheMenu) {
     // Built under the name of a listed scene, so that a reload by build
     // number visibly comes back from that scene's file.
-    ink::Data d;
-    std::string error;
-    ASSERT_TRUE(ink::Data::parseJson(levelScene(mapAt(1, 1), true), d, error)) << error;
-    ASSERT_TRUE(engine().loadSceneFromData(d, "Menu", &error)) << error;
+    loadSceneJson(levelScene(mapAt(1, 1), true), "Menu");
     const int index = scene().buildIndex();
     ASSERT_GE(index, 0);
     ink::Object* over = scene().find("UI")->findChild("PanelGameOver");
@@ -177,34 +173,6 @@ TEST_F(TallyTest, ResultButtonsReloadTheSceneOrGoToTheMenu) {
     frames(1);
     EXPECT_EQ(scene().name(), "Menu");
     EXPECT_EQ(MainMenu::startState, "Maps");
-}
-
-TEST_F(TallyTest, ExperienceBecomesLevelsWithoutAPanelInTheScene) {
-    struct Case {
-        int gained;
-        int level, left;
-    };
-    Map::isFinished = true;
-    for (const Case& c : {Case{100, 1, 100}, Case{350, 3, 50}, Case{101, 2, 1}}) {
-        ink::settings().setInt("level", 1);
-        UpgradeSystem::exp = 0;
-        UpgradeSystem::AddExp(c.gained);
-        EXPECT_EQ(UpgradeSystem::level(), c.level) << c.gained;
-        EXPECT_EQ(UpgradeSystem::exp, c.left) << c.gained;
-    }
-}
-
-TEST_F(TallyTest, LevelUpPanelGetsThePointsOfEveryLevelGained) {
-    loadSceneJson(R"({"objects": [{"name": "LevelUp",
-        "components": [{"type": "UpgradeSystem", "expToNextLevel": 50, "learningPoints": 3}]}]})");
-    Map::isFinished = true;
-    UpgradeSystem::AddExp(200);  // 50 at level 1, 100 at level 2: two levels, 50 left
-    EXPECT_EQ(UpgradeSystem::level(), 3);
-    EXPECT_EQ(UpgradeSystem::exp, 50);
-    auto* panel = scene().find("LevelUp")->get<UpgradeSystem>();
-    EXPECT_EQ(panel->learningPoints, 3);
-    seconds(1.05);
-    EXPECT_EQ(panel->learningPoints, 6);
 }
 
 }  // namespace

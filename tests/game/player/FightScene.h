@@ -1,5 +1,6 @@
-// A headless fight: the bus, ground on layer 8, the shipped player template
-// standing on it, and the noise camera the player shakes.
+// A headless fight: the map's services with their ground on layer 8, the
+// shipped player template standing on it, and the noise camera the player
+// shakes.
 #pragma once
 
 #include <string>
@@ -14,17 +15,12 @@
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
 #include "game/player/Stats.h"
+#include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
 namespace fight {
 
-inline const char* const kScene = R"({"objects": [
-  {"name": "Bus", "components": [{"type": "EventSystem"}]},
-  {"name": "CM vcam1 Noise", "components": [{"type": "VirtualCamera", "priority": 5}]},
-  {"name": "Ground", "layer": 8, "position": [0, -0.5],
-   "components": [{"type": "BoxCollider", "size": [200, 1]}]},
-  {"name": "Player", "template": "Player", "position": [0, 0]}
-]})";
+inline const std::string kScene = ink::test::MapScene{.player = true}.json();
 
 // Hears what the player raises, in order.
 class Ear : public ink::Component {

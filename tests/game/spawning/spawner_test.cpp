@@ -13,6 +13,7 @@
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
 #include "game/spawning/PullOfDeath.h"
+#include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -21,23 +22,20 @@ using ink::Object;
 
 // `points`: the spawner points' kinds; `ranks`: the EnamyRanked list as JSON.
 std::string spawnScene(const std::vector<std::string>& points, const std::string& ranks, int cap,
-                       float power = 1, const std::string& extraBattleground = "") {
+                       float power = 1, const std::string& battlegroundChildren = "") {
     std::string children;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i) children += ",";
         children += R"({"name": "P)" + std::to_string(i) + R"(", "position": [)" + std::to_string(10 + 3 * i) +
                     R"(, 0], "components": [{"type": "NewSpawner", "enanies": ")" + points[i] + R"("}]})";
     }
-    return R"({"objects": [
-      {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-      {"name": "Map", "components": [{"type": "Map", "minute": 5, "second": 0, "location": 1, "number": 1}]},
-      {"name": "Battleground", "components": [{"type": "Battleground", "p_GlobalPower": )" +
-           std::to_string(power) + "}]" + extraBattleground + R"(},
-      {"name": "PullOfDeath", "components": [{"type": "PullOfDeath"}]},
-      {"name": "Ground", "layer": 8, "position": [0, -0.5], "components": [{"type": "BoxCollider", "size": [200, 1]}]},
-      {"name": "Spawners", "components": [{"type": "NewSpawnerController", "MaxEnemyOneTime": )" +
-           std::to_string(cap) + R"(, "EnamyRanked": )" + ranks + R"(}], "children": [)" + children + R"(]}
-    ]})";
+    return ink::test::MapScene{
+        .map = R"("minute": 5, "second": 0, "location": 1, "number": 1)",
+        .power = power,
+        .battlegroundChildren = battlegroundChildren,
+        .objects = R"({"name": "Spawners", "components": [{"type": "NewSpawnerController", "MaxEnemyOneTime": )" +
+                   std::to_string(cap) + R"(, "EnamyRanked": )" + ranks + R"(}], "children": [)" + children + "]}",
+    }.json();
 }
 
 class SpawnerTest : public ink::test::SceneFixture {
@@ -166,7 +164,7 @@ TEST_F(SpawnerTest, NothingIsReleasedWithAnEmptyListOrAZeroCap) {
 TEST_F(SpawnerTest, BattlegroundStrengthAndCount) {
     // A stray child counts as live and is reported; a second battleground
     // lends its strength and goes.
-    loadSceneJson(spawnScene({"Enemy1"}, "[]", 3, 1.5f, R"(, "children": [{"name": "Crate"}])"));
+    loadSceneJson(spawnScene({"Enemy1"}, "[]", 3, 1.5f, R"({"name": "Crate"})"));
     frames(1);
     EXPECT_FLOAT_EQ(Battleground::globalPower, 1.5f);
     EXPECT_EQ(Battleground::Child, 1);

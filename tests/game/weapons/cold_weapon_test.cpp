@@ -66,7 +66,7 @@ protected:
     ink::Animator& animator() { return *scene().find("Player")->get<ink::Animator>(); }
     ink::ShapeRenderer& bladeRenderer() { return *scene().find("Blade")->get<ink::ShapeRenderer>(); }
     Items::Weapon& item(const char* name = "Blade") {
-        return *dynamic_cast<Items::Weapon*>(engine().library().load<Item>(name));
+        return *asset<Items::Weapon, Item>(name);
     }
     // The item one kill short of its next stage, equipped on the sword.
     Items::Weapon& equipNearStage3() {

@@ -10,6 +10,7 @@
 #include "game/finishing/FinishingSystem.h"
 #include "game/player/Player.h"
 #include "game/weapons/ColdWeapon.h"
+#include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -17,12 +18,7 @@ namespace {
 class PlayerBlade : public ink::test::SceneFixture {
 protected:
     void SetUp() override {
-        loadSceneJson(R"({"objects": [
-            {"name": "Bus", "components": [{"type": "EventSystem"}]},
-            {"name": "CM vcam1 Noise", "components": [{"type": "VirtualCamera", "priority": 5}]},
-            {"name": "Ground", "layer": 8, "position": [0, -0.5],
-             "components": [{"type": "BoxCollider", "size": [200, 1]}]},
-            {"name": "Player", "template": "Player"}]})");
+        loadSceneJson(ink::test::MapScene{.player = true}.json());
         player = scene().find("Player")->get<Player>();
         ASSERT_NE(player, nullptr);
         ink::Object* blade = scene().find("SwordRed");

@@ -24,7 +24,7 @@ protected:
             {"template": "Weapons/EffectEvolutionWeapon"}]})");
         frames(1);
     }
-    Items::Weapon& sword() { return *dynamic_cast<Items::Weapon*>(engine().library().load<Item>("Sword")); }
+    Items::Weapon& sword() { return *asset<Items::Weapon, Item>("Sword"); }
 };
 
 TEST_F(SwordContent, TheItemHasThreeStagesEachLargerThanTheLast) {

@@ -1,28 +1,21 @@
 // A weapon item's experience, levels and evolution stages, its saved record,
-// and the shop's progress bar that shows them.
+// and a potion's.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/store/StoreModule.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "game/items/Item.h"
-#include "game/weapons/ProgressBarWeapon.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
 
 class WeaponItem : public ink::test::SceneFixture {
 protected:
-    WeaponItem() : SceneFixture(INK_TEST_CONTENT_DIR_WEAPONS) {}
+    WeaponItem() : SceneFixture(INK_TEST_CONTENT_DIR_ITEMS) {}
 
-    Items::Weapon& blade() {
-        auto* w = dynamic_cast<Items::Weapon*>(engine().library().load<Item>("Blade"));
-        EXPECT_NE(w, nullptr);
-        return *w;
-    }
+    Items::Weapon& blade() { return *asset<Items::Weapon, Item>("Blade"); }
     ink::SettingsStore& store() { return ink::settings(); }
 
     // Counts the evolutions the item reports.
@@ -116,51 +109,9 @@ TEST_F(WeaponItem, RecordsThatDoNotFitLeaveTheItemAlone) {
     EXPECT_EQ(w.evolutionLvl, 2);
 }
 
-class ProgressBar : public WeaponItem {};
-
-TEST_F(ProgressBar, ShowsTheLevelAndTheShareOfTheNextOrMaxAtTheLastStage) {
-    struct Case {
-        int level, stage;
-        float exp;
-        int step;
-        const char* label;
-        float fill;
-    } cases[] = {
-        {2, 1, 5, 10, "Level:2", 0.25f},
-        {1, 1, 0, 10, "Level:1", 0},
-        {5, 2, 10, 10, "Level:5", 0.2f},
-        {7, 3, 3, 10, "MAX LEVEL", 1},
-        {1, 1, 3, 0, "Level:1", 0},  // no experience step: no division by zero
-    };
-    Items::Weapon& w = blade();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        w.currentLvl = c.level;
-        w.evolutionLvl = c.stage;
-        w.exp = c.exp;
-        w.expToNextLevel = c.step;
-        loadSceneJson(R"({"objects": [
-            {"name": "Label", "components": [{"type": "Text"}]},
-            {"name": "Fill", "components": [{"type": "Image", "fillAmount": 0.5}]},
-            {"name": "Bar", "active": false,
-             "components": [{"type": "ProgressBarWeapon", "txtLevel": "Label", "fillBar": "Fill"}]}]})");
-        ink::Object* bar = scene().find("Label");
-        ASSERT_NE(bar, nullptr);
-        // The shop assigns the weapon before the bar first runs.
-        std::vector<ProgressBarWeapon*> bars;
-        scene().findAll(bars, true);
-        ASSERT_EQ(bars.size(), 1u);
-        bars[0]->weapon = &w;
-        bars[0]->object().setActive(true);
-        frames(1);
-        EXPECT_EQ(bar->get<ink::Text>()->text, c.label);
-        EXPECT_FLOAT_EQ(scene().find("Fill")->get<ink::Image>()->fillAmount, c.fill);
-    }
-}
-
 TEST_F(WeaponItem, PotionResetStoresAnEmptyCount) {
     store().setString("Elixir", "True;6");
-    auto* potion = dynamic_cast<Items::Bottle*>(engine().library().load<Item>("Elixir"));
+    auto* potion = asset<Items::Bottle, Item>("Elixir");
     ASSERT_NE(potion, nullptr);
     EXPECT_EQ(potion->count, 6);
     potion->Reset();

@@ -1,36 +1,22 @@
 // The save commands of the game program, run as a player would run them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "engine/store/SqliteStore.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/Command.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-struct Run {
-    int code;
-    std::string out;
-};
-
-Run inkblade(const std::string& args) {
-    std::string cmd = std::string(INK_BINARY) + " " + args + " 2>&1";
-    Run r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+ink::test::CommandResult inkblade(const std::string& args) {
+    return ink::test::runCommand(std::string(INK_BINARY) + " " + args + " 2>&1");
 }
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p) { return ink::test::shellQuoted(p.string()); }
 
 TEST(SaveCommands, ShowOnANewFolderPrintsAnEmptyStore) {
     ink::test::TempDir dir;

@@ -1,6 +1,6 @@
 // A fresh folder under the system's temporary folder, removed with
-// everything in it when the test ends: store tests never touch the user's
-// real data folder.
+// everything in it when the test ends: tests never touch the user's real
+// data folder.
 #pragma once
 
 #include <cstdlib>
