@@ -34,8 +34,9 @@ using ink::Object;
 using ink::Vec2;
 using ink::Vec3;
 
-ink::Template* Enemy::soul = nullptr;
-ink::Template* Enemy::stunedLabel = nullptr;
+// Templates live in the engine's library, which a new engine replaces.
+INK_STATIC(ink::Template*, Enemy::soul, nullptr);
+INK_STATIC(ink::Template*, Enemy::stunedLabel, nullptr);
 
 namespace {
 constexpr const char* kLabelName = "Stunned Label(Clone)";
@@ -54,12 +55,6 @@ bool carriesComponentNamed(const Object& o, std::string_view name) {
     return false;
 }
 }  // namespace
-
-// Templates live in the engine's library, which a new engine replaces.
-INK_STATIC_RESET(Enemy) {
-    Enemy::soul = nullptr;
-    Enemy::stunedLabel = nullptr;
-}
 
 INK_COMPONENT(Enemy) {
     c.field("Eye", &Enemy::Eye);

@@ -18,19 +18,11 @@
 
 using ink::Object;
 
-int FinishingSystem::ragePoint = 0;
-bool FinishingSystem::enableStunningAttack = false;
-bool FinishingSystem::globalEpic = false;
-std::vector<ink::Ref<Enemy>> FinishingSystem::stunnedEnemies;
-ink::Ref<FinishingSystem> FinishingSystem::instance;
-
-INK_STATIC_RESET(FinishingSystem) {
-    FinishingSystem::ragePoint = 0;
-    FinishingSystem::enableStunningAttack = false;
-    FinishingSystem::globalEpic = false;
-    FinishingSystem::stunnedEnemies.clear();
-    FinishingSystem::instance.reset();
-}
+INK_STATIC(int, FinishingSystem::ragePoint, 0);
+INK_STATIC(bool, FinishingSystem::enableStunningAttack, false);
+INK_STATIC(bool, FinishingSystem::globalEpic, false);
+INK_STATIC(std::vector<ink::Ref<Enemy>>, FinishingSystem::stunnedEnemies);
+INK_STATIC(ink::Ref<FinishingSystem>, FinishingSystem::instance);
 
 INK_COMPONENT(FinishingSystem) {
     c.field("countSoulToRage", &FinishingSystem::countSoulToRage);

@@ -10,17 +10,10 @@
 #include "engine/store/StoreModule.h"
 #include "game/levels/Map.h"
 
-int UpgradeSystem::exp = 0;
-int UpgradeSystem::expCurrent = 0;
-int UpgradeSystem::countNewLevels = 0;
-ink::Ref<UpgradeSystem> UpgradeSystem::instance;
-
-INK_STATIC_RESET(UpgradeSystem) {
-    UpgradeSystem::exp = 0;
-    UpgradeSystem::expCurrent = 0;
-    UpgradeSystem::countNewLevels = 0;
-    UpgradeSystem::instance.reset();
-}
+INK_STATIC(int, UpgradeSystem::exp, 0);
+INK_STATIC(int, UpgradeSystem::expCurrent, 0);
+INK_STATIC(int, UpgradeSystem::countNewLevels, 0);
+INK_STATIC(ink::Ref<UpgradeSystem>, UpgradeSystem::instance);
 
 INK_COMPONENT(UpgradeSystem) {
     c.field("expToNextLevel", &UpgradeSystem::expToNextLevel);

@@ -11,33 +11,18 @@
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
 
-ink::Ref<Map> Map::instance;
-int Map::Location = 0;
-bool Map::lvlActive = false;
-int Map::coinsOnMap = 0;
-int Map::fearterOnMap = 0;
-int Map::expOnMap = 0;
-int Map::bonus_exp = 0;
-bool Map::isFinished = false;
-int Map::countMapsOnLocation = 8;
-float Map::normalTimeScale = 1;
-float Map::normalFixedDeltaTime = 0.02f;
-LevelOutcome Map::outcome = LevelOutcome::Running;
-
-INK_STATIC_RESET(Map) {
-    Map::instance.reset();
-    Map::Location = 0;
-    Map::lvlActive = false;
-    Map::coinsOnMap = 0;
-    Map::fearterOnMap = 0;
-    Map::expOnMap = 0;
-    Map::bonus_exp = 0;
-    Map::isFinished = false;
-    Map::countMapsOnLocation = 8;
-    Map::normalTimeScale = 1;
-    Map::normalFixedDeltaTime = 0.02f;
-    Map::outcome = LevelOutcome::Running;
-}
+INK_STATIC(ink::Ref<Map>, Map::instance);
+INK_STATIC(int, Map::Location, 0);
+INK_STATIC(bool, Map::lvlActive, false);
+INK_STATIC(int, Map::coinsOnMap, 0);
+INK_STATIC(int, Map::fearterOnMap, 0);
+INK_STATIC(int, Map::expOnMap, 0);
+INK_STATIC(int, Map::bonus_exp, 0);
+INK_STATIC(bool, Map::isFinished, false);
+INK_STATIC(int, Map::countMapsOnLocation, 8);
+INK_STATIC(float, Map::normalTimeScale, 1);
+INK_STATIC(float, Map::normalFixedDeltaTime, 0.02f);
+INK_STATIC(LevelOutcome, Map::outcome, LevelOutcome::Running);
 
 INK_COMPONENT(Map) {
     c.field("isInfinity", &Map::isInfinity);

@@ -9,9 +9,7 @@
 #include "game/levels/Map.h"
 #include "game/levels/PanelGameOver.h"
 
-ink::Ref<UI> UI::instance;
-
-INK_STATIC_RESET(UI) { UI::instance.reset(); }
+INK_STATIC(ink::Ref<UI>, UI::instance);
 
 INK_COMPONENT(UI) {
     c.field("panelPause", &UI::panelPause);

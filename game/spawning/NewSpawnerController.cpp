@@ -14,9 +14,7 @@
 #include "game/levels/Map.h"
 #include "game/spawning/Battleground.h"
 
-int NewSpawnerController::AllCurrentEnemies = 0;
-
-INK_STATIC_RESET(NewSpawnerController) { NewSpawnerController::AllCurrentEnemies = 0; }
+INK_STATIC(int, NewSpawnerController::AllCurrentEnemies, 0);
 
 INK_COMPONENT(NewSpawner) { c.field("enanies", &NewSpawner::enanies); }
 

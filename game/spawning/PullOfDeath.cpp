@@ -10,15 +10,9 @@
 #include "game/levels/Map.h"
 #include "game/spawning/Battleground.h"
 
-ink::Ref<ink::Object> PullOfDeath::parent;
-int PullOfDeath::bodys = 0;
-int PullOfDeath::DeathForAllTime = 0;
-
-INK_STATIC_RESET(PullOfDeath) {
-    PullOfDeath::parent.reset();
-    PullOfDeath::bodys = 0;
-    PullOfDeath::DeathForAllTime = 0;
-}
+INK_STATIC(ink::Ref<ink::Object>, PullOfDeath::parent);
+INK_STATIC(int, PullOfDeath::bodys, 0);
+INK_STATIC(int, PullOfDeath::DeathForAllTime, 0);
 
 INK_COMPONENT(PullOfDeath) {}
 INK_COMPONENT(OneShotPull) {}
