@@ -20,7 +20,7 @@
 #include "game/core/EventSystem.h"
 #include "game/effects/Blood.h"
 #include "game/finishing/FinishingSystem.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/player/Stats.h"
 #include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
@@ -136,7 +136,7 @@ void Enemy::onFirstRun() {
 void Enemy::Increeser() {
     Stats* st = stat.get();
     if (!st) return;
-    const float m = static_cast<float>(Map::Location);
+    const float m = static_cast<float>(LevelState::location());
     const float g = Battleground::globalPower;
     if (randomhp) {
         const int k = ink::random().range(1, HpMultipler);

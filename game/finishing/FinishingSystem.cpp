@@ -12,7 +12,7 @@
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
 #include "game/enemies/Enemy.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/player/Stats.h"
 #include "game/weapons/Weapon.h"
 
@@ -52,7 +52,7 @@ void FinishingSystem::onFirstRun() {
     // Levels must carry the overlay; scenes without a level controller
     // (the sandbox, tools) may leave it out and only hear of it.
     if (!render) {
-        if (Map::instance)
+        if (LevelState::hasMap())
             ink::log::error("Где блять - [Finishing Render] ???");
         else
             ink::log::info("Где блять - [Finishing Render] ???");
@@ -168,8 +168,8 @@ void FinishingSystem::EndFinishing() {
 
     EventSystem::TriggerEvent(EventKey::UpdateRagePoint);
 
-    ink::clock().setTimeScale(Map::normalTimeScale);
-    ink::clock().setFixedDeltaTime(Map::normalFixedDeltaTime);
+    ink::clock().setTimeScale(LevelState::normalTimeScale());
+    ink::clock().setFixedDeltaTime(LevelState::normalFixedDeltaTime());
 }
 
 std::string FinishingSystem::playerAnimatorName() const {

@@ -8,7 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 
 INK_STATIC(int, UpgradeSystem::exp, 0);
 INK_STATIC(int, UpgradeSystem::expCurrent, 0);
@@ -36,9 +36,9 @@ int UpgradeSystem::GetNeedExpToLevelUp() { return level() * step(); }
 
 void UpgradeSystem::AddExp(int expValue) {
     exp += expValue;
-    if (!Map::isFinished) {
-        exp += Map::bonus_exp;
-        ink::log::info("Бонусный опыт " + std::to_string(Map::bonus_exp));
+    if (!LevelState::isFinished()) {
+        exp += LevelState::bonusExp();
+        ink::log::info("Бонусный опыт " + std::to_string(LevelState::bonusExp()));
     }
     const int perLevel = step();
     while (exp > level() * perLevel) {

@@ -6,6 +6,7 @@
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventSystem.h"
+#include "game/levels/LevelState.h"
 #include "game/levels/MainMenu.h"
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"
@@ -46,6 +47,19 @@ const char* outcomeName(LevelOutcome outcome) {
     }
     return "running";
 }
+
+bool LevelState::hasMap() { return static_cast<bool>(Map::instance); }
+bool LevelState::isActive() { return Map::lvlActive; }
+void LevelState::stop() { Map::lvlActive = false; }
+bool LevelState::isEndless() { return Map::IsInfinity(); }
+int LevelState::location() { return Map::Location; }
+bool LevelState::isFinished() { return Map::isFinished; }
+int LevelState::bonusExp() { return Map::bonus_exp; }
+float LevelState::normalTimeScale() { return Map::normalTimeScale; }
+float LevelState::normalFixedDeltaTime() { return Map::normalFixedDeltaTime; }
+void LevelState::addCoins(int amount) { Map::coinsOnMap += amount; }
+void LevelState::addFearters(int amount) { Map::fearterOnMap += amount; }
+void LevelState::addExp(int amount) { Map::expOnMap += amount; }
 
 bool Map::IsInfinity() {
     const Map* m = instance.get();

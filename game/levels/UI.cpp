@@ -6,7 +6,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/levels/PanelGameOver.h"
 
 INK_STATIC(ink::Ref<UI>, UI::instance);
@@ -74,7 +74,7 @@ void UI::ShowBossHealthbar() {
 }
 
 void UI::GameOver(const std::string& message) {
-    if (Map::IsInfinity()) {
+    if (LevelState::isEndless()) {
         if (ink::Object* p = panelEndlessLevelOver.get()) p->setActive(true);
         return;
     }

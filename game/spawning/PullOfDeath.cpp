@@ -7,7 +7,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/spawning/Battleground.h"
 
 INK_STATIC(ink::Ref<ink::Object>, PullOfDeath::parent);
@@ -40,7 +40,7 @@ void PullOfDeath::GetBody(ink::Object* enemi) {
 }
 
 ink::Routine PullOfDeath::BodyCount() {
-    while (Map::lvlActive) {
+    while (LevelState::isActive()) {
         co_await ink::WaitGame{0.5f};
         // Bodies placed in the scene by hand count but are not on the list,
         // and only listed ones are ever trimmed.
