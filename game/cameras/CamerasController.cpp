@@ -10,14 +10,14 @@
 using ink::Ref;
 using ink::VirtualCamera;
 
-Ref<VirtualCamera> CamerasController::vcam1Group;
-Ref<VirtualCamera> CamerasController::vcam1GroupNoise;
-Ref<VirtualCamera> CamerasController::vcam1;
-Ref<VirtualCamera> CamerasController::vcamNoise;
-Ref<ink::Object> CamerasController::targetGroup;
-std::vector<ink::TargetGroup::Target> CamerasController::targets;
-Ref<ink::Object> CamerasController::player;
-Ref<CamerasController> CamerasController::instance;
+INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1Group);
+INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1GroupNoise);
+INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1);
+INK_STATIC(Ref<VirtualCamera>, CamerasController::vcamNoise);
+INK_STATIC(Ref<ink::Object>, CamerasController::targetGroup);
+INK_STATIC(std::vector<ink::TargetGroup::Target>, CamerasController::targets);
+INK_STATIC(Ref<ink::Object>, CamerasController::player);
+INK_STATIC(Ref<CamerasController>, CamerasController::instance);
 
 namespace {
 
@@ -95,17 +95,6 @@ ink::Routine CamerasController::StartShake(float duration) {
     co_await ink::WaitGame{duration};
     setPriority(vcam1GroupNoise, 9);
     setPriority(vcam1Group, 10);
-}
-
-INK_STATIC_RESET(CamerasController) {
-    CamerasController::vcam1Group = {};
-    CamerasController::vcam1GroupNoise = {};
-    CamerasController::vcam1 = {};
-    CamerasController::vcamNoise = {};
-    CamerasController::targetGroup = {};
-    CamerasController::targets.clear();
-    CamerasController::player = {};
-    CamerasController::instance = {};
 }
 
 INK_COMPONENT(CamerasController) {

@@ -7,9 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
-ink::Ref<EffectsHelper> EffectsHelper::instance;
-
-INK_STATIC_RESET(EffectsHelper) { EffectsHelper::instance.reset(); }
+INK_STATIC(ink::Ref<EffectsHelper>, EffectsHelper::instance);
 
 INK_COMPONENT(EffectsHelper) {}
 

@@ -5,9 +5,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
-ink::Ref<EventSystem> EventSystem::eventSystem;
-
-INK_STATIC_RESET(EventSystem) { EventSystem::eventSystem.reset(); }
+INK_STATIC(ink::Ref<EventSystem>, EventSystem::eventSystem);
 
 INK_COMPONENT(EventSystem) {}
 

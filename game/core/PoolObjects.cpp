@@ -13,15 +13,9 @@ using ink::Ref;
 using ink::Template;
 using ink::Vec3;
 
-std::vector<std::shared_ptr<PoolObjects::PoolList>> PoolObjects::poolInstances;
-Ref<PoolObjects> PoolObjects::instance;
-std::vector<PoolObjects::TrackingToParent> PoolObjects::updateData;
-
-INK_STATIC_RESET(PoolObjects) {
-    PoolObjects::poolInstances.clear();
-    PoolObjects::instance.reset();
-    PoolObjects::updateData.clear();
-}
+INK_STATIC(std::vector<std::shared_ptr<PoolObjects::PoolList>>, PoolObjects::poolInstances);
+INK_STATIC(Ref<PoolObjects>, PoolObjects::instance);
+INK_STATIC(std::vector<PoolObjects::TrackingToParent>, PoolObjects::updateData);
 
 INK_COMPONENT(PoolObjects) {
     c.field("templates", &PoolObjects::templates);

@@ -9,9 +9,7 @@
 #include "engine/scene/StaticState.h"
 #include "game/core/PoolObjects.h"
 
-ink::Ref<Blood> Blood::instance;
-
-INK_STATIC_RESET(Blood) { Blood::instance.reset(); }
+INK_STATIC(ink::Ref<Blood>, Blood::instance);
 
 INK_COMPONENT(Blood) {
     c.field("bloodsBurst", &Blood::bloodsBurst);

@@ -7,9 +7,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
-ink::Ref<SpecialEffect3> SpecialEffect3::_instance;
-
-INK_STATIC_RESET(SpecialEffect3) { SpecialEffect3::_instance.reset(); }
+INK_STATIC(ink::Ref<SpecialEffect3>, SpecialEffect3::_instance);
 
 INK_COMPONENT(SpecialEffect3) { c.field("effects", &SpecialEffect3::effects); }
 

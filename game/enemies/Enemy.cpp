@@ -20,7 +20,7 @@
 #include "game/core/EventSystem.h"
 #include "game/effects/Blood.h"
 #include "game/finishing/FinishingSystem.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/player/Stats.h"
 #include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
@@ -34,8 +34,9 @@ using ink::Object;
 using ink::Vec2;
 using ink::Vec3;
 
-ink::Template* Enemy::soul = nullptr;
-ink::Template* Enemy::stunedLabel = nullptr;
+// Templates live in the engine's library, which a new engine replaces.
+INK_STATIC(ink::Template*, Enemy::soul, nullptr);
+INK_STATIC(ink::Template*, Enemy::stunedLabel, nullptr);
 
 namespace {
 constexpr const char* kLabelName = "Stunned Label(Clone)";
@@ -54,12 +55,6 @@ bool carriesComponentNamed(const Object& o, std::string_view name) {
     return false;
 }
 }  // namespace
-
-// Templates live in the engine's library, which a new engine replaces.
-INK_STATIC_RESET(Enemy) {
-    Enemy::soul = nullptr;
-    Enemy::stunedLabel = nullptr;
-}
 
 INK_COMPONENT(Enemy) {
     c.field("Eye", &Enemy::Eye);
@@ -141,7 +136,7 @@ void Enemy::onFirstRun() {
 void Enemy::Increeser() {
     Stats* st = stat.get();
     if (!st) return;
-    const float m = static_cast<float>(Map::Location);
+    const float m = static_cast<float>(LevelState::location());
     const float g = Battleground::globalPower;
     if (randomhp) {
         const int k = ink::random().range(1, HpMultipler);

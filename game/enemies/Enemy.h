@@ -13,6 +13,7 @@
 #include "game/core/IDestroyable.h"
 #include "game/core/PoolObjects.h"
 #include "game/enemies/EnemyTypes.h"
+#include "game/finishing/Finishable.h"
 
 namespace ink {
 class Animator;
@@ -26,7 +27,7 @@ class Template;
 class PullOfDeath;
 class Stats;
 
-class Enemy : public ink::Component, public IDestroyable {
+class Enemy : public Finishable, public IDestroyable {
 public:
     // Configured per template.
     ink::Ref<ink::Object> Eye;
@@ -88,7 +89,7 @@ public:
     virtual void Eating(bool eat);
     virtual ink::Routine Stun();
     virtual void Sleep();
-    virtual void WakeUp();
+    void WakeUp() override;
     virtual void LevelEnd();
     void Destroy(ink::Vec3 direction) override;
 
@@ -96,7 +97,7 @@ public:
     void GameOver();
 
     // The kind, from the object's name.
-    Wrag GetEnemyType() const;
+    Wrag GetEnemyType() const override;
     void Move(float move);
     void Flip();
     bool IsRightFace() const { return facingRight; }
@@ -117,10 +118,10 @@ public:
     void StartStun();
     // Ends a stun from outside without waking the enemy: the finishing
     // system wakes everyone itself when the move is over.
-    void CancelStun();
+    void CancelStun() override;
 
     // Died (Destroy ran); the component goes at the end of the frame.
-    bool isDead() const { return dead_; }
+    bool isDead() const override { return dead_; }
     // Put to sleep and not woken since: no steering, no attacks.
     bool isAsleep() const { return asleep_; }
 

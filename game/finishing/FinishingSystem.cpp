@@ -11,26 +11,18 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
-#include "game/enemies/Enemy.h"
-#include "game/levels/Map.h"
+#include "game/finishing/Finishable.h"
+#include "game/levels/LevelState.h"
 #include "game/player/Stats.h"
 #include "game/weapons/Weapon.h"
 
 using ink::Object;
 
-int FinishingSystem::ragePoint = 0;
-bool FinishingSystem::enableStunningAttack = false;
-bool FinishingSystem::globalEpic = false;
-std::vector<ink::Ref<Enemy>> FinishingSystem::stunnedEnemies;
-ink::Ref<FinishingSystem> FinishingSystem::instance;
-
-INK_STATIC_RESET(FinishingSystem) {
-    FinishingSystem::ragePoint = 0;
-    FinishingSystem::enableStunningAttack = false;
-    FinishingSystem::globalEpic = false;
-    FinishingSystem::stunnedEnemies.clear();
-    FinishingSystem::instance.reset();
-}
+INK_STATIC(int, FinishingSystem::ragePoint, 0);
+INK_STATIC(bool, FinishingSystem::enableStunningAttack, false);
+INK_STATIC(bool, FinishingSystem::globalEpic, false);
+INK_STATIC(std::vector<ink::Ref<Finishable>>, FinishingSystem::stunnedEnemies);
+INK_STATIC(ink::Ref<FinishingSystem>, FinishingSystem::instance);
 
 INK_COMPONENT(FinishingSystem) {
     c.field("countSoulToRage", &FinishingSystem::countSoulToRage);
@@ -60,7 +52,7 @@ void FinishingSystem::onFirstRun() {
     // Levels must carry the overlay; scenes without a level controller
     // (the sandbox, tools) may leave it out and only hear of it.
     if (!render) {
-        if (Map::instance)
+        if (LevelState::hasMap())
             ink::log::error("Где блять - [Finishing Render] ???");
         else
             ink::log::info("Где блять - [Finishing Render] ???");
@@ -84,30 +76,30 @@ int FinishingSystem::GetCountStunned() {
     // Dead enemies no longer count against the cap.
     int n = 0;
     for (const auto& e : stunnedEnemies)
-        if (Enemy* en = e.get(); en && !en->isDead()) ++n;
+        if (Finishable* en = e.get(); en && !en->isDead()) ++n;
     return n;
 }
 
-void FinishingSystem::AddStunned(Enemy* enemy) {
+void FinishingSystem::AddStunned(Finishable* enemy) {
     if (enemy) stunnedEnemies.emplace_back(enemy);
 }
 
-void FinishingSystem::RemoveStunned(Enemy* enemy) {
+void FinishingSystem::RemoveStunned(Finishable* enemy) {
     auto it = std::find_if(stunnedEnemies.begin(), stunnedEnemies.end(),
-                           [enemy](const ink::Ref<Enemy>& e) { return e.get() == enemy; });
+                           [enemy](const ink::Ref<Finishable>& e) { return e.get() == enemy; });
     if (it != stunnedEnemies.end()) stunnedEnemies.erase(it);
 }
 
 void FinishingSystem::ClearStunned() {
     // A stun routine left running would wake its enemy in the middle of the
     // move, so each stun is ended here, not just unflagged.
-    std::vector<ink::Ref<Enemy>> list;
+    std::vector<ink::Ref<Finishable>> list;
     list.swap(stunnedEnemies);
     for (const auto& e : list)
-        if (Enemy* en = e.get()) en->CancelStun();
+        if (Finishable* en = e.get()) en->CancelStun();
 }
 
-FinishingSystem::AnimatorsPair FinishingSystem::GetAnimators(Enemy* enemy) {
+FinishingSystem::AnimatorsPair FinishingSystem::GetAnimators(Finishable* enemy) {
     FinishingSystem* self = instance.get();
     if (!self || !enemy) return {};
     const std::string animatorName = self->playerAnimatorName();
@@ -125,7 +117,7 @@ FinishingSystem::AnimatorsPair FinishingSystem::GetAnimators(Enemy* enemy) {
     return *candidates[ink::random().index(candidates.size())];
 }
 
-void FinishingSystem::FinishHim(Enemy* enemy) {
+void FinishingSystem::FinishHim(Finishable* enemy) {
     // A second call during a move would overwrite the player's saved
     // controller.
     if (globalEpic || !enemy) return;
@@ -169,15 +161,15 @@ void FinishingSystem::EndFinishing() {
     std::vector<Weapon*> weapons;
     sc.findAll<Weapon>(weapons, true);
     for (Weapon* w : weapons) w->stunningAttack = false;
-    std::vector<Enemy*> enemies;
-    sc.findAll<Enemy>(enemies);
-    for (Enemy* e : enemies)
+    std::vector<Finishable*> enemies;
+    sc.findAll<Finishable>(enemies);
+    for (Finishable* e : enemies)
         if (e->isActiveAndEnabled() && !e->isDead()) e->WakeUp();
 
     EventSystem::TriggerEvent(EventKey::UpdateRagePoint);
 
-    ink::clock().setTimeScale(Map::normalTimeScale);
-    ink::clock().setFixedDeltaTime(Map::normalFixedDeltaTime);
+    ink::clock().setTimeScale(LevelState::normalTimeScale());
+    ink::clock().setFixedDeltaTime(LevelState::normalFixedDeltaTime());
 }
 
 std::string FinishingSystem::playerAnimatorName() const {

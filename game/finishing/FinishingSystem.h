@@ -14,7 +14,7 @@ namespace ink {
 class RuntimeController;
 }  // namespace ink
 
-class Enemy;
+class Finishable;
 
 class FinishingSystem : public ink::Component {
 public:
@@ -43,7 +43,7 @@ public:
     static bool enableStunningAttack;
     // A finishing move is playing: the player's own walking stands still.
     static bool globalEpic;
-    static std::vector<ink::Ref<Enemy>> stunnedEnemies;
+    static std::vector<ink::Ref<Finishable>> stunnedEnemies;
     static ink::Ref<FinishingSystem> instance;
 
     void onActivate() override;
@@ -53,12 +53,12 @@ public:
     // Listener of EnemyDestroyed (the form without payload).
     void OnDestroyEnemy();
 
-    static void FinishHim(Enemy* enemy);
-    static AnimatorsPair GetAnimators(Enemy* enemy);
+    static void FinishHim(Finishable* enemy);
+    static AnimatorsPair GetAnimators(Finishable* enemy);
     // Stunned enemies that are still alive.
     static int GetCountStunned();
-    static void AddStunned(Enemy* enemy);
-    static void RemoveStunned(Enemy* enemy);
+    static void AddStunned(Finishable* enemy);
+    static void RemoveStunned(Finishable* enemy);
     static void ClearStunned();
 
     void EndFinishing();

@@ -4,9 +4,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
-ink::Ref<ShopManager> ShopManager::instance;
-
-INK_STATIC_RESET(ShopManager) { ShopManager::instance.reset(); }
+INK_STATIC(ink::Ref<ShopManager>, ShopManager::instance);
 
 INK_COMPONENT(ShopManager) {}
 

@@ -8,19 +8,12 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 
-int UpgradeSystem::exp = 0;
-int UpgradeSystem::expCurrent = 0;
-int UpgradeSystem::countNewLevels = 0;
-ink::Ref<UpgradeSystem> UpgradeSystem::instance;
-
-INK_STATIC_RESET(UpgradeSystem) {
-    UpgradeSystem::exp = 0;
-    UpgradeSystem::expCurrent = 0;
-    UpgradeSystem::countNewLevels = 0;
-    UpgradeSystem::instance.reset();
-}
+INK_STATIC(int, UpgradeSystem::exp, 0);
+INK_STATIC(int, UpgradeSystem::expCurrent, 0);
+INK_STATIC(int, UpgradeSystem::countNewLevels, 0);
+INK_STATIC(ink::Ref<UpgradeSystem>, UpgradeSystem::instance);
 
 INK_COMPONENT(UpgradeSystem) {
     c.field("expToNextLevel", &UpgradeSystem::expToNextLevel);
@@ -43,9 +36,9 @@ int UpgradeSystem::GetNeedExpToLevelUp() { return level() * step(); }
 
 void UpgradeSystem::AddExp(int expValue) {
     exp += expValue;
-    if (!Map::isFinished) {
-        exp += Map::bonus_exp;
-        ink::log::info("Бонусный опыт " + std::to_string(Map::bonus_exp));
+    if (!LevelState::isFinished()) {
+        exp += LevelState::bonusExp();
+        ink::log::info("Бонусный опыт " + std::to_string(LevelState::bonusExp()));
     }
     const int perLevel = step();
     while (exp > level() * perLevel) {

@@ -3,15 +3,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
-int Advertising::countSession = 0;
+INK_STATIC(int, Advertising::countSession, 0);
 
 namespace {
-int gShown = 0;
-}
-
-INK_STATIC_RESET(Advertising) {
-    Advertising::countSession = 0;
-    gShown = 0;
+INK_STATIC(int, gShown, 0);
 }
 
 INK_COMPONENT(Advertising) {}

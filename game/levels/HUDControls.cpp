@@ -63,7 +63,7 @@ ink::Component* findOperation(const char* op, bool onPlayer) {
     return nullptr;
 }
 
-std::vector<std::string> g_told;
+INK_STATIC(std::vector<std::string>, g_told);
 
 // Placeholder until the operation exists: said once per control, not on
 // every press.
@@ -170,7 +170,5 @@ void HUDControls::onDeactivate() {
     if (attackHeld_) hold("Btn Attack", false);
     attackHeld_ = false;
 }
-
-INK_STATIC_RESET(HUDControls) { g_told.clear(); }
 
 INK_COMPONENT(HUDControls) { c.field("joystick", &HUDControls::joystick); }

@@ -6,13 +6,8 @@
 #include "engine/scene/StaticState.h"
 #include "game/save/SaveController.h"
 
-std::string MainMenu::startState;
-int MainMenu::timeStartGame = 0;
-
-INK_STATIC_RESET(MainMenu) {
-    MainMenu::startState.clear();
-    MainMenu::timeStartGame = 0;
-}
+INK_STATIC(std::string, MainMenu::startState);
+INK_STATIC(int, MainMenu::timeStartGame, 0);
 
 INK_COMPONENT(MainMenu) {}
 

@@ -6,38 +6,24 @@
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventSystem.h"
+#include "game/levels/LevelState.h"
 #include "game/levels/MainMenu.h"
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
 
-ink::Ref<Map> Map::instance;
-int Map::Location = 0;
-bool Map::lvlActive = false;
-int Map::coinsOnMap = 0;
-int Map::fearterOnMap = 0;
-int Map::expOnMap = 0;
-int Map::bonus_exp = 0;
-bool Map::isFinished = false;
-int Map::countMapsOnLocation = 8;
-float Map::normalTimeScale = 1;
-float Map::normalFixedDeltaTime = 0.02f;
-LevelOutcome Map::outcome = LevelOutcome::Running;
-
-INK_STATIC_RESET(Map) {
-    Map::instance.reset();
-    Map::Location = 0;
-    Map::lvlActive = false;
-    Map::coinsOnMap = 0;
-    Map::fearterOnMap = 0;
-    Map::expOnMap = 0;
-    Map::bonus_exp = 0;
-    Map::isFinished = false;
-    Map::countMapsOnLocation = 8;
-    Map::normalTimeScale = 1;
-    Map::normalFixedDeltaTime = 0.02f;
-    Map::outcome = LevelOutcome::Running;
-}
+INK_STATIC(ink::Ref<Map>, Map::instance);
+INK_STATIC(int, Map::Location, 0);
+INK_STATIC(bool, Map::lvlActive, false);
+INK_STATIC(int, Map::coinsOnMap, 0);
+INK_STATIC(int, Map::fearterOnMap, 0);
+INK_STATIC(int, Map::expOnMap, 0);
+INK_STATIC(int, Map::bonus_exp, 0);
+INK_STATIC(bool, Map::isFinished, false);
+INK_STATIC(int, Map::countMapsOnLocation, 8);
+INK_STATIC(float, Map::normalTimeScale, 1);
+INK_STATIC(float, Map::normalFixedDeltaTime, 0.02f);
+INK_STATIC(LevelOutcome, Map::outcome, LevelOutcome::Running);
 
 INK_COMPONENT(Map) {
     c.field("isInfinity", &Map::isInfinity);
@@ -61,6 +47,19 @@ const char* outcomeName(LevelOutcome outcome) {
     }
     return "running";
 }
+
+bool LevelState::hasMap() { return static_cast<bool>(Map::instance); }
+bool LevelState::isActive() { return Map::lvlActive; }
+void LevelState::stop() { Map::lvlActive = false; }
+bool LevelState::isEndless() { return Map::IsInfinity(); }
+int LevelState::location() { return Map::Location; }
+bool LevelState::isFinished() { return Map::isFinished; }
+int LevelState::bonusExp() { return Map::bonus_exp; }
+float LevelState::normalTimeScale() { return Map::normalTimeScale; }
+float LevelState::normalFixedDeltaTime() { return Map::normalFixedDeltaTime; }
+void LevelState::addCoins(int amount) { Map::coinsOnMap += amount; }
+void LevelState::addFearters(int amount) { Map::fearterOnMap += amount; }
+void LevelState::addExp(int amount) { Map::expOnMap += amount; }
 
 bool Map::IsInfinity() {
     const Map* m = instance.get();

@@ -36,7 +36,8 @@ public:
     ink::Ref<ink::Text> Timer;
     GameTime2 timer;
 
-    // One set for the whole game; they outlive scenes.
+    // One set for the whole game; they outlive scenes. Subsystems outside
+    // the level's own screens reach them through LevelState.h.
     static ink::Ref<Map> instance;
     static int Location;
     // The level runs; the spawners and the player stop on false.

@@ -6,12 +6,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/levels/PanelGameOver.h"
 
-ink::Ref<UI> UI::instance;
-
-INK_STATIC_RESET(UI) { UI::instance.reset(); }
+INK_STATIC(ink::Ref<UI>, UI::instance);
 
 INK_COMPONENT(UI) {
     c.field("panelPause", &UI::panelPause);
@@ -76,7 +74,7 @@ void UI::ShowBossHealthbar() {
 }
 
 void UI::GameOver(const std::string& message) {
-    if (Map::IsInfinity()) {
+    if (LevelState::isEndless()) {
         if (ink::Object* p = panelEndlessLevelOver.get()) p->setActive(true);
         return;
     }

@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventSystem.h"
 #include "game/finishing/FinishingSystem.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/player/Player.h"
 #include "game/player/Stats.h"
 
@@ -55,7 +55,7 @@ void Healthbar::onFirstRun() {
     player = ink::scene().findFirst<Player>();
     if (!player) {
         // As with the rage meter: only a level without a player is broken.
-        if (Map::instance)
+        if (LevelState::hasMap())
             ink::log::error("Healthbar: в сцене нет игрока");
         else
             ink::log::info("Healthbar: в сцене нет игрока");
@@ -98,7 +98,7 @@ void Ragebar::onFirstRun() {
     // A level without the finishing system is broken content; a scene that
     // only shows the HUD (tools, tests) has no rage to show.
     if (!finishingfSys) {
-        if (Map::instance)
+        if (LevelState::hasMap())
             ink::log::error("Ragebar: в сцене нет FinishingSystem");
         else
             ink::log::info("Ragebar: в сцене нет FinishingSystem");

@@ -11,9 +11,7 @@
 
 using namespace ink;
 
-Ref<InputJoystick> InputJoystick::instance;
-
-INK_STATIC_RESET(InputJoystick) { InputJoystick::instance.reset(); }
+INK_STATIC(Ref<InputJoystick>, InputJoystick::instance);
 
 float InputJoystick::getHorizontal() {
     InputJoystick* j = instance.get();

@@ -13,7 +13,7 @@
 #include "game/effects/SpecialEffect3.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/items/EquipmentPreset.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/levels/UI.h"
 #include "game/save/SaveController.h"
 #include "game/sound/SoundManager.h"
@@ -208,7 +208,7 @@ void Player::PlayerDestroy() {
     // Every hit at zero health raises the death again; the fighter dies once.
     if (dead_) return;
     dead_ = true;
-    Map::lvlActive = false;
+    LevelState::stop();
     if (Animator* a = animator_.get(); a && animatorDeath) a->setController(animatorDeath);
     startRoutine(EndOfLife());
 }
@@ -225,8 +225,8 @@ void Player::OnEnemyDestroy(const EnemyDestroyedEventData& eded) {
 }
 
 void Player::GetExp(const EnemyDestroyedEventData& eded) {
-    Map::expOnMap += eded.exp;
-    Map::coinsOnMap += eded.coins;
+    LevelState::addExp(eded.exp);
+    LevelState::addCoins(eded.coins);
 }
 
 Routine Player::Slowmo() {

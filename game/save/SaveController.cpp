@@ -16,15 +16,9 @@
 #include "game/items/ShopManager.h"
 #include "game/items/UpgradeSystem.h"
 
-std::vector<bool> SaveController::accessToMaps;
-std::vector<bool> SaveController::completedMaps;
-std::vector<int> SaveController::indexesMapsWithBoss;
-
-INK_STATIC_RESET(SaveController) {
-    SaveController::accessToMaps.clear();
-    SaveController::completedMaps.clear();
-    SaveController::indexesMapsWithBoss.clear();
-}
+INK_STATIC(std::vector<bool>, SaveController::accessToMaps);
+INK_STATIC(std::vector<bool>, SaveController::completedMaps);
+INK_STATIC(std::vector<int>, SaveController::indexesMapsWithBoss);
 
 INK_COMPONENT(SaveController) {}
 

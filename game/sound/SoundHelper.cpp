@@ -6,9 +6,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
-ink::Ref<SoundHelper> SoundHelper::instance_;
-
-INK_STATIC_RESET(SoundHelper) { SoundHelper::instance_ = {}; }
+INK_STATIC(ink::Ref<SoundHelper>, SoundHelper::instance_);
 
 INK_COMPONENT(SoundHelper) {
     c.field("EnemyScream", &SoundHelper::EnemyScream);

@@ -9,9 +9,7 @@
 #include "game/save/SaveController.h"
 #include "game/sound/SoundHelper.h"
 
-ink::Ref<SoundManager> SoundManager::instance;
-
-INK_STATIC_RESET(SoundManager) { SoundManager::instance = {}; }
+INK_STATIC(ink::Ref<SoundManager>, SoundManager::instance);
 
 INK_COMPONENT(SoundManager) {
     c.field("sorcesCount", &SoundManager::sorcesCount);

@@ -7,17 +7,10 @@
 #include "engine/scene/StaticState.h"
 #include "game/enemies/Enemy.h"
 
-ink::Ref<Battleground> Battleground::instance;
-bool Battleground::IsLocked = false;
-int Battleground::Child = 0;
-float Battleground::globalPower = 1;
-
-INK_STATIC_RESET(Battleground) {
-    Battleground::instance.reset();
-    Battleground::IsLocked = false;
-    Battleground::Child = 0;
-    Battleground::globalPower = 1;
-}
+INK_STATIC(ink::Ref<Battleground>, Battleground::instance);
+INK_STATIC(bool, Battleground::IsLocked, false);
+INK_STATIC(int, Battleground::Child, 0);
+INK_STATIC(float, Battleground::globalPower, 1);
 
 INK_COMPONENT(Battleground) { c.field("p_GlobalPower", &Battleground::p_GlobalPower); }
 

@@ -11,12 +11,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/enemies/Enemy.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/spawning/Battleground.h"
 
-int NewSpawnerController::AllCurrentEnemies = 0;
-
-INK_STATIC_RESET(NewSpawnerController) { NewSpawnerController::AllCurrentEnemies = 0; }
+INK_STATIC(int, NewSpawnerController::AllCurrentEnemies, 0);
 
 INK_COMPONENT(NewSpawner) { c.field("enanies", &NewSpawner::enanies); }
 
@@ -141,7 +139,7 @@ ink::Routine NewSpawnerController::StartSpawn() {
 }
 
 ink::Routine NewSpawnerController::StayHold(float delay) {
-    while (Map::lvlActive) {
+    while (LevelState::isActive()) {
         co_await ink::WaitGame{delay};
         Battleground::BGLock(static_cast<float>(MaxEnemyOneTime));
         if (!Battleground::IsLocked) {

@@ -7,18 +7,12 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
-#include "game/levels/Map.h"
+#include "game/levels/LevelState.h"
 #include "game/spawning/Battleground.h"
 
-ink::Ref<ink::Object> PullOfDeath::parent;
-int PullOfDeath::bodys = 0;
-int PullOfDeath::DeathForAllTime = 0;
-
-INK_STATIC_RESET(PullOfDeath) {
-    PullOfDeath::parent.reset();
-    PullOfDeath::bodys = 0;
-    PullOfDeath::DeathForAllTime = 0;
-}
+INK_STATIC(ink::Ref<ink::Object>, PullOfDeath::parent);
+INK_STATIC(int, PullOfDeath::bodys, 0);
+INK_STATIC(int, PullOfDeath::DeathForAllTime, 0);
 
 INK_COMPONENT(PullOfDeath) {}
 INK_COMPONENT(OneShotPull) {}
@@ -46,7 +40,7 @@ void PullOfDeath::GetBody(ink::Object* enemi) {
 }
 
 ink::Routine PullOfDeath::BodyCount() {
-    while (Map::lvlActive) {
+    while (LevelState::isActive()) {
         co_await ink::WaitGame{0.5f};
         // Bodies placed in the scene by hand count but are not on the list,
         // and only listed ones are ever trimmed.

@@ -4,9 +4,7 @@
 
 #include "engine/scene/StaticState.h"
 
-std::vector<ink::Ref<ink::Component>> DamageHelper::damaged;
-
-INK_STATIC_RESET(DamageHelper) { DamageHelper::damaged.clear(); }
+INK_STATIC(std::vector<ink::Ref<ink::Component>>, DamageHelper::damaged);
 
 void DamageHelper::AddDamaged(ink::Component* enemy) {
     if (!enemy) return;

@@ -12,6 +12,7 @@
 #include "engine/scene/Engine.h"
 #include "game/core/EventSystem.h"
 #include "game/enemies/Enemy.h"
+#include "game/finishing/Finishable.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Stats.h"
@@ -204,6 +205,56 @@ TEST_F(Finishing, ASecondRequestDuringAMoveIsIgnored) {
     EXPECT_TRUE(victim.isStunned) << "the running move keeps its state";
     EXPECT_EQ(FinishingSystem::GetCountStunned(), 1);
     EXPECT_FALSE(log.contains("НЕТ АНИМАТОРОВ"));
+}
+
+}  // namespace
+
+namespace {
+
+// A victim that is no enemy: the finishing system reaches its victims only
+// through Finishable, and this one notes every call.
+class Dummy : public Finishable {
+public:
+    bool dead = false;
+    int cancelled = 0;
+    int woken = 0;
+    bool isDead() const override { return dead; }
+    Wrag GetEnemyType() const override { return Wrag::Enemy1; }
+    void CancelStun() override { ++cancelled; }
+    void WakeUp() override { ++woken; }
+};
+
+TEST_F(Finishing, AMoveCancelsEveryListedStunAndWakesOnlyTheLiveActiveVictims) {
+    Dummy& target = scene().createObject("Target").add<Dummy>();
+    Dummy& dead = scene().createObject("Dead").add<Dummy>();
+    Dummy& away = scene().createObject("Away").add<Dummy>();
+    Dummy& unlisted = scene().createObject("Unlisted").add<Dummy>();
+    frames(1);
+    dead.dead = true;
+    away.object().setActive(false);
+    FinishingSystem::AddStunned(&target);
+    FinishingSystem::AddStunned(&dead);
+    FinishingSystem::AddStunned(&away);
+    EXPECT_EQ(FinishingSystem::GetCountStunned(), 2) << "the dead one holds no place";
+
+    FinishingSystem::FinishHim(&target);  // no move fits: it ends at once
+
+    ASSERT_TRUE(log.contains("-=| НЕТ АНИМАТОРОВ! |=-"));
+    EXPECT_TRUE(FinishingSystem::stunnedEnemies.empty());
+    struct Case {
+        const char* name;
+        const Dummy& victim;
+        int cancelled, woken;
+    } cases[] = {
+        {"target", target, 1, 1},
+        {"dead", dead, 1, 0},
+        {"inactive", away, 1, 0},
+        {"unlisted", unlisted, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.victim.cancelled, c.cancelled) << c.name;
+        EXPECT_EQ(c.victim.woken, c.woken) << c.name;
+    }
 }
 
 }  // namespace
