@@ -72,6 +72,15 @@ protected:
     void SetUp() override { g_events = &events; }
     void TearDown() override { g_events = nullptr; }
     std::vector<std::string> events;
+    // A labelled component on an inactive object, to be set up before it first activates.
+    template <class T = Recorder>
+    T& addInactive(const std::string& label) {
+        Object& o = scene().createObject(label);
+        o.setActive(false);
+        T& r = o.add<T>();
+        r.label = label;
+        return r;
+    }
     std::vector<std::string> take() {
         auto e = std::move(events);
         events.clear();
@@ -153,12 +162,9 @@ TEST_F(Lifecycle, RemovingOneselfInsideOwnCallbackIsDeferredAndSafe) {
 }
 
 TEST_F(Lifecycle, DeactivatingInsideCreationSkipsActivation) {
-    Object& o = scene().createObject("X");
-    o.setActive(false);
-    auto& r = o.add<Recorder>();
-    r.label = "X";
+    auto& r = addInactive("X");
     r.deactivateSelfOnCreate = true;
-    o.setActive(true);
+    r.object().setActive(true);
     EXPECT_EQ(take(), (std::vector<std::string>{"X.create"}));
     frames(1);
     EXPECT_TRUE(take().empty());
@@ -198,21 +204,15 @@ TEST_F(Lifecycle, ActivationHooksWaitForActivationAndStopWhenDeactivatedOnTheWay
     EXPECT_EQ(take(), (Events{"Panel.create", "Panel.activate", "Panel.enter"}));
 
     // Deactivated inside onActivate: the way out has run, nothing enters after it.
-    Object& a = scene().createObject("A");
-    a.setActive(false);
-    auto& early = a.add<Hooked>();
-    early.label = "A";
+    auto& early = addInactive<Hooked>("A");
     early.deactivateSelfOnActivate = true;
-    a.setActive(true);
+    early.object().setActive(true);
     EXPECT_EQ(take(), (Events{"A.create", "A.activate", "A.leave", "A.deactivate"}));
 
     // Deactivated by one of its own hooks: the later hooks do not enter.
-    Object& b = scene().createObject("B");
-    b.setActive(false);
-    auto& mid = b.add<HookedDerived>();
-    mid.label = "B";
+    auto& mid = addInactive<HookedDerived>("B");
     mid.deactivateSelfOnEnter = true;
-    b.setActive(true);
+    mid.object().setActive(true);
     EXPECT_EQ(take(),
               (Events{"B.create", "B.activate", "B.enter", "B.enter own", "B.leave own", "B.leave", "B.deactivate"}));
 }
