@@ -8,12 +8,22 @@
 //                  onCreate runs; creation goes in file order, depth first.
 //   onActivate     right after onCreate, and each time the component becomes
 //                  active again (object activated or component enabled).
+//   enter hooks    the class's declared activation work (ComponentInfo's
+//                  activeHooks, the base classes' first), right after
+//                  onActivate returns, unless onActivate deactivated the
+//                  component.
 //   onFirstRun     once, before the component's first step or frame; never
 //                  inside the activation call: it runs at the start of the
 //                  next frame (or before the next step pass).
 //   onPhysicsStep  each fixed physics step, before the physics world steps.
 //   onFrame        once per frame, after the physics steps of that frame.
 //   onLateFrame    once per frame, after routines and animation.
+//   leave hooks    the undoing of the enter hooks (the class's own first,
+//                  in reverse), right before onDeactivate, so onActivate and
+//                  onDeactivate both run without what the hooks set up. They
+//                  run on every deactivation, also one that onActivate or an
+//                  enter hook caused before every hook entered, so undoing
+//                  what was not done must be harmless.
 //   onDeactivate   when the object is deactivated, the component disabled,
 //                  or the object destroyed while active. Routines of the
 //                  component stop right after it, except when only the

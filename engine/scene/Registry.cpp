@@ -29,6 +29,21 @@ void ComponentInfo::remapAll(Component& c, const CloneMap& map) const {
             if (f.remap) f.remap(c, map);
 }
 
+void ComponentInfo::enterActive(Component& c) const {
+    if (const ComponentInfo* b = base()) b->enterActive(c);
+    for (const ActiveHook& h : activeHooks) {
+        // A hook may deactivate the component; what follows would outlive it.
+        if (!c.isActiveAndEnabled()) return;
+        if (h.enter) h.enter(c);
+    }
+}
+
+void ComponentInfo::leaveActive(Component& c) const {
+    for (auto h = activeHooks.rbegin(); h != activeHooks.rend(); ++h)
+        if (h->leave) h->leave(c);
+    if (const ComponentInfo* b = base()) b->leaveActive(c);
+}
+
 ComponentRegistry& ComponentRegistry::get() {
     static ComponentRegistry registry;
     return registry;

@@ -10,6 +10,9 @@
 //       c.base<Enemy>();                      // Enemy's fields and operations too
 //       c.op("CameraShakeOn", &BossEnemy::CameraShakeOn);
 //   }
+//   INK_COMPONENT(Compass) {                  // work tied to being active
+//       c.whileActive([](Compass& k) { k.attach(); }, [](Compass& k) { k.detach(); });
+//   }
 //
 // Put the registration in the class's .cpp file.
 #pragma once
@@ -72,6 +75,14 @@ struct FieldInfo {
     std::function<void(Component&, const CloneMap&)> remap;
 };
 
+// Work a class does on every activation and undoes on every deactivation,
+// declared once with the class rather than mirrored in each onActivate and
+// onDeactivate. See Component.h for exactly when each side runs.
+struct ActiveHook {
+    std::function<void(Component&)> enter;
+    std::function<void(Component&)> leave;
+};
+
 struct ComponentInfo {
     std::string name;
     std::type_index type = typeid(void);
@@ -80,6 +91,7 @@ struct ComponentInfo {
     std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty: not copyable
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    std::vector<ActiveHook> activeHooks;
     std::uint8_t phases = 0;
 
     // Own first, then the base classes'.
@@ -87,6 +99,11 @@ struct ComponentInfo {
     const OpInfo* op(std::string_view name) const;
     const ComponentInfo* base() const;
     void remapAll(Component& c, const CloneMap& map) const;
+    // The base classes' hooks enter first and leave last, as a derived class
+    // that calls its base's onActivate first would have it; within a class,
+    // hooks enter in the order declared and leave in reverse.
+    void enterActive(Component& c) const;
+    void leaveActive(Component& c) const;
 };
 
 class ComponentRegistry {
@@ -143,6 +160,16 @@ public:
         info_.ops.push_back({std::move(name), [fn](Component& c, const OpArg& a) {
                                  (static_cast<T&>(c).*fn)(a.template as<A>());
                              }});
+        return *this;
+    }
+
+    // `enter` runs on every activation and `leave` on every deactivation
+    // that follows it; either may be empty.
+    ComponentBuilder& whileActive(std::function<void(T&)> enter, std::function<void(T&)> leave) {
+        ActiveHook hook;
+        if (enter) hook.enter = [enter = std::move(enter)](Component& c) { enter(static_cast<T&>(c)); };
+        if (leave) hook.leave = [leave = std::move(leave)](Component& c) { leave(static_cast<T&>(c)); };
+        info_.activeHooks.push_back(std::move(hook));
         return *this;
     }
 

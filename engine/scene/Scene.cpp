@@ -5,6 +5,7 @@
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Registry.h"
 #include "engine/time/Scheduler.h"
 
 namespace ink {
@@ -205,6 +206,8 @@ void Scene::activateComponent(Component& c) {
         firstRuns_.push_back(Ref<Component>(c));
     }
     c.onActivate();
+    // Not if onActivate deactivated it: its leave side has already run.
+    if (c.active_ && c.info_) c.info_->enterActive(c);
 }
 
 void Scene::deactivateComponent(Component& c, bool stopRoutines) {
@@ -216,6 +219,7 @@ void Scene::deactivateComponent(Component& c, bool stopRoutines) {
             c.slots_[p] = -1;
             listDirty_[p] = true;
         }
+    if (c.info_) c.info_->leaveActive(c);
     c.onDeactivate();
     if (stopRoutines) engine_.scheduler().stopAll(c);
 }

@@ -8,10 +8,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/scene/Handle.h"
+
 // A receiver together with one of its operations.
 // Two callbacks are equal when they name the same receiver and the same
 // operation, so a listener can unsubscribe with a freshly built value.
 // Operations may take their argument by value or by const reference.
+// The receiver is held as a weak reference: a callback whose receiver was
+// destroyed calls nothing, and never matches a newcomer that took over the
+// receiver's handle slot.
 template <class... Args>
 class Callback {
 public:
@@ -19,14 +24,22 @@ public:
 
     template <class R, class C, class... Params>
         requires(sizeof...(Params) == sizeof...(Args)) &&
-                (std::is_same_v<std::remove_cvref_t<Params>, Args> && ...) && std::is_base_of_v<C, R>
+                (std::is_same_v<std::remove_cvref_t<Params>, Args> && ...) && std::is_base_of_v<C, R> &&
+                std::is_base_of_v<ink::Handled, C>
     Callback(R* receiver, void (C::*op)(Params...))
         : receiver_(static_cast<C*>(receiver)), invoke_(&callMember<C, Params...>) {
         static_assert(sizeof(op) <= sizeof(op_));
         std::memcpy(op_, &op, sizeof(op));
     }
 
-    void operator()(const Args&... args) const { invoke_(receiver_, op_, args...); }
+    // Calls the operation; false, calling nothing, once the receiver is gone.
+    bool operator()(const Args&... args) const {
+        ink::Handled* receiver = receiver_.get();
+        if (!receiver) return false;
+        invoke_(receiver, op_, args...);
+        return true;
+    }
+    // Set to a receiver and operation, whether or not the receiver still lives.
     explicit operator bool() const { return invoke_ != nullptr; }
 
     bool operator==(const Callback& o) const {
@@ -36,16 +49,16 @@ public:
 private:
     // Room for a pointer to a member function (two words in the common ABIs).
     using Bytes = unsigned char[2 * sizeof(void*)];
-    using Invoker = void (*)(void*, const Bytes&, const Args&...);
+    using Invoker = void (*)(ink::Handled*, const Bytes&, const Args&...);
 
     template <class C, class... Params>
-    static void callMember(void* receiver, const Bytes& op, const Args&... args) {
+    static void callMember(ink::Handled* receiver, const Bytes& op, const Args&... args) {
         void (C::*m)(Params...);
         std::memcpy(&m, op, sizeof(m));
         (static_cast<C*>(receiver)->*m)(args...);
     }
 
-    void* receiver_ = nullptr;
+    ink::Ref<ink::Handled> receiver_;
     Invoker invoke_ = nullptr;
     alignas(void*) Bytes op_{};
 };
@@ -55,7 +68,8 @@ private:
 // added then are first called by the next raise, those removed then are not
 // called again. Removal during a raise only empties the slot, and the list
 // closes up once no raise is running, so raising never copies the list and
-// never touches the heap.
+// never touches the heap. A callback whose receiver is gone is dropped the
+// same way when a raise comes to it.
 template <class... Args>
 class CallbackList {
 public:
@@ -82,7 +96,11 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             // A copy: the call may grow the list and move its storage.
             const Callback<Args...> cb = items_[i];
-            if (cb) cb(args...);
+            if (cb && !cb(args...)) {
+                // Not called, so the list has not moved under the index.
+                items_[i] = Callback<Args...>{};
+                dirty_ = true;
+            }
         }
         if (--raising_ == 0 && dirty_) compact();
     }

@@ -17,16 +17,8 @@ INK_COMPONENT(DemoDriver) {
     c.field("pointA", &DemoDriver::pointA);
     c.field("pointB", &DemoDriver::pointB);
     c.field("glider", &DemoDriver::glider);
-}
-
-void DemoDriver::onActivate() {
-    EventSystem::StartListening(EventKey::EnemyDestroyed, this, &DemoDriver::OnEnemyDestroy);
-    EventSystem::StartListening(EventKey::EnemyDestroyed, this, &DemoDriver::OnEnemyDestroyPlain);
-}
-
-void DemoDriver::onDeactivate() {
-    EventSystem::StopListening(EventKey::EnemyDestroyed, this, &DemoDriver::OnEnemyDestroy);
-    EventSystem::StopListening(EventKey::EnemyDestroyed, this, &DemoDriver::OnEnemyDestroyPlain);
+    listen(c, EventKey::EnemyDestroyed, &DemoDriver::OnEnemyDestroy);
+    listen(c, EventKey::EnemyDestroyed, &DemoDriver::OnEnemyDestroyPlain);
 }
 
 void DemoDriver::onFirstRun() {

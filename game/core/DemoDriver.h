@@ -26,9 +26,7 @@ public:
     int coinsTotal = 0;
     int plainKills = 0;
 
-    void onActivate() override;
     void onFirstRun() override;
-    void onDeactivate() override;
 
     void OnEnemyDestroy(const EnemyDestroyedEventData& data);
     void OnEnemyDestroyPlain();

@@ -3,13 +3,13 @@
 // one value of a fixed type. The bus is a component on one object of the
 // scene; every operation is static and reaches that one bus.
 //
-//   void Player::onActivate() {
-//       EventSystem::StartListening(EventKey::DamageOnPlayer, this, &Player::Damage);
-//   }
-//   void Player::onDeactivate() {
-//       EventSystem::StopListening(EventKey::DamageOnPlayer, this, &Player::Damage);
+// A component listens while it is active, declared once with its class:
+//   INK_COMPONENT(Player) {
+//       listen(c, EventKey::DamageOnPlayer, &Player::Damage);
 //   }
 //   EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, damage);
+// Anything else (a test's recorder) subscribes and leaves by hand with
+// StartListening and StopListening.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,11 @@
 #include "engine/scene/Handle.h"
 #include "game/core/Callback.h"
 #include "game/core/EventKey.h"
+
+namespace ink {
+template <class T>
+class ComponentBuilder;
+}  // namespace ink
 
 class EventSystem : public ink::Component {
 public:
@@ -161,4 +166,21 @@ void EventSystem::TriggerEvent(EventKey eventName, const std::type_identity_t<T>
         GenericEventBase* list = entry->lists[i].get();
         if (list->typeTag() == &GenericEvent<T>::kTag) static_cast<GenericEvent<T>*>(list)->invoke(arg);
     }
+}
+
+// Inside a class's INK_COMPONENT description: its components listen to the
+// event with `op` while they are active. The engine subscribes right after
+// onActivate and leaves right before onDeactivate (see Component.h), so
+// listeners are called in the order they were activated, as a subscription
+// made at the end of onActivate would be. With `when`, a component joins
+// only if it holds at that activation; leaving asks nothing, as leaving a
+// list one never joined does nothing.
+template <class T, class C, class... P>
+void listen(ink::ComponentBuilder<T>& c, EventKey eventName, void (C::*op)(P...),
+            std::type_identity_t<bool (*)(const T&)> when = nullptr) {
+    c.whileActive(
+        [eventName, op, when](T& r) {
+            if (!when || when(r)) EventSystem::StartListening(eventName, &r, op);
+        },
+        [eventName, op](T& r) { EventSystem::StopListening(eventName, &r, op); });
 }

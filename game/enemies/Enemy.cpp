@@ -79,6 +79,11 @@ INK_COMPONENT(Enemy) {
     c.op("ReturnOriginLayer", &Enemy::ReturnOriginLayer);
     c.op("MoveToFinishingLayer", &Enemy::MoveToFinishingLayer);
     c.op("Flip", &Enemy::Flip);
+    // An enemy copied in the frame it died comes up dead, and stays deaf.
+    constexpr auto alive = [](const Enemy& e) { return !e.isDead(); };
+    listen(c, EventKey::PlayerDestroy, &Enemy::OnPlayerDestroy, alive);
+    listen(c, EventKey::GameOver, &Enemy::GameOver, alive);
+    listen(c, EventKey::LevelCompleted, &Enemy::LevelEnd, alive);
 }
 
 void Enemy::onCreate() {
@@ -114,17 +119,9 @@ void Enemy::onCreate() {
 void Enemy::onActivate() {
     if (dead_) return;
     startDetector();
-    EventSystem::StartListening(EventKey::PlayerDestroy, this, &Enemy::OnPlayerDestroy);
-    EventSystem::StartListening(EventKey::GameOver, this, &Enemy::GameOver);
-    EventSystem::StartListening(EventKey::LevelCompleted, this, &Enemy::LevelEnd);
 }
 
-void Enemy::onDeactivate() {
-    EventSystem::StopListening(EventKey::PlayerDestroy, this, &Enemy::OnPlayerDestroy);
-    EventSystem::StopListening(EventKey::GameOver, this, &Enemy::GameOver);
-    EventSystem::StopListening(EventKey::LevelCompleted, this, &Enemy::LevelEnd);
-    stopAllRoutines();
-}
+void Enemy::onDeactivate() { stopAllRoutines(); }
 
 void Enemy::onFirstRun() {
     if (dead_) return;

@@ -28,6 +28,7 @@ INK_COMPONENT(FinishingSystem) {
     c.field("countSoulToRage", &FinishingSystem::countSoulToRage);
     c.field("timeScale", &FinishingSystem::timeScale);
     c.op("EndFinishing", &FinishingSystem::EndFinishing);
+    listen(c, EventKey::EnemyDestroyed, &FinishingSystem::OnDestroyEnemy);
 }
 
 namespace {
@@ -38,14 +39,6 @@ ink::VirtualCamera* vcamOn(const char* objectName) {
     return o ? o->get<ink::VirtualCamera>() : nullptr;
 }
 }  // namespace
-
-void FinishingSystem::onActivate() {
-    EventSystem::StartListening(EventKey::EnemyDestroyed, this, &FinishingSystem::OnDestroyEnemy);
-}
-
-void FinishingSystem::onDeactivate() {
-    EventSystem::StopListening(EventKey::EnemyDestroyed, this, &FinishingSystem::OnDestroyEnemy);
-}
 
 void FinishingSystem::onFirstRun() {
     Object* render = scene()->find("Finishing Render");

@@ -46,8 +46,6 @@ public:
     static std::vector<ink::Ref<Finishable>> stunnedEnemies;
     static ink::Ref<FinishingSystem> instance;
 
-    void onActivate() override;
-    void onDeactivate() override;
     void onFirstRun() override;
 
     // Listener of EnemyDestroyed (the form without payload).

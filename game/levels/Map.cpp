@@ -36,6 +36,7 @@ INK_COMPONENT(Map) {
     c.op("GameOver", &Map::GameOver);
     c.op("Defeat", &Map::Defeat);
     c.op("OpenNextMap", &Map::OpenNextMap);
+    listen(c, EventKey::GameOver, &Map::OnGameOverMessage);
 }
 
 const char* outcomeName(LevelOutcome outcome) {
@@ -104,7 +105,6 @@ void Map::onActivate() {
     coinsOnMap = 0;
     fearterOnMap = 0;
     expOnMap = 0;
-    EventSystem::StartListening(EventKey::GameOver, this, &Map::OnGameOverMessage);
     // Started with the first activation: routines can only run on a running
     // component, and the check must not start twice.
     if (!clearCheckStarted_) {
@@ -112,8 +112,6 @@ void Map::onActivate() {
         startRoutine(AlterUpdate());
     }
 }
-
-void Map::onDeactivate() { EventSystem::StopListening(EventKey::GameOver, this, &Map::OnGameOverMessage); }
 
 void Map::onFirstRun() {
     ink::Object* label = ink::find("TimerObject");

@@ -68,7 +68,6 @@ public:
 
     void onCreate() override;
     void onActivate() override;
-    void onDeactivate() override;
     void onFirstRun() override;
     void onFrame() override;
     void onFocus(bool focused) override;
@@ -77,10 +76,11 @@ public:
     void LevelCompleted();
     void GameOver();
     void Defeat();
+    // Heard on the bus.
+    void OnGameOverMessage(const std::string& message);
 
 private:
     ink::Routine AlterUpdate();
-    void OnGameOverMessage(const std::string& message);
     void showTime();
 
     bool clearCheckStarted_ = false;

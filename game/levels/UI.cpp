@@ -21,6 +21,9 @@ INK_COMPONENT(UI) {
     c.op("ShowPanelLevelCompleted", &UI::ShowPanelLevelCompleted);
     c.op("ShowPanelChangeColorBlood", &UI::ShowPanelChangeColorBlood);
     c.op("ShowPanelEndlessLevelOver", &UI::ShowPanelEndlessLevelOver);
+    listen(c, EventKey::LevelCompleted, &UI::ShowPanelLevelCompleted);
+    listen(c, EventKey::StartGame, &UI::HideColorBloodButton);
+    listen(c, EventKey::GameOver, &UI::GameOver);
 }
 
 void UI::onCreate() {
@@ -29,18 +32,6 @@ void UI::onCreate() {
     instance = this;
     ink::Object* hud = object().findChild("HUD");
     bossHealthbar = hud ? hud->findChild("Healthbar Boss") : nullptr;
-}
-
-void UI::onActivate() {
-    EventSystem::StartListening(EventKey::LevelCompleted, this, &UI::ShowPanelLevelCompleted);
-    EventSystem::StartListening(EventKey::StartGame, this, &UI::HideColorBloodButton);
-    EventSystem::StartListening(EventKey::GameOver, this, &UI::GameOver);
-}
-
-void UI::onDeactivate() {
-    EventSystem::StopListening(EventKey::LevelCompleted, this, &UI::ShowPanelLevelCompleted);
-    EventSystem::StopListening(EventKey::StartGame, this, &UI::HideColorBloodButton);
-    EventSystem::StopListening(EventKey::GameOver, this, &UI::GameOver);
 }
 
 void UI::onFirstRun() { btnColorBlood = ink::find("btn Change Color Blood"); }

@@ -30,8 +30,6 @@ public:
     static ink::Ref<UI> instance;
 
     void onCreate() override;
-    void onActivate() override;
-    void onDeactivate() override;
     void onFirstRun() override;
     // Developer key E (only with --dev) ends any level as completed.
     void onFrame() override;
@@ -42,7 +40,5 @@ public:
     void ShowPanelEndlessLevelOver();
     static void ShowBossHealthbar();
     void GameOver(const std::string& message);
-
-private:
     void HideColorBloodButton();
 };

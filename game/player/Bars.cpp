@@ -40,16 +40,6 @@ void resizeBar(Image* bar, float sizeX, float r) {
 
 float Healthbar::playerHP() const { return stats ? stats->healtPoint : 0; }
 
-void Healthbar::onActivate() {
-    EventSystem::StartListening(EventKey::DamageOnPlayer, this, &Healthbar::SetValue);
-    EventSystem::StartListening(EventKey::RegenHP, this, &Healthbar::SetValue);
-}
-
-void Healthbar::onDeactivate() {
-    EventSystem::StopListening(EventKey::DamageOnPlayer, this, &Healthbar::SetValue);
-    EventSystem::StopListening(EventKey::RegenHP, this, &Healthbar::SetValue);
-}
-
 void Healthbar::onFirstRun() {
     sizeX = stubbedWidth(bar);
     player = ink::scene().findFirst<Player>();
@@ -88,10 +78,6 @@ float Ragebar::ragePoint() const {
     return finishingfSys ? static_cast<float>(finishingfSys->countSoulToRage) : 0;
 }
 
-void Ragebar::onActivate() { EventSystem::StartListening(EventKey::UpdateRagePoint, this, &Ragebar::SetValue); }
-
-void Ragebar::onDeactivate() { EventSystem::StopListening(EventKey::UpdateRagePoint, this, &Ragebar::SetValue); }
-
 void Ragebar::onFirstRun() {
     sizeX = stubbedWidth(bar);
     finishingfSys = ink::scene().findFirst<FinishingSystem>();
@@ -116,10 +102,13 @@ void Ragebar::SetValue() {
 INK_COMPONENT(Healthbar) {
     c.field("bar", &Healthbar::bar);
     c.op("SetValue", &Healthbar::SetValue);
+    listen(c, EventKey::DamageOnPlayer, &Healthbar::SetValue);
+    listen(c, EventKey::RegenHP, &Healthbar::SetValue);
 }
 
 INK_COMPONENT(Ragebar) {
     c.field("bar", &Ragebar::bar);
     c.field("glow", &Ragebar::glow);
     c.op("SetValue", &Ragebar::SetValue);
+    listen(c, EventKey::UpdateRagePoint, &Ragebar::SetValue);
 }

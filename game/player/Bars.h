@@ -30,8 +30,6 @@ public:
     // The player's maximum health.
     float playerHP() const;
 
-    void onActivate() override;
-    void onDeactivate() override;
     void onFirstRun() override;
     void onLateFrame() override;
 
@@ -57,8 +55,6 @@ public:
     // Souls needed for a full meter.
     float ragePoint() const;
 
-    void onActivate() override;
-    void onDeactivate() override;
     void onFirstRun() override;
 
     void SetValue();

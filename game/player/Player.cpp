@@ -49,16 +49,7 @@ void Player::onCreate() {
     if (Object* o = ink::find("CM vcam1 Noise")) vcamNoise = o->get<VirtualCamera>();
 }
 
-void Player::onActivate() {
-    EventSystem::StartListening(EventKey::EnemyDestroyed, this, &Player::OnEnemyDestroy);
-    EventSystem::StartListening(EventKey::DamageOnPlayer, this, &Player::Damage);
-    EventSystem::StartListening(EventKey::PlayerDestroy, this, &Player::PlayerDestroy);
-}
-
 void Player::onDeactivate() {
-    EventSystem::StopListening(EventKey::EnemyDestroyed, this, &Player::OnEnemyDestroy);
-    EventSystem::StopListening(EventKey::DamageOnPlayer, this, &Player::Damage);
-    EventSystem::StopListening(EventKey::PlayerDestroy, this, &Player::PlayerDestroy);
     // The burst's routine stops with the object; its hold on the clock must
     // not outlive it.
     if (slowmoEnabled) NormalTimeScale();
@@ -407,6 +398,9 @@ void Player::Freeze(int f) {
 void Player::Blowing(float sign) { transform().translate({sign * 5 * ink::clock().deltaTime(), 0, 0}); }
 
 INK_COMPONENT(Player) {
+    listen(c, EventKey::EnemyDestroyed, &Player::OnEnemyDestroy);
+    listen(c, EventKey::DamageOnPlayer, &Player::Damage);
+    listen(c, EventKey::PlayerDestroy, &Player::PlayerDestroy);
     c.field("maxSpeed", &Player::maxSpeed);
     c.field("jumpForce", &Player::jumpForce);
     c.field("blockMoveInAir", &Player::blockMoveInAir);

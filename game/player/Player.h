@@ -81,7 +81,6 @@ public:
     bool slowmoEnabled = false;
 
     void onCreate() override;
-    void onActivate() override;
     void onFirstRun() override;
     void onFrame() override;
     void onPhysicsStep() override;

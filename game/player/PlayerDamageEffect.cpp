@@ -7,15 +7,13 @@
 
 void PlayerDamageEffect::onActivate() {
     animator = object().get<ink::Animator>();
-    EventSystem::StartListening(EventKey::DamageOnPlayer, this, &PlayerDamageEffect::EffectOn);
-}
-
-void PlayerDamageEffect::onDeactivate() {
-    EventSystem::StopListening(EventKey::DamageOnPlayer, this, &PlayerDamageEffect::EffectOn);
 }
 
 void PlayerDamageEffect::EffectOn(float) {
     if (ink::Animator* a = animator.get()) a->setTrigger("On");
 }
 
-INK_COMPONENT(PlayerDamageEffect) { c.op("EffectOn", &PlayerDamageEffect::EffectOn); }
+INK_COMPONENT(PlayerDamageEffect) {
+    c.op("EffectOn", &PlayerDamageEffect::EffectOn);
+    listen(c, EventKey::DamageOnPlayer, &PlayerDamageEffect::EffectOn);
+}

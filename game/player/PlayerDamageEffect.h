@@ -14,7 +14,6 @@ public:
     ink::Ref<ink::Animator> animator;
 
     void onActivate() override;
-    void onDeactivate() override;
 
     // The damage itself does not matter here.
     void EffectOn(float any);

@@ -20,7 +20,11 @@
 #include "game/items/Item.h"
 #include "game/player/Player.h"
 
-INK_COMPONENT(ColdWeapon) { c.base<Weapon>(); }
+INK_COMPONENT(ColdWeapon) {
+    c.base<Weapon>();
+    listen(c, EventKey::EnemyDestroyed, &ColdWeapon::AddWeaponExp);
+    listen(c, EventKey::PlayerDestroy, &ColdWeapon::OnPlayerDestroy);
+}
 
 namespace {
 
@@ -105,14 +109,7 @@ void ColdWeapon::onFirstRun() {
     oldFixedDeltaTime = clock.fixedDeltaTime();
 }
 
-void ColdWeapon::onActivate() {
-    EventSystem::StartListening(EventKey::EnemyDestroyed, this, &ColdWeapon::AddWeaponExp);
-    EventSystem::StartListening(EventKey::PlayerDestroy, this, &ColdWeapon::OnPlayerDestroy);
-}
-
 void ColdWeapon::onDeactivate() {
-    EventSystem::StopListening(EventKey::EnemyDestroyed, this, &ColdWeapon::AddWeaponExp);
-    EventSystem::StopListening(EventKey::PlayerDestroy, this, &ColdWeapon::OnPlayerDestroy);
     // The routine stops with the component; what it changed must not stay.
     if (effectHeld_) {
         stopRoutine(effectRoutine_);

@@ -45,7 +45,6 @@ public:
     ColdWeapon(const ColdWeapon& other);
 
     void onFirstRun() override;
-    void onActivate() override;
     void onDeactivate() override;
     void onFrame() override { CheckAttack(); }
 

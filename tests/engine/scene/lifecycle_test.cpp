@@ -13,6 +13,7 @@ class Recorder : public Component {
 public:
     std::string label = "?";
     bool deactivateSelfOnCreate = false;
+    bool deactivateSelfOnActivate = false;
     void note(const std::string& what) {
         if (g_events) g_events->push_back(label + "." + what);
     }
@@ -20,7 +21,10 @@ public:
         note("create");
         if (deactivateSelfOnCreate) object().setActive(false);
     }
-    void onActivate() override { note("activate"); }
+    void onActivate() override {
+        note("activate");
+        if (deactivateSelfOnActivate) object().setActive(false);
+    }
     void onFirstRun() override { note("first"); }
     void onPhysicsStep() override { note("step"); }
     void onFrame() override { note("frame"); }
@@ -29,6 +33,28 @@ public:
     void onDestroyed() override { note("destroyed"); }
 };
 INK_COMPONENT(Recorder) { c.field("label", &Recorder::label); }
+
+// Declared activation work, over two levels of classes.
+class Hooked : public Recorder {};
+INK_COMPONENT(Hooked) {
+    c.base<Recorder>();
+    c.whileActive([](Hooked& h) { h.note("enter"); }, [](Hooked& h) { h.note("leave"); });
+}
+
+class HookedDerived : public Hooked {
+public:
+    bool deactivateSelfOnEnter = false;
+};
+INK_COMPONENT(HookedDerived) {
+    c.base<Hooked>();
+    c.whileActive(
+        [](HookedDerived& h) {
+            h.note("enter own");
+            if (h.deactivateSelfOnEnter) h.object().setActive(false);
+        },
+        [](HookedDerived& h) { h.note("leave own"); });
+    c.whileActive([](HookedDerived& h) { h.note("enter last"); }, nullptr);
+}
 
 // Removes itself from its own frame callback.
 class SelfRemover : public Component {
@@ -45,6 +71,15 @@ protected:
     void SetUp() override { g_events = &events; }
     void TearDown() override { g_events = nullptr; }
     std::vector<std::string> events;
+    // A labelled component on an inactive object, to be set up before it first activates.
+    template <class T = Recorder>
+    T& addInactive(const std::string& label) {
+        Object& o = scene().createObject(label);
+        o.setActive(false);
+        T& r = o.add<T>();
+        r.label = label;
+        return r;
+    }
     std::vector<std::string> take() {
         auto e = std::move(events);
         events.clear();
@@ -126,15 +161,59 @@ TEST_F(Lifecycle, RemovingOneselfInsideOwnCallbackIsDeferredAndSafe) {
 }
 
 TEST_F(Lifecycle, DeactivatingInsideCreationSkipsActivation) {
-    Object& o = scene().createObject("X");
-    o.setActive(false);
-    auto& r = o.add<Recorder>();
-    r.label = "X";
+    auto& r = addInactive("X");
     r.deactivateSelfOnCreate = true;
-    o.setActive(true);
+    r.object().setActive(true);
     EXPECT_EQ(take(), (std::vector<std::string>{"X.create"}));
     frames(1);
     EXPECT_TRUE(take().empty());
+}
+
+using Events = std::vector<std::string>;
+
+TEST_F(Lifecycle, ActivationHooksRunRightAfterOnActivateAndRightBeforeOnDeactivate) {
+    clock().setFixedDeltaTime(0);
+    Object& o = scene().createObject("X");
+    auto& h = o.add<HookedDerived>();
+    h.label = "X";
+    EXPECT_EQ(take(), (Events{"?.create", "?.activate", "?.enter", "?.enter own", "?.enter last"}));
+    frames(1);
+    take();
+
+    // Every way in and out runs them, the base class's entering first and leaving last.
+    o.setActive(false);
+    EXPECT_EQ(take(), (Events{"X.leave own", "X.leave", "X.deactivate"}));
+    o.setActive(true);
+    EXPECT_EQ(take(), (Events{"X.activate", "X.enter", "X.enter own", "X.enter last"}));
+    h.setEnabled(false);
+    EXPECT_EQ(take(), (Events{"X.leave own", "X.leave", "X.deactivate"}));
+    h.setEnabled(true);
+    EXPECT_EQ(take(), (Events{"X.activate", "X.enter", "X.enter own", "X.enter last"}));
+    scene().destroy(o);
+    frames(1);
+    const Events e = take();
+    EXPECT_EQ(Events(e.end() - 4, e.end()), (Events{"X.leave own", "X.leave", "X.deactivate", "X.destroyed"}));
+}
+
+TEST_F(Lifecycle, ActivationHooksWaitForActivationAndStopWhenDeactivatedOnTheWayIn) {
+    loadSceneJson(R"({"objects": [
+        {"name": "Panel", "active": false, "components": [{"type": "Hooked", "label": "Panel"}]}]})");
+    EXPECT_TRUE(take().empty());
+    scene().roots()[0]->setActive(true);
+    EXPECT_EQ(take(), (Events{"Panel.create", "Panel.activate", "Panel.enter"}));
+
+    // Deactivated inside onActivate: the way out has run, nothing enters after it.
+    auto& early = addInactive<Hooked>("A");
+    early.deactivateSelfOnActivate = true;
+    early.object().setActive(true);
+    EXPECT_EQ(take(), (Events{"A.create", "A.activate", "A.leave", "A.deactivate"}));
+
+    // Deactivated by one of its own hooks: the later hooks do not enter.
+    auto& mid = addInactive<HookedDerived>("B");
+    mid.deactivateSelfOnEnter = true;
+    mid.object().setActive(true);
+    EXPECT_EQ(take(),
+              (Events{"B.create", "B.activate", "B.enter", "B.enter own", "B.leave own", "B.leave", "B.deactivate"}));
 }
 
 }  // namespace

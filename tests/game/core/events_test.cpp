@@ -3,6 +3,8 @@
 // and subscriptions changed while a raise runs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,14 +39,31 @@ public:
     void onDeactivate() override { EventSystem::StopListening(EventKey::PlayerDestroy, this, &Ear::OnPlain); }
 };
 
+// Declares its subscriptions with its class; the engine keeps them.
+class DeclaredEar : public Ear {
+public:
+    bool deaf = false;
+};
+INK_COMPONENT_AS(DeclaredEar, EventsDeclaredEar, "EventsDeclaredEar") {
+    listen(c, EventKey::PlayerDestroy, &Ear::OnPlain);
+    listen(c, EventKey::GameOver, &Ear::OnString, [](const DeclaredEar& e) { return !e.deaf; });
+}
+
+class DerivedEar : public DeclaredEar {};
+INK_COMPONENT_AS(DerivedEar, EventsDerivedEar, "EventsDerivedEar") {
+    c.base<DeclaredEar>();
+    listen(c, EventKey::PlayerDestroy, &Ear::OnOther);
+}
+
 constexpr const char* kBusScene = R"({"objects": [{"name": "Bus", "components": [{"type": "EventSystem"}]}]})";
 constexpr const char* kNoPlainListeners = "Ну ты мудила, вызвал событие, а подписчиков на него нет...";
 constexpr const char* kNoParamListeners = "Ну ты еблан, нет же подписчиков на событие - ";
 
 class Events : public ink::test::SceneFixture {
 protected:
-    Ear& ear(const std::string& label) {
-        Ear& e = scene().createObject(label).add<Ear>();
+    template <class T = Ear>
+    T& ear(const std::string& label) {
+        T& e = scene().createObject(label).add<T>();
         e.trace = &trace;
         e.label = label;
         return e;
@@ -153,6 +172,117 @@ TEST_F(Events, ListenerReactivatedIsRegisteredOnce) {
     o.setActive(true);
     EventSystem::TriggerEvent(EventKey::PlayerDestroy);
     EXPECT_EQ(trace, (Trace{"P plain"}));
+}
+
+// Subscriptions declared with the class ---------------------------------------
+
+TEST_F(Events, DeclaredListenersAreCalledInActivationOrderLikeHandMadeOnes) {
+    loadSceneJson(kBusScene);
+    DeclaredEar& a = ear<DeclaredEar>("A");
+    ear<ActiveEar>("B");
+    DeclaredEar& c = ear<DeclaredEar>("C");
+    auto raise = [&] {
+        trace.clear();
+        EventSystem::TriggerEvent(EventKey::PlayerDestroy);
+        return trace;
+    };
+    EXPECT_EQ(raise(), (Trace{"A plain", "B plain", "C plain"}));
+
+    // Reactivated: to the end of the list, once.
+    a.object().setActive(false);
+    EXPECT_EQ(raise(), (Trace{"B plain", "C plain"}));
+    a.object().setActive(true);
+    a.object().setActive(false);
+    a.object().setActive(true);
+    EXPECT_EQ(raise(), (Trace{"B plain", "C plain", "A plain"}));
+    c.setEnabled(false);
+    EXPECT_EQ(raise(), (Trace{"B plain", "A plain"}));
+    ink::destroy(a.object());
+    frames(1);
+    EXPECT_EQ(raise(), (Trace{"B plain"}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(Events, ConditionOfADeclaredListenerIsAskedAtActivationOnly) {
+    loadSceneJson(kBusScene);
+    DeclaredEar& e = ear<DeclaredEar>("E");
+    ink::Object& o = e.object();
+    o.setActive(false);
+    e.deaf = true;
+    o.setActive(true);
+    // Deaf when it came in: it does not hear, even once it no longer is.
+    e.deaf = false;
+    EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "1");
+    EventSystem::TriggerEvent(EventKey::PlayerDestroy);
+    EXPECT_EQ(trace, (Trace{"E plain"}));
+
+    // Heard when it came in: it hears until it leaves, deaf or not.
+    o.setActive(false);
+    o.setActive(true);
+    e.deaf = true;
+    EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "2");
+    o.setActive(false);
+    EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "3");
+    EXPECT_EQ(trace, (Trace{"E plain", "E string 2"}));
+}
+
+TEST_F(Events, DerivedClassJoinsAfterItsBaseAndLeavesWithIt) {
+    loadSceneJson(kBusScene);
+    ink::Object& o = ear<DerivedEar>("D").object();
+    EventSystem::TriggerEvent(EventKey::PlayerDestroy);
+    EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "x");
+    EXPECT_EQ(trace, (Trace{"D plain", "D other", "D string x"}));
+    trace.clear();
+    o.setActive(false);
+    EventSystem::TriggerEvent(EventKey::PlayerDestroy);
+    EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "y");
+    EXPECT_TRUE(trace.empty());
+}
+
+// Receivers held by weak reference ---------------------------------------------
+
+TEST_F(Events, ReceiverDestroyedWithoutLeavingIsSkipped) {
+    loadSceneJson(kBusScene);
+    Ear& gone = ear("Gone");
+    Ear& stays = ear("Stays");
+    for (Ear* e : {&gone, &stays}) {
+        EventSystem::StartListening(EventKey::DamageOnPlayer, e, &Ear::OnFloat);
+        EventSystem::StartListening(EventKey::StartGame, e, &Ear::OnPlain);
+    }
+    ink::destroy(gone.object());
+    frames(1);
+    EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, 4.0f);
+    EventSystem::TriggerEvent(EventKey::StartGame);
+    EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, 5.0f);
+    EXPECT_EQ(trace, (Trace{"Stays float 4", "Stays plain", "Stays float 5"}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(EventCallback, MatchesAndCallsItsOwnReceiverOnlyWhileItLives) {
+    struct Plain : ink::Handled {
+        int calls = 0;
+        int others = 0;
+        void hit() { ++calls; }
+        void other() { ++others; }
+    };
+    auto first = std::make_unique<Plain>();
+    auto second = std::make_unique<Plain>();
+    const Callback<> hit(first.get(), &Plain::hit);
+    EXPECT_TRUE(hit == Callback<>(first.get(), &Plain::hit));
+    EXPECT_FALSE(hit == Callback<>(second.get(), &Plain::hit));
+    EXPECT_FALSE(hit == Callback<>(first.get(), &Plain::other));
+    EXPECT_TRUE(hit());
+    EXPECT_EQ(first->calls, 1);
+
+    // The handle table hands the freed slot to the next receiver made.
+    const std::uint32_t slot = first->handleIndex();
+    first.reset();
+    auto heir = std::make_unique<Plain>();
+    ASSERT_EQ(heir->handleIndex(), slot);
+    EXPECT_TRUE(static_cast<bool>(hit));  // still set...
+    EXPECT_FALSE(hit());                  // ...but calls nobody
+    EXPECT_EQ(heir->calls, 0);
+    EXPECT_FALSE(hit == Callback<>(heir.get(), &Plain::hit));
 }
 
 // Lookup of the scene's bus --------------------------------------------------

@@ -359,6 +359,20 @@ TEST_F(Enemies, AKillingBlowDiesIntoARagdoll) {
     EXPECT_EQ(log.errors(), 0u);
 }
 
+TEST_F(Enemies, TheEndOfTheGameReachesTheLivingAndTheJustDeadButNoCopyOfTheDead) {
+    Enemy& alive = spawn("Enemy1", {5, 0, 0});
+    Enemy& dying = spawn("Enemy1", {8, 0, 0});
+    dying.Destroy({});
+    // Copied in the frame it died, before its components go: the copy comes up dead.
+    Enemy* twin = scene().instantiate(dying.object(), {12, 0, 0}, {}).get<Enemy>();
+    ASSERT_NE(twin, nullptr);
+    ASSERT_TRUE(twin->isDead());
+    EventSystem::TriggerEvent(EventKey::GameOver);
+    EXPECT_TRUE(alive.isAsleep());
+    EXPECT_TRUE(dying.isAsleep()) << "it listens until its component goes at the end of the frame";
+    EXPECT_FALSE(twin->isAsleep()) << "a copy that came up dead never listened";
+}
+
 TEST_F(Enemies, StunSleepsLabelsAndEnds) {
     Enemy& e = spawn("Enemy1", {-5, 0, 0});
     hit(e, "Spell", /*stunning=*/true);

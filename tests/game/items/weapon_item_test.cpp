@@ -18,8 +18,8 @@ protected:
     Items::Weapon& blade() { return *asset<Items::Weapon, Item>("Blade"); }
     ink::SettingsStore& store() { return ink::settings(); }
 
-    // Counts the evolutions the item reports.
-    struct Witness {
+    // Counts the evolutions the item reports; Handled, as a callback's receiver is.
+    struct Witness : ink::Handled {
         std::vector<int> stages;
         void evolved(Items::Weapon* w) { stages.push_back(w->evolutionLvl); }
     } witness;

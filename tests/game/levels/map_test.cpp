@@ -24,7 +24,8 @@ using levels_test::textAt;
 using levels_test::uiChild;
 
 // Hears both forms of GameOver, in the order they come.
-struct GameOverRecorder {
+// Handled: the bus holds its listeners by weak reference.
+struct GameOverRecorder : ink::Handled {
     std::vector<std::string> heard;
     void plain() { heard.push_back("<no payload>"); }
     void message(const std::string& m) { heard.push_back(m); }
