@@ -78,82 +78,79 @@ void AnimationModule::animate(float seconds) {
 
 // ---------------------------------------------------------------- animator
 
-Animator::Animator(const Animator& other)
-    : Component(other), controller(other.controller), applyRootMotion(other.applyRootMotion), speed(other.speed) {}
-
 Animator::~Animator() {
-    if (registered_)
+    if (run_.registered)
         if (Engine* e = Engine::currentOrNull())
             if (auto* m = e->module<AnimationModule>()) m->remove(*this);
 }
 
 void Animator::onActivate() {
-    if (!registered_) {
+    if (!run_.registered) {
         AnimationModule::of(scene()->engine()).add(*this);
-        registered_ = true;
+        run_.registered = true;
     }
     // Re-enabled Animators start over from the default state, as they do
     // when first run.
-    synced_ = nullptr;
+    run_.synced = nullptr;
     syncController();
 }
 
 void Animator::onDeactivate() {
-    if (registered_) {
+    if (run_.registered) {
         if (auto* m = scene()->engine().module<AnimationModule>()) m->remove(*this);
-        registered_ = false;
+        run_.registered = false;
     }
 }
 
 void Animator::setController(RuntimeController* c) {
-    if (graph_ && current_.state >= 0) {
-        callExit(current_.state);
-        if (blending_) callExit(next_.state);
+    if (run_.graph && run_.current.state >= 0) {
+        callExit(run_.current.state);
+        if (run_.blending) callExit(run_.next.state);
     }
     controller = c;
-    synced_ = nullptr;
-    graph_ = nullptr;
+    run_.synced = nullptr;
+    run_.graph = nullptr;
     syncController();
 }
 
 void Animator::syncController() {
-    if (synced_ == controller && (!controller || syncedVersion_ == controller->version())) return;
+    if (run_.synced == controller && (!controller || run_.syncedVersion == controller->version())) return;
     const AnimatorController* g = controller ? controller->graph() : nullptr;
-    clipCache_.clear();
-    const bool sameGraph = synced_ && g == graph_;
-    synced_ = controller;
-    syncedVersion_ = controller ? controller->version() : 0;
+    run_.clipCache.clear();
+    const bool sameGraph = run_.synced && g == run_.graph;
+    run_.synced = controller;
+    run_.syncedVersion = controller ? controller->version() : 0;
     if (!sameGraph) {
-        graph_ = g;
+        run_.graph = g;
         resetParameters();
         enterDefault();
     }
     // Bind every clip the controller can play now, so that entering a state
     // for the first time in the middle of a fight allocates nothing.
-    if (graph_)
-        for (const AnimatorState& st : graph_->states)
+    if (run_.graph)
+        for (const AnimatorState& st : run_.graph->states)
             for (const BlendChild& child : st.clips)
                 if (const AnimationClip* clip = clipOf(child)) cacheFor(clip);
 }
 
 void Animator::resetParameters() {
-    params_.clear();
-    if (!graph_) return;
-    for (const AnimatorParameter& p : graph_->parameters) params_.push_back(p.defaultValue);
+    run_.params.clear();
+    if (!run_.graph) return;
+    for (const AnimatorParameter& p : run_.graph->parameters) run_.params.push_back(p.defaultValue);
 }
 
 void Animator::enterDefault() {
-    blending_ = false;
-    next_ = {};
-    current_ = {};
-    if (!graph_ || graph_->states.empty()) return;
-    current_.state = graph_->defaultState;
-    callEnter(current_.state);
+    run_.blending = false;
+    run_.next = {};
+    run_.current = {};
+    if (!run_.graph || run_.graph->states.empty()) return;
+    run_.current.state = run_.graph->defaultState;
+    callEnter(run_.current.state);
 }
 
 const AnimatorState* Animator::stateAt(int index) const {
-    if (!graph_ || index < 0 || index >= static_cast<int>(graph_->states.size())) return nullptr;
-    return &graph_->states[static_cast<std::size_t>(index)];
+    if (!run_.graph || index < 0 || index >= static_cast<int>(run_.graph->states.size())) return nullptr;
+    return &run_.graph->states[static_cast<std::size_t>(index)];
 }
 
 void Animator::warnOnce(const std::string& message) const {
@@ -163,8 +160,8 @@ void Animator::warnOnce(const std::string& message) const {
 }
 
 int Animator::parameterIndex(std::string_view name, ParameterType type) const {
-    const int i = graph_ ? graph_->findParameter(name) : -1;
-    if (i < 0 || graph_->parameters[static_cast<std::size_t>(i)].type != type) {
+    const int i = run_.graph ? run_.graph->findParameter(name) : -1;
+    if (i < 0 || run_.graph->parameters[static_cast<std::size_t>(i)].type != type) {
         if (controller)
             warnOnce("Animator on '" + object().path() + "': controller '" + controller->name() +
                      "' has no parameter '" + std::string(name) + "' of that kind");
@@ -174,77 +171,77 @@ int Animator::parameterIndex(std::string_view name, ParameterType type) const {
 }
 
 void Animator::setBool(std::string_view name, bool value) {
-    if (int i = parameterIndex(name, ParameterType::Bool); i >= 0) params_[static_cast<std::size_t>(i)] = value;
+    if (int i = parameterIndex(name, ParameterType::Bool); i >= 0) run_.params[static_cast<std::size_t>(i)] = value;
 }
 void Animator::setFloat(std::string_view name, float value) {
-    if (int i = parameterIndex(name, ParameterType::Float); i >= 0) params_[static_cast<std::size_t>(i)] = value;
+    if (int i = parameterIndex(name, ParameterType::Float); i >= 0) run_.params[static_cast<std::size_t>(i)] = value;
 }
 void Animator::setTrigger(std::string_view name) {
-    if (int i = parameterIndex(name, ParameterType::Trigger); i >= 0) params_[static_cast<std::size_t>(i)] = 1;
+    if (int i = parameterIndex(name, ParameterType::Trigger); i >= 0) run_.params[static_cast<std::size_t>(i)] = 1;
 }
 void Animator::resetTrigger(std::string_view name) {
-    if (int i = parameterIndex(name, ParameterType::Trigger); i >= 0) params_[static_cast<std::size_t>(i)] = 0;
+    if (int i = parameterIndex(name, ParameterType::Trigger); i >= 0) run_.params[static_cast<std::size_t>(i)] = 0;
 }
 bool Animator::getBool(std::string_view name) const {
     const int i = parameterIndex(name, ParameterType::Bool);
-    return i >= 0 && params_[static_cast<std::size_t>(i)] > 0.5f;
+    return i >= 0 && run_.params[static_cast<std::size_t>(i)] > 0.5f;
 }
 float Animator::getFloat(std::string_view name) const {
     const int i = parameterIndex(name, ParameterType::Float);
-    return i >= 0 ? params_[static_cast<std::size_t>(i)] : 0.0f;
+    return i >= 0 ? run_.params[static_cast<std::size_t>(i)] : 0.0f;
 }
-bool Animator::hasParameter(std::string_view name) const { return graph_ && graph_->findParameter(name) >= 0; }
+bool Animator::hasParameter(std::string_view name) const { return run_.graph && run_.graph->findParameter(name) >= 0; }
 
 bool Animator::play(std::string_view state, float normalizedTime) {
-    const int i = graph_ ? graph_->findState(state) : -1;
+    const int i = run_.graph ? run_.graph->findState(state) : -1;
     if (i < 0) {
         log::error("Animator on '" + object().path() + "': no state named '" + std::string(state) + "'");
         return false;
     }
-    return play(graph_->states[static_cast<std::size_t>(i)].hash, normalizedTime);
+    return play(run_.graph->states[static_cast<std::size_t>(i)].hash, normalizedTime);
 }
 
 bool Animator::play(int stateHash, float normalizedTime) {
     syncController();
-    const int i = graph_ ? graph_->findStateByHash(stateHash) : -1;
+    const int i = run_.graph ? run_.graph->findStateByHash(stateHash) : -1;
     if (i < 0) {
         log::error("Animator on '" + object().path() + "': no state with hash " + std::to_string(stateHash));
         return false;
     }
-    if (current_.state >= 0) callExit(current_.state);
-    if (blending_) callExit(next_.state);
-    blending_ = false;
-    next_ = {};
-    current_ = {i, normalizedTime, normalizedTime, true};
+    if (run_.current.state >= 0) callExit(run_.current.state);
+    if (run_.blending) callExit(run_.next.state);
+    run_.blending = false;
+    run_.next = {};
+    run_.current = {i, normalizedTime, normalizedTime, true};
     callEnter(i);
     return true;
 }
 
 bool Animator::crossFade(std::string_view state, float duration) {
     syncController();
-    const int i = graph_ ? graph_->findState(state) : -1;
+    const int i = run_.graph ? run_.graph->findState(state) : -1;
     if (i < 0) {
         log::error("Animator on '" + object().path() + "': no state named '" + std::string(state) + "'");
         return false;
     }
-    if (blending_) finishBlend();
+    if (run_.blending) finishBlend();
     begin(i, duration, 0);
     return true;
 }
 
 int Animator::currentStateHash() const {
-    const AnimatorState* s = stateAt(current_.state);
+    const AnimatorState* s = stateAt(run_.current.state);
     return s ? s->hash : 0;
 }
 
 const std::string& Animator::currentStateName() const {
     static const std::string kNone;
-    const AnimatorState* s = stateAt(current_.state);
+    const AnimatorState* s = stateAt(run_.current.state);
     return s ? s->name : kNone;
 }
 
 int Animator::nextStateHash() const {
-    const AnimatorState* s = blending_ ? stateAt(next_.state) : nullptr;
+    const AnimatorState* s = run_.blending ? stateAt(run_.next.state) : nullptr;
     return s ? s->hash : 0;
 }
 
@@ -254,7 +251,7 @@ const AnimationClip* Animator::clipOf(const BlendChild& child) const {
 
 std::vector<const AnimationClip*> Animator::currentClips() const {
     std::vector<const AnimationClip*> out;
-    if (const AnimatorState* s = stateAt(current_.state))
+    if (const AnimatorState* s = stateAt(run_.current.state))
         for (const BlendChild& c : s->clips)
             if (const AnimationClip* clip = clipOf(c)) out.push_back(clip);
     return out;
@@ -273,7 +270,7 @@ void Animator::blendWeights(const AnimatorState& s, std::vector<float>& out) con
         out[0] = 1;
         return;
     }
-    const float v = params_[static_cast<std::size_t>(s.blendParameter)];
+    const float v = run_.params[static_cast<std::size_t>(s.blendParameter)];
     if (v <= s.clips.front().threshold) {
         out.front() = 1;
         return;
@@ -327,8 +324,9 @@ void Animator::collectEvents(const Playing& p) {
     // blended with a run does not step twice.
     std::size_t heaviest = 0;
     if (s->clips.size() > 1) {
-        blendWeights(*s, weights_);
-        heaviest = static_cast<std::size_t>(std::max_element(weights_.begin(), weights_.end()) - weights_.begin());
+        blendWeights(*s, run_.weights);
+        const std::vector<float>& w = run_.weights;
+        heaviest = static_cast<std::size_t>(std::max_element(w.begin(), w.end()) - w.begin());
     }
     const AnimationClip* clip = clipOf(s->clips[heaviest]);
     if (!clip || clip->events.empty()) return;
@@ -345,15 +343,15 @@ void Animator::collectEvents(const Playing& p) {
             const float at = static_cast<float>(k) + e.time / clip->length;
             const bool after = p.fresh ? at >= lo : at > lo;
             if (after && at <= hi) {
-                dueEvents_.push_back(&e);
-                dueClips_.push_back(clip);
+                run_.dueEvents.push_back(&e);
+                run_.dueClips.push_back(clip);
             }
         }
 }
 
 bool Animator::conditionsHold(const AnimatorTransition& t, const Playing& p) const {
     for (const AnimatorCondition& c : t.conditions) {
-        const float v = params_[static_cast<std::size_t>(c.parameter)];
+        const float v = run_.params[static_cast<std::size_t>(c.parameter)];
         switch (c.mode) {
             case AnimatorCondition::Mode::If: if (!(v > 0.5f)) return false; break;
             case AnimatorCondition::Mode::IfNot: if (v > 0.5f) return false; break;
@@ -376,21 +374,21 @@ bool Animator::conditionsHold(const AnimatorTransition& t, const Playing& p) con
 }
 
 bool Animator::tryTransitions() {
-    const AnimatorState* s = stateAt(current_.state);
+    const AnimatorState* s = stateAt(run_.current.state);
     if (!s) return false;
     const AnimatorTransition* chosen = nullptr;
-    for (int ti : graph_->anyStateTransitions) {
-        const AnimatorTransition& t = graph_->transitions[static_cast<std::size_t>(ti)];
-        if (t.to == current_.state && !t.canTransitionToSelf) continue;
-        if (conditionsHold(t, current_)) {
+    for (int ti : run_.graph->anyStateTransitions) {
+        const AnimatorTransition& t = run_.graph->transitions[static_cast<std::size_t>(ti)];
+        if (t.to == run_.current.state && !t.canTransitionToSelf) continue;
+        if (conditionsHold(t, run_.current)) {
             chosen = &t;
             break;
         }
     }
     if (!chosen)
         for (int ti : s->transitions) {
-            const AnimatorTransition& t = graph_->transitions[static_cast<std::size_t>(ti)];
-            if (conditionsHold(t, current_)) {
+            const AnimatorTransition& t = run_.graph->transitions[static_cast<std::size_t>(ti)];
+            if (conditionsHold(t, run_.current)) {
                 chosen = &t;
                 break;
             }
@@ -398,32 +396,32 @@ bool Animator::tryTransitions() {
     if (!chosen) return false;
     // A transition uses up the triggers it tested; others stay set.
     for (const AnimatorCondition& c : chosen->conditions)
-        if (graph_->parameters[static_cast<std::size_t>(c.parameter)].type == ParameterType::Trigger)
-            params_[static_cast<std::size_t>(c.parameter)] = 0;
+        if (run_.graph->parameters[static_cast<std::size_t>(c.parameter)].type == ParameterType::Trigger)
+            run_.params[static_cast<std::size_t>(c.parameter)] = 0;
     begin(chosen->to, chosen->duration, chosen->offset);
     return true;
 }
 
 void Animator::begin(int state, float duration, float offset) {
     if (duration <= 0) {
-        callExit(current_.state);
-        current_ = {state, offset, offset, true};
+        callExit(run_.current.state);
+        run_.current = {state, offset, offset, true};
         callEnter(state);
         return;
     }
-    next_ = {state, offset, offset, true};
-    blending_ = true;
-    blendElapsed_ = 0;
-    blendDuration_ = duration;
+    run_.next = {state, offset, offset, true};
+    run_.blending = true;
+    run_.blendElapsed = 0;
+    run_.blendDuration = duration;
     callEnter(state);
 }
 
 void Animator::finishBlend() {
-    if (!blending_) return;
-    blending_ = false;
-    const int left = current_.state;
-    current_ = next_;
-    next_ = {};
+    if (!run_.blending) return;
+    run_.blending = false;
+    const int left = run_.current.state;
+    run_.current = run_.next;
+    run_.next = {};
     callExit(left);
 }
 
@@ -438,13 +436,13 @@ void Animator::callExit(int state) {
 }
 
 Animator::ClipCache& Animator::cacheFor(const AnimationClip* clip) {
-    auto it = clipCache_.find(clip);
-    if (it != clipCache_.end()) return it->second;
+    auto it = run_.clipCache.find(clip);
+    if (it != run_.clipCache.end()) return it->second;
     ClipCache cache;
     cache.bindings.reserve(clip->curves.size());
     for (std::size_t i = 0; i < clip->curves.size(); ++i)
         cache.bindings.push_back(static_cast<int>(i) == clip->rootMotionCurve ? -1 : bindingFor(clip->curves[i]));
-    return clipCache_.emplace(clip, std::move(cache)).first->second;
+    return run_.clipCache.emplace(clip, std::move(cache)).first->second;
 }
 
 int Animator::bindingFor(const AnimationCurve& curve) {
@@ -454,15 +452,15 @@ int Animator::bindingFor(const AnimationCurve& curve) {
     key += curve.component;
     key += '\x1f';
     key += curve.field;
-    if (auto it = bindingIndex_.find(key); it != bindingIndex_.end()) return it->second;
+    if (auto it = run_.bindingIndex.find(key); it != run_.bindingIndex.end()) return it->second;
     Binding b;
     b.path = curve.path;
     b.property = curve.property;
     b.component = curve.component;
     b.field = curve.field;
-    bindings_.push_back(std::move(b));
-    const int index = static_cast<int>(bindings_.size()) - 1;
-    bindingIndex_.emplace(std::move(key), index);
+    run_.bindings.push_back(std::move(b));
+    const int index = static_cast<int>(run_.bindings.size()) - 1;
+    run_.bindingIndex.emplace(std::move(key), index);
     return index;
 }
 
@@ -500,9 +498,9 @@ bool Animator::resolve(Binding& b) {
 void Animator::pose(const Playing& p, float weight) {
     const AnimatorState* s = stateAt(p.state);
     if (!s || weight <= 0) return;
-    blendWeights(*s, weights_);
+    blendWeights(*s, run_.weights);
     for (std::size_t ci = 0; ci < s->clips.size(); ++ci) {
-        const float w = weight * weights_[ci];
+        const float w = weight * run_.weights[ci];
         if (w <= 0) continue;
         const AnimationClip* clip = clipOf(s->clips[ci]);
         if (!clip) continue;
@@ -512,7 +510,7 @@ void Animator::pose(const Playing& p, float weight) {
         for (std::size_t i = 0; i < clip->curves.size(); ++i) {
             const int bi = cache.bindings[i];
             if (bi < 0) continue;
-            Binding& b = bindings_[static_cast<std::size_t>(bi)];
+            Binding& b = run_.bindings[static_cast<std::size_t>(bi)];
             const AnimationCurve& curve = clip->curves[i];
             Vec2 v = curve.evaluate(t);
             if (!b.touched) {
@@ -520,7 +518,7 @@ void Animator::pose(const Playing& p, float weight) {
                 b.sum = {};
                 b.weight = 0;
                 b.bestWeight = -1;
-                touched_.push_back(bi);
+                run_.touched.push_back(bi);
             }
             if (curve.property == CurveProperty::Rotation && b.weight > 0) {
                 // Angles blend along the short way round from the first one.
@@ -538,8 +536,8 @@ void Animator::pose(const Playing& p, float weight) {
 }
 
 void Animator::applyPose() {
-    for (int bi : touched_) {
-        Binding& b = bindings_[static_cast<std::size_t>(bi)];
+    for (int bi : run_.touched) {
+        Binding& b = run_.bindings[static_cast<std::size_t>(bi)];
         b.touched = false;
         if (!resolve(b)) continue;
         Object& o = *b.target;
@@ -600,17 +598,17 @@ void Animator::applyPose() {
             }
         }
     }
-    touched_.clear();
+    run_.touched.clear();
 }
 
 void Animator::moveByRoot(const Playing& p, float weight) {
     const AnimatorState* s = stateAt(p.state);
     if (!s || weight <= 0) return;
-    blendWeights(*s, weights_);
+    blendWeights(*s, run_.weights);
     Vec2 delta{};
     for (std::size_t ci = 0; ci < s->clips.size(); ++ci) {
         const AnimationClip* clip = clipOf(s->clips[ci]);
-        if (!clip || clip->rootMotionCurve < 0 || weights_[ci] <= 0) continue;
+        if (!clip || clip->rootMotionCurve < 0 || run_.weights[ci] <= 0) continue;
         const AnimationCurve& c = clip->curves[static_cast<std::size_t>(clip->rootMotionCurve)];
         auto at = [&](float loops) {
             const float l = clip->loop ? loops - std::floor(loops) : std::min(std::max(loops, 0.0f), 1.0f);
@@ -626,7 +624,7 @@ void Animator::moveByRoot(const Playing& p, float weight) {
         } else {
             d = at(p.time) - at(p.previous);
         }
-        delta += d * (weight * weights_[ci]);
+        delta += d * (weight * run_.weights[ci]);
     }
     if (delta.x == 0 && delta.y == 0) return;
     // The curve is in the object's own frame: a figure turned round walks
@@ -636,18 +634,18 @@ void Animator::moveByRoot(const Playing& p, float weight) {
 }
 
 void Animator::fireEvents() {
-    if (dueEvents_.empty()) return;
+    if (run_.dueEvents.empty()) return;
     // Handlers may change the animator or its object: work from copies.
     std::vector<const AnimationEvent*> events;
     std::vector<const AnimationClip*> clips;
-    events.swap(dueEvents_);
-    clips.swap(dueClips_);
+    events.swap(run_.dueEvents);
+    clips.swap(run_.dueClips);
     for (std::size_t ei = 0; ei < events.size(); ++ei) {
         const AnimationEvent& e = *events[ei];
-        receivers_.clear();
+        run_.receivers.clear();
         for (const auto& c : object().components())
-            if (c->info() && c->info()->op(e.op)) receivers_.push_back(c.get());
-        if (receivers_.empty()) {
+            if (c->info() && c->info()->op(e.op)) run_.receivers.push_back(c.get());
+        if (run_.receivers.empty()) {
             warnOnce("animation event '" + e.op + "' of clip '" + clips[ei]->name() + "' has no receiver on '" +
                      object().path() + "'");
             continue;
@@ -660,37 +658,37 @@ void Animator::fireEvents() {
             case 4: arg = OpArg::ofObject(e.object); break;
             default: break;
         }
-        const std::vector<Component*> targets = receivers_;
+        const std::vector<Component*> targets = run_.receivers;
         for (Component* c : targets) c->invoke(e.op, arg);
     }
     events.clear();
     clips.clear();
-    if (dueEvents_.empty()) {
-        dueEvents_.swap(events);
-        dueClips_.swap(clips);
+    if (run_.dueEvents.empty()) {
+        run_.dueEvents.swap(events);
+        run_.dueClips.swap(clips);
     }
 }
 
 void Animator::update(float seconds) {
     syncController();
-    if (!graph_ || current_.state < 0) return;
+    if (!run_.graph || run_.current.state < 0) return;
     const float dt = seconds * speed;
 
-    advance(current_, dt);
-    if (blending_) {
-        advance(next_, dt);
-        blendElapsed_ += dt;
-        if (blendElapsed_ >= blendDuration_) finishBlend();
+    advance(run_.current, dt);
+    if (run_.blending) {
+        advance(run_.next, dt);
+        run_.blendElapsed += dt;
+        if (run_.blendElapsed >= run_.blendDuration) finishBlend();
     }
-    if (!blending_) tryTransitions();
+    if (!run_.blending) tryTransitions();
 
-    const float nextWeight = blending_ ? std::min(1.0f, blendElapsed_ / blendDuration_) : 0.0f;
-    pose(current_, 1 - nextWeight);
-    if (blending_) pose(next_, nextWeight);
+    const float nextWeight = run_.blending ? std::min(1.0f, run_.blendElapsed / run_.blendDuration) : 0.0f;
+    pose(run_.current, 1 - nextWeight);
+    if (run_.blending) pose(run_.next, nextWeight);
     applyPose();
     if (applyRootMotion) {
-        moveByRoot(current_, 1 - nextWeight);
-        if (blending_) moveByRoot(next_, nextWeight);
+        moveByRoot(run_.current, 1 - nextWeight);
+        if (run_.blending) moveByRoot(run_.next, nextWeight);
     }
     fireEvents();
 }
