@@ -41,6 +41,7 @@ struct ColorRange {
 struct ParticleBurst {
     float time = 0;
     int count = 10;
+    bool operator==(const ParticleBurst&) const = default;
 };
 
 struct Particle {
