@@ -116,7 +116,7 @@ void ColdWeapon::CheckAttack() {
     if (!a) return;
     const ink::AnimationClip* clip = firstClip(*a);
     if (!clip) return;
-    const std::size_t at = clip->name().find("Atack_3");
+    const std::size_t at = clip->name().find("Atack_3");  // spelling kept: the clips' own names
     if (at != std::string::npos && at > 0) {
         if (FinishingSystem::enableStunningAttack) stunningAttack = true;
     } else {
