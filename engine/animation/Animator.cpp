@@ -1,45 +1,16 @@
+// The Animator component's life: its registration with the animation
+// module, activation, controller swaps and the order of one update. The
+// state machine (AnimatorStateMachine.cpp) and the pose binding and events
+// (AnimatorPose.cpp) have files of their own.
 #include "engine/animation/Animator.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "engine/content/Data.h"
-#include "engine/content/LoadContext.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 
 namespace ink {
-namespace {
-
-// A frame that steps over more loops than this fires each event this many
-// times at most; beyond it the events would be a flood, not a rhythm.
-constexpr int kMaxLoopsPerStep = 4;
-
-bool endsWith(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-void switchByClassName(Object& o, bool enabled) {
-    for (const auto& c : o.components())
-        for (const ComponentInfo* info = c->info(); info; info = info->base())
-            if (endsWith(info->name, "Collider")) {
-                c->setEnabled(enabled);
-                break;
-            }
-}
-
-ColliderSwitch g_colliderSwitch = &switchByClassName;
-
-float wrapDegrees(float d) {
-    d = std::fmod(d + 180.0f, 360.0f);
-    if (d < 0) d += 360.0f;
-    return d - 180.0f;
-}
-
-}  // namespace
-
-void setColliderSwitch(ColliderSwitch fn) { g_colliderSwitch = fn ? fn : &switchByClassName; }
 
 // ---------------------------------------------------------------- module
 
@@ -78,82 +49,39 @@ void AnimationModule::animate(float seconds) {
 
 // ---------------------------------------------------------------- animator
 
-Animator::Animator(const Animator& other)
-    : Component(other), controller(other.controller), applyRootMotion(other.applyRootMotion), speed(other.speed) {}
-
 Animator::~Animator() {
-    if (registered_)
+    if (run_.registered)
         if (Engine* e = Engine::currentOrNull())
             if (auto* m = e->module<AnimationModule>()) m->remove(*this);
 }
 
 void Animator::onActivate() {
-    if (!registered_) {
+    if (!run_.registered) {
         AnimationModule::of(scene()->engine()).add(*this);
-        registered_ = true;
+        run_.registered = true;
     }
     // Re-enabled Animators start over from the default state, as they do
     // when first run.
-    synced_ = nullptr;
+    run_.synced = nullptr;
     syncController();
 }
 
 void Animator::onDeactivate() {
-    if (registered_) {
+    if (run_.registered) {
         if (auto* m = scene()->engine().module<AnimationModule>()) m->remove(*this);
-        registered_ = false;
+        run_.registered = false;
     }
 }
 
 void Animator::setController(RuntimeController* c) {
-    if (graph_ && current_.state >= 0) {
-        callExit(current_.state);
-        if (blending_) callExit(next_.state);
+    if (run_.graph && run_.current.state >= 0) {
+        callExit(run_.current.state);
+        if (run_.blending) callExit(run_.next.state);
     }
     controller = c;
-    synced_ = nullptr;
-    graph_ = nullptr;
+    run_.synced = nullptr;
+    run_.graph = nullptr;
     syncController();
-}
-
-void Animator::syncController() {
-    if (synced_ == controller && (!controller || syncedVersion_ == controller->version())) return;
-    const AnimatorController* g = controller ? controller->graph() : nullptr;
-    clipCache_.clear();
-    const bool sameGraph = synced_ && g == graph_;
-    synced_ = controller;
-    syncedVersion_ = controller ? controller->version() : 0;
-    if (!sameGraph) {
-        graph_ = g;
-        resetParameters();
-        enterDefault();
-    }
-    // Bind every clip the controller can play now, so that entering a state
-    // for the first time in the middle of a fight allocates nothing.
-    if (graph_)
-        for (const AnimatorState& st : graph_->states)
-            for (const BlendChild& child : st.clips)
-                if (const AnimationClip* clip = clipOf(child)) cacheFor(clip);
-}
-
-void Animator::resetParameters() {
-    params_.clear();
-    if (!graph_) return;
-    for (const AnimatorParameter& p : graph_->parameters) params_.push_back(p.defaultValue);
-}
-
-void Animator::enterDefault() {
-    blending_ = false;
-    next_ = {};
-    current_ = {};
-    if (!graph_ || graph_->states.empty()) return;
-    current_.state = graph_->defaultState;
-    callEnter(current_.state);
-}
-
-const AnimatorState* Animator::stateAt(int index) const {
-    if (!graph_ || index < 0 || index >= static_cast<int>(graph_->states.size())) return nullptr;
-    return &graph_->states[static_cast<std::size_t>(index)];
 }
 
 void Animator::warnOnce(const std::string& message) const {
@@ -162,535 +90,26 @@ void Animator::warnOnce(const std::string& message) const {
     log::error(message);
 }
 
-int Animator::parameterIndex(std::string_view name, ParameterType type) const {
-    const int i = graph_ ? graph_->findParameter(name) : -1;
-    if (i < 0 || graph_->parameters[static_cast<std::size_t>(i)].type != type) {
-        if (controller)
-            warnOnce("Animator on '" + object().path() + "': controller '" + controller->name() +
-                     "' has no parameter '" + std::string(name) + "' of that kind");
-        return -1;
-    }
-    return i;
-}
-
-void Animator::setBool(std::string_view name, bool value) {
-    if (int i = parameterIndex(name, ParameterType::Bool); i >= 0) params_[static_cast<std::size_t>(i)] = value;
-}
-void Animator::setFloat(std::string_view name, float value) {
-    if (int i = parameterIndex(name, ParameterType::Float); i >= 0) params_[static_cast<std::size_t>(i)] = value;
-}
-void Animator::setTrigger(std::string_view name) {
-    if (int i = parameterIndex(name, ParameterType::Trigger); i >= 0) params_[static_cast<std::size_t>(i)] = 1;
-}
-void Animator::resetTrigger(std::string_view name) {
-    if (int i = parameterIndex(name, ParameterType::Trigger); i >= 0) params_[static_cast<std::size_t>(i)] = 0;
-}
-bool Animator::getBool(std::string_view name) const {
-    const int i = parameterIndex(name, ParameterType::Bool);
-    return i >= 0 && params_[static_cast<std::size_t>(i)] > 0.5f;
-}
-float Animator::getFloat(std::string_view name) const {
-    const int i = parameterIndex(name, ParameterType::Float);
-    return i >= 0 ? params_[static_cast<std::size_t>(i)] : 0.0f;
-}
-bool Animator::hasParameter(std::string_view name) const { return graph_ && graph_->findParameter(name) >= 0; }
-
-bool Animator::play(std::string_view state, float normalizedTime) {
-    const int i = graph_ ? graph_->findState(state) : -1;
-    if (i < 0) {
-        log::error("Animator on '" + object().path() + "': no state named '" + std::string(state) + "'");
-        return false;
-    }
-    return play(graph_->states[static_cast<std::size_t>(i)].hash, normalizedTime);
-}
-
-bool Animator::play(int stateHash, float normalizedTime) {
-    syncController();
-    const int i = graph_ ? graph_->findStateByHash(stateHash) : -1;
-    if (i < 0) {
-        log::error("Animator on '" + object().path() + "': no state with hash " + std::to_string(stateHash));
-        return false;
-    }
-    if (current_.state >= 0) callExit(current_.state);
-    if (blending_) callExit(next_.state);
-    blending_ = false;
-    next_ = {};
-    current_ = {i, normalizedTime, normalizedTime, true};
-    callEnter(i);
-    return true;
-}
-
-bool Animator::crossFade(std::string_view state, float duration) {
-    syncController();
-    const int i = graph_ ? graph_->findState(state) : -1;
-    if (i < 0) {
-        log::error("Animator on '" + object().path() + "': no state named '" + std::string(state) + "'");
-        return false;
-    }
-    if (blending_) finishBlend();
-    begin(i, duration, 0);
-    return true;
-}
-
-int Animator::currentStateHash() const {
-    const AnimatorState* s = stateAt(current_.state);
-    return s ? s->hash : 0;
-}
-
-const std::string& Animator::currentStateName() const {
-    static const std::string kNone;
-    const AnimatorState* s = stateAt(current_.state);
-    return s ? s->name : kNone;
-}
-
-int Animator::nextStateHash() const {
-    const AnimatorState* s = blending_ ? stateAt(next_.state) : nullptr;
-    return s ? s->hash : 0;
-}
-
-const AnimationClip* Animator::clipOf(const BlendChild& child) const {
-    return controller ? controller->resolve(child.clip) : child.clip;
-}
-
-std::vector<const AnimationClip*> Animator::currentClips() const {
-    std::vector<const AnimationClip*> out;
-    if (const AnimatorState* s = stateAt(current_.state))
-        for (const BlendChild& c : s->clips)
-            if (const AnimationClip* clip = clipOf(c)) out.push_back(clip);
-    return out;
-}
-
-std::vector<std::string> Animator::currentClipNames() const {
-    std::vector<std::string> out;
-    for (const AnimationClip* c : currentClips()) out.push_back(c->name());
-    return out;
-}
-
-void Animator::blendWeights(const AnimatorState& s, std::vector<float>& out) const {
-    out.assign(s.clips.size(), 0.0f);
-    if (s.clips.empty()) return;
-    if (s.clips.size() == 1 || s.blendParameter < 0) {
-        out[0] = 1;
-        return;
-    }
-    const float v = params_[static_cast<std::size_t>(s.blendParameter)];
-    if (v <= s.clips.front().threshold) {
-        out.front() = 1;
-        return;
-    }
-    if (v >= s.clips.back().threshold) {
-        out.back() = 1;
-        return;
-    }
-    for (std::size_t i = 0; i + 1 < s.clips.size(); ++i) {
-        const float a = s.clips[i].threshold, b = s.clips[i + 1].threshold;
-        if (v >= a && v <= b) {
-            const float t = (v - a) / (b - a);
-            out[i] = 1 - t;
-            out[i + 1] = t;
-            return;
-        }
-    }
-}
-
-float Animator::stateLength(const AnimatorState& s) const {
-    if (s.clips.size() == 1) {
-        const AnimationClip* c = clipOf(s.clips[0]);
-        return c ? c->length : 1.0f;
-    }
-    std::vector<float> w;
-    blendWeights(s, w);
-    float len = 0;
-    for (std::size_t i = 0; i < s.clips.size(); ++i)
-        if (const AnimationClip* c = clipOf(s.clips[i])) len += w[i] * c->length;
-    return len > 0 ? len : 1.0f;
-}
-
-bool Animator::stateLoops(const AnimatorState& s) const {
-    const AnimationClip* c = s.clips.empty() ? nullptr : clipOf(s.clips[0]);
-    return c && c->loop;
-}
-
-void Animator::advance(Playing& p, float seconds) {
-    const AnimatorState* s = stateAt(p.state);
-    if (!s) return;
-    p.previous = p.time;
-    p.time += seconds * s->speed / stateLength(*s);
-    collectEvents(p);
-    p.fresh = false;
-}
-
-void Animator::collectEvents(const Playing& p) {
-    const AnimatorState* s = stateAt(p.state);
-    if (!s || s->clips.empty()) return;
-    // In a blend of clips only the heaviest one's events fire, so a walk
-    // blended with a run does not step twice.
-    std::size_t heaviest = 0;
-    if (s->clips.size() > 1) {
-        blendWeights(*s, weights_);
-        heaviest = static_cast<std::size_t>(std::max_element(weights_.begin(), weights_.end()) - weights_.begin());
-    }
-    const AnimationClip* clip = clipOf(s->clips[heaviest]);
-    if (!clip || clip->events.empty()) return;
-    float lo = p.previous, hi = p.time;
-    if (hi < lo) return;
-    if (!clip->loop) {
-        hi = std::min(hi, 1.0f);
-        if (lo > hi || (lo == hi && !p.fresh)) return;
-    }
-    const int firstLoop = clip->loop ? std::max(0, static_cast<int>(std::floor(lo))) : 0;
-    const int lastLoop = clip->loop ? std::min(static_cast<int>(std::floor(hi)), firstLoop + kMaxLoopsPerStep) : 0;
-    for (int k = firstLoop; k <= lastLoop; ++k)
-        for (const AnimationEvent& e : clip->events) {
-            const float at = static_cast<float>(k) + e.time / clip->length;
-            const bool after = p.fresh ? at >= lo : at > lo;
-            if (after && at <= hi) {
-                dueEvents_.push_back(&e);
-                dueClips_.push_back(clip);
-            }
-        }
-}
-
-bool Animator::conditionsHold(const AnimatorTransition& t, const Playing& p) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        const float v = params_[static_cast<std::size_t>(c.parameter)];
-        switch (c.mode) {
-            case AnimatorCondition::Mode::If: if (!(v > 0.5f)) return false; break;
-            case AnimatorCondition::Mode::IfNot: if (v > 0.5f) return false; break;
-            case AnimatorCondition::Mode::Greater: if (!(v > c.threshold)) return false; break;
-            case AnimatorCondition::Mode::Less: if (!(v < c.threshold)) return false; break;
-        }
-    }
-    if (t.hasExitTime) {
-        const AnimatorState* s = stateAt(p.state);
-        if (s && stateLoops(*s) && t.exitTime < 1) {
-            // Each loop passes the exit point once.
-            const float k = std::floor(p.time - t.exitTime);
-            const float at = k + t.exitTime;
-            if (!(at <= p.time && (p.fresh ? at >= p.previous : at > p.previous))) return false;
-        } else if (p.time < t.exitTime) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Animator::tryTransitions() {
-    const AnimatorState* s = stateAt(current_.state);
-    if (!s) return false;
-    const AnimatorTransition* chosen = nullptr;
-    for (int ti : graph_->anyStateTransitions) {
-        const AnimatorTransition& t = graph_->transitions[static_cast<std::size_t>(ti)];
-        if (t.to == current_.state && !t.canTransitionToSelf) continue;
-        if (conditionsHold(t, current_)) {
-            chosen = &t;
-            break;
-        }
-    }
-    if (!chosen)
-        for (int ti : s->transitions) {
-            const AnimatorTransition& t = graph_->transitions[static_cast<std::size_t>(ti)];
-            if (conditionsHold(t, current_)) {
-                chosen = &t;
-                break;
-            }
-        }
-    if (!chosen) return false;
-    // A transition uses up the triggers it tested; others stay set.
-    for (const AnimatorCondition& c : chosen->conditions)
-        if (graph_->parameters[static_cast<std::size_t>(c.parameter)].type == ParameterType::Trigger)
-            params_[static_cast<std::size_t>(c.parameter)] = 0;
-    begin(chosen->to, chosen->duration, chosen->offset);
-    return true;
-}
-
-void Animator::begin(int state, float duration, float offset) {
-    if (duration <= 0) {
-        callExit(current_.state);
-        current_ = {state, offset, offset, true};
-        callEnter(state);
-        return;
-    }
-    next_ = {state, offset, offset, true};
-    blending_ = true;
-    blendElapsed_ = 0;
-    blendDuration_ = duration;
-    callEnter(state);
-}
-
-void Animator::finishBlend() {
-    if (!blending_) return;
-    blending_ = false;
-    const int left = current_.state;
-    current_ = next_;
-    next_ = {};
-    callExit(left);
-}
-
-void Animator::callEnter(int state) {
-    if (const AnimatorState* s = stateAt(state))
-        for (StateBehaviour* b : s->behaviours) b->onEnter(*this, *s);
-}
-
-void Animator::callExit(int state) {
-    if (const AnimatorState* s = stateAt(state))
-        for (StateBehaviour* b : s->behaviours) b->onExit(*this, *s);
-}
-
-Animator::ClipCache& Animator::cacheFor(const AnimationClip* clip) {
-    auto it = clipCache_.find(clip);
-    if (it != clipCache_.end()) return it->second;
-    ClipCache cache;
-    cache.bindings.reserve(clip->curves.size());
-    for (std::size_t i = 0; i < clip->curves.size(); ++i)
-        cache.bindings.push_back(static_cast<int>(i) == clip->rootMotionCurve ? -1 : bindingFor(clip->curves[i]));
-    return clipCache_.emplace(clip, std::move(cache)).first->second;
-}
-
-int Animator::bindingFor(const AnimationCurve& curve) {
-    std::string key = curve.path;
-    key += '\x1f';
-    key += static_cast<char>('0' + static_cast<int>(curve.property));
-    key += curve.component;
-    key += '\x1f';
-    key += curve.field;
-    if (auto it = bindingIndex_.find(key); it != bindingIndex_.end()) return it->second;
-    Binding b;
-    b.path = curve.path;
-    b.property = curve.property;
-    b.component = curve.component;
-    b.field = curve.field;
-    bindings_.push_back(std::move(b));
-    const int index = static_cast<int>(bindings_.size()) - 1;
-    bindingIndex_.emplace(std::move(key), index);
-    return index;
-}
-
-bool Animator::resolve(Binding& b) {
-    if (b.target && (b.property != CurveProperty::Field || b.targetComponent)) return true;
-    // Children may come and go (copies placed under a child, limbs torn
-    // off), so a path that finds nothing is tried again later.
-    Object* o = object().findPath(b.path);
-    b.target = o;
-    b.lastApplied = -1;
-    if (!o) return false;
-    if (b.property == CurveProperty::Field) {
-        b.targetComponent.reset();
-        b.fieldInfo = nullptr;
-        for (const auto& c : o->components()) {
-            for (const ComponentInfo* info = c->info(); info; info = info->base())
-                if (info->name == b.component) {
-                    b.fieldInfo = c->info()->field(b.field);
-                    break;
-                }
-            if (b.fieldInfo) {
-                b.targetComponent = c.get();
-                break;
-            }
-        }
-        if (!b.fieldInfo) {
-            warnOnce("Animator on '" + object().path() + "': no field '" + b.component + "." + b.field + "' at '" +
-                     b.path + "'");
-            return false;
-        }
-    }
-    return true;
-}
-
-void Animator::pose(const Playing& p, float weight) {
-    const AnimatorState* s = stateAt(p.state);
-    if (!s || weight <= 0) return;
-    blendWeights(*s, weights_);
-    for (std::size_t ci = 0; ci < s->clips.size(); ++ci) {
-        const float w = weight * weights_[ci];
-        if (w <= 0) continue;
-        const AnimationClip* clip = clipOf(s->clips[ci]);
-        if (!clip) continue;
-        const float loops = clip->loop ? p.time - std::floor(p.time) : std::min(std::max(p.time, 0.0f), 1.0f);
-        const float t = loops * clip->length;
-        ClipCache& cache = cacheFor(clip);
-        for (std::size_t i = 0; i < clip->curves.size(); ++i) {
-            const int bi = cache.bindings[i];
-            if (bi < 0) continue;
-            Binding& b = bindings_[static_cast<std::size_t>(bi)];
-            const AnimationCurve& curve = clip->curves[i];
-            Vec2 v = curve.evaluate(t);
-            if (!b.touched) {
-                b.touched = true;
-                b.sum = {};
-                b.weight = 0;
-                b.bestWeight = -1;
-                touched_.push_back(bi);
-            }
-            if (curve.property == CurveProperty::Rotation && b.weight > 0) {
-                // Angles blend along the short way round from the first one.
-                const float first = b.sum.x / b.weight;
-                v.x = first + wrapDegrees(v.x - first);
-            }
-            b.sum += v * w;
-            b.weight += w;
-            if (w > b.bestWeight) {
-                b.bestWeight = w;
-                b.best = v;
-            }
-        }
-    }
-}
-
-void Animator::applyPose() {
-    for (int bi : touched_) {
-        Binding& b = bindings_[static_cast<std::size_t>(bi)];
-        b.touched = false;
-        if (!resolve(b)) continue;
-        Object& o = *b.target;
-        Transform& tr = o.transform();
-        // Weight the clips leave over (a curve only one side of a blend has)
-        // keeps the value the property has now.
-        const float rest = std::max(0.0f, 1.0f - b.weight);
-        switch (b.property) {
-            case CurveProperty::Position: {
-                Vec3 lp = tr.localPosition();
-                tr.setLocalPosition({b.sum.x + rest * lp.x, b.sum.y + rest * lp.y, lp.z});
-                break;
-            }
-            case CurveProperty::Scale: {
-                Vec3 ls = tr.localScale();
-                tr.setLocalScale({b.sum.x + rest * ls.x, b.sum.y + rest * ls.y, ls.z});
-                break;
-            }
-            case CurveProperty::Rotation: {
-                Vec3 e = tr.localEuler();
-                float now = e.z;
-                if (b.weight > 0) now = b.sum.x / b.weight + wrapDegrees(now - b.sum.x / b.weight);
-                tr.setLocalEuler({e.x, e.y, b.sum.x + rest * now});
-                break;
-            }
-            case CurveProperty::Active: {
-                const bool on = b.best.x > 0.5f;
-                if (o.activeSelf() != on) o.setActive(on);
-                break;
-            }
-            case CurveProperty::ColliderEnabled: {
-                const float on = b.best.x > 0.5f ? 1.0f : 0.0f;
-                if (b.lastApplied != on) {
-                    b.lastApplied = on;
-                    g_colliderSwitch(o, on > 0);
-                }
-                break;
-            }
-            case CurveProperty::Field: {
-                const float v = b.best.x;
-                if (b.lastApplied == v && b.lastApplied != -1) break;
-                b.lastApplied = v;
-                Component* c = b.targetComponent.get();
-                if (!c || !b.fieldInfo) break;
-                LoadContext ctx(scene()->engine().library(), "animation");
-                // The field reads its value as content would give it: a
-                // bool takes 0/1 as false/true, numbers take the value.
-                try {
-                    b.fieldInfo->read(*c, Data::real(v), ctx);
-                } catch (const std::exception&) {
-                    try {
-                        b.fieldInfo->read(*c, Data::boolean(v > 0.5f), ctx);
-                    } catch (const std::exception& e) {
-                        warnOnce(std::string("Animator on '") + object().path() + "': " + e.what());
-                    }
-                }
-                break;
-            }
-        }
-    }
-    touched_.clear();
-}
-
-void Animator::moveByRoot(const Playing& p, float weight) {
-    const AnimatorState* s = stateAt(p.state);
-    if (!s || weight <= 0) return;
-    blendWeights(*s, weights_);
-    Vec2 delta{};
-    for (std::size_t ci = 0; ci < s->clips.size(); ++ci) {
-        const AnimationClip* clip = clipOf(s->clips[ci]);
-        if (!clip || clip->rootMotionCurve < 0 || weights_[ci] <= 0) continue;
-        const AnimationCurve& c = clip->curves[static_cast<std::size_t>(clip->rootMotionCurve)];
-        auto at = [&](float loops) {
-            const float l = clip->loop ? loops - std::floor(loops) : std::min(std::max(loops, 0.0f), 1.0f);
-            return c.evaluate(l * clip->length);
-        };
-        Vec2 d;
-        if (clip->loop && std::floor(p.time) > std::floor(p.previous)) {
-            // Across the loop's end: the rest of this pass, whole passes, the
-            // start of the next.
-            const Vec2 whole = c.evaluate(clip->length) - c.evaluate(0);
-            const float passes = std::floor(p.time) - std::floor(p.previous) - 1;
-            d = (c.evaluate(clip->length) - at(p.previous)) + whole * passes + (at(p.time) - c.evaluate(0));
-        } else {
-            d = at(p.time) - at(p.previous);
-        }
-        delta += d * (weight * weights_[ci]);
-    }
-    if (delta.x == 0 && delta.y == 0) return;
-    // The curve is in the object's own frame: a figure turned round walks
-    // the other way.
-    const Vec2 world = transform().worldMatrix().applyVector(delta);
-    transform().translate({world.x, world.y, 0});
-}
-
-void Animator::fireEvents() {
-    if (dueEvents_.empty()) return;
-    // Handlers may change the animator or its object: work from copies.
-    std::vector<const AnimationEvent*> events;
-    std::vector<const AnimationClip*> clips;
-    events.swap(dueEvents_);
-    clips.swap(dueClips_);
-    for (std::size_t ei = 0; ei < events.size(); ++ei) {
-        const AnimationEvent& e = *events[ei];
-        receivers_.clear();
-        for (const auto& c : object().components())
-            if (c->info() && c->info()->op(e.op)) receivers_.push_back(c.get());
-        if (receivers_.empty()) {
-            warnOnce("animation event '" + e.op + "' of clip '" + clips[ei]->name() + "' has no receiver on '" +
-                     object().path() + "'");
-            continue;
-        }
-        OpArg arg;
-        switch (e.kind) {
-            case 1: arg = OpArg::ofFloat(e.f); break;
-            case 2: arg = OpArg::ofInt(e.i); break;
-            case 3: arg = OpArg::ofString(e.s); break;
-            case 4: arg = OpArg::ofObject(e.object); break;
-            default: break;
-        }
-        const std::vector<Component*> targets = receivers_;
-        for (Component* c : targets) c->invoke(e.op, arg);
-    }
-    events.clear();
-    clips.clear();
-    if (dueEvents_.empty()) {
-        dueEvents_.swap(events);
-        dueClips_.swap(clips);
-    }
-}
-
 void Animator::update(float seconds) {
     syncController();
-    if (!graph_ || current_.state < 0) return;
+    if (!run_.graph || run_.current.state < 0) return;
     const float dt = seconds * speed;
 
-    advance(current_, dt);
-    if (blending_) {
-        advance(next_, dt);
-        blendElapsed_ += dt;
-        if (blendElapsed_ >= blendDuration_) finishBlend();
+    advance(run_.current, dt);
+    if (run_.blending) {
+        advance(run_.next, dt);
+        run_.blendElapsed += dt;
+        if (run_.blendElapsed >= run_.blendDuration) finishBlend();
     }
-    if (!blending_) tryTransitions();
+    if (!run_.blending) tryTransitions();
 
-    const float nextWeight = blending_ ? std::min(1.0f, blendElapsed_ / blendDuration_) : 0.0f;
-    pose(current_, 1 - nextWeight);
-    if (blending_) pose(next_, nextWeight);
+    const float nextWeight = run_.blending ? std::min(1.0f, run_.blendElapsed / run_.blendDuration) : 0.0f;
+    pose(run_.current, 1 - nextWeight);
+    if (run_.blending) pose(run_.next, nextWeight);
     applyPose();
     if (applyRootMotion) {
-        moveByRoot(current_, 1 - nextWeight);
-        if (blending_) moveByRoot(next_, nextWeight);
+        moveByRoot(run_.current, 1 - nextWeight);
+        if (run_.blending) moveByRoot(run_.next, nextWeight);
     }
     fireEvents();
 }

@@ -16,6 +16,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/RunState.h"
 
 namespace ink {
 
@@ -31,8 +32,6 @@ public:
     float speed = 1;
 
     Animator() = default;
-    // A copy takes the configuration and starts fresh.
-    Animator(const Animator& other);
     ~Animator() override;
 
     void onActivate() override;
@@ -66,8 +65,8 @@ public:
     const std::string& currentStateName() const;
     bool isInState(std::string_view name) const { return currentStateName() == name; }
     // How far into the current state, in loops.
-    float currentNormalizedTime() const { return current_.time; }
-    bool isInTransition() const { return blending_; }
+    float currentNormalizedTime() const { return run_.current.time; }
+    bool isInTransition() const { return run_.blending; }
     int nextStateHash() const;
     // Clips of the current state in order, after any override.
     std::vector<const AnimationClip*> currentClips() const;
@@ -130,24 +129,29 @@ private:
     void fireEvents();
     void warnOnce(const std::string& message) const;
 
-    const AnimatorController* graph_ = nullptr;
-    const RuntimeController* synced_ = nullptr;
-    unsigned syncedVersion_ = 0;
-    std::vector<float> params_;
-    Playing current_, next_;
-    bool blending_ = false;
-    float blendElapsed_ = 0, blendDuration_ = 0;
-    bool registered_ = false;
+    // Where the state machine is and what its clips are bound to: a copy
+    // takes the configuration and starts fresh.
+    struct Run {
+        const AnimatorController* graph = nullptr;
+        const RuntimeController* synced = nullptr;
+        unsigned syncedVersion = 0;
+        std::vector<float> params;
+        Playing current, next;
+        bool blending = false;
+        float blendElapsed = 0, blendDuration = 0;
+        bool registered = false;
 
-    std::vector<Binding> bindings_;
-    std::unordered_map<std::string, int> bindingIndex_;
-    std::unordered_map<const AnimationClip*, ClipCache> clipCache_;
-    std::vector<int> touched_;
-    std::vector<float> weights_;
-    std::vector<const AnimationEvent*> dueEvents_;
-    std::vector<const AnimationClip*> dueClips_;
-    std::vector<Component*> receivers_;
-    mutable std::vector<std::string> warned_;
+        std::vector<Binding> bindings;
+        std::unordered_map<std::string, int> bindingIndex;
+        std::unordered_map<const AnimationClip*, ClipCache> clipCache;
+        std::vector<int> touched;
+        std::vector<float> weights;
+        std::vector<const AnimationEvent*> dueEvents;
+        std::vector<const AnimationClip*> dueClips;
+        std::vector<Component*> receivers;
+    };
+    RunState<Run> run_;
+    mutable RunState<std::vector<std::string>> warned_;
 };
 
 // The engine module that steps every running Animator in the animation pass.

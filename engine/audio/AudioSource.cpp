@@ -19,18 +19,10 @@ double realNow() {
 }
 }  // namespace
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other),
-      clip_(other.clip_),
-      pitch_(other.pitch_),
-      volume_(other.volume_),
-      loop_(other.loop_),
-      playOnCreate_(other.playOnCreate_) {}
-
 AudioSource::~AudioSource() {
-    if (device_ && slot_ >= 0) {
-        std::lock_guard<std::mutex> hold(device_->lock());
-        device_->release(slot_);
+    if (live_.device && live_.slot >= 0) {
+        std::lock_guard<std::mutex> hold(live_.device->lock());
+        live_.device->release(live_.slot);
     }
 }
 
@@ -43,34 +35,34 @@ void AudioSource::onCreate() {
 void AudioSource::onDeactivate() { stop(); }
 
 void AudioSource::dropClosedDevice() const {
-    if (!device_ || !device_->isClosed()) return;
+    if (!live_.device || !live_.device->isClosed()) return;
     {
-        std::lock_guard<std::mutex> hold(device_->lock());
-        const Voice& last = device_->voice(slot_);
-        voice_.position = last.position;
-        voice_.playing = false;
-        device_->release(slot_);
+        std::lock_guard<std::mutex> hold(live_.device->lock());
+        const Voice& last = live_.device->voice(live_.slot);
+        live_.voice.position = last.position;
+        live_.voice.playing = false;
+        live_.device->release(live_.slot);
     }
-    device_.reset();
-    slot_ = -1;
-    settledAt_ = realNow();
+    live_.device.reset();
+    live_.slot = -1;
+    live_.settledAt = realNow();
 }
 
 void AudioSource::settle() const {
     dropClosedDevice();
-    if (device_) return;
+    if (live_.device) return;
     const double now = realNow();
-    Mixer::advance(voice_, now - settledAt_);
-    settledAt_ = now;
+    Mixer::advance(live_.voice, now - live_.settledAt);
+    live_.settledAt = now;
 }
 
 template <class F>
 void AudioSource::update(F&& change) {
     settle();
-    change(voice_);
-    if (device_ && slot_ >= 0) {
-        std::lock_guard<std::mutex> hold(device_->lock());
-        change(device_->voice(slot_));
+    change(live_.voice);
+    if (live_.device && live_.slot >= 0) {
+        std::lock_guard<std::mutex> hold(live_.device->lock());
+        change(live_.device->voice(live_.slot));
     }
 }
 
@@ -82,18 +74,18 @@ void AudioSource::setClip(AudioClip* clip) {
 
 void AudioSource::play() {
     dropClosedDevice();
-    if (!device_) {
-        device_ = AudioModule::activeDevice();
-        if (device_) {
-            std::lock_guard<std::mutex> hold(device_->lock());
-            slot_ = device_->acquire();
+    if (!live_.device) {
+        live_.device = AudioModule::activeDevice();
+        if (live_.device) {
+            std::lock_guard<std::mutex> hold(live_.device->lock());
+            live_.slot = live_.device->acquire();
         }
     }
     settle();
-    voice_ = Voice{clip_, 0, pitch_, volume_, loop_, clip_ != nullptr && clip_->frames() > 0};
-    if (device_ && slot_ >= 0) {
-        std::lock_guard<std::mutex> hold(device_->lock());
-        device_->voice(slot_) = voice_;
+    live_.voice = Voice{clip_, 0, pitch_, volume_, loop_, clip_ != nullptr && clip_->frames() > 0};
+    if (live_.device && live_.slot >= 0) {
+        std::lock_guard<std::mutex> hold(live_.device->lock());
+        live_.device->voice(live_.slot) = live_.voice;
     }
 }
 
@@ -106,23 +98,23 @@ void AudioSource::stop() {
 
 bool AudioSource::isPlaying() const {
     dropClosedDevice();
-    if (device_ && slot_ >= 0) {
-        std::lock_guard<std::mutex> hold(device_->lock());
-        return device_->voice(slot_).playing;
+    if (live_.device && live_.slot >= 0) {
+        std::lock_guard<std::mutex> hold(live_.device->lock());
+        return live_.device->voice(live_.slot).playing;
     }
     settle();
-    return voice_.playing;
+    return live_.voice.playing;
 }
 
 float AudioSource::time() const {
     double frames = 0;
     dropClosedDevice();
-    if (device_ && slot_ >= 0) {
-        std::lock_guard<std::mutex> hold(device_->lock());
-        frames = device_->voice(slot_).position;
+    if (live_.device && live_.slot >= 0) {
+        std::lock_guard<std::mutex> hold(live_.device->lock());
+        frames = live_.device->voice(live_.slot).position;
     } else {
         settle();
-        frames = voice_.position;
+        frames = live_.voice.position;
     }
     return clip_ && clip_->sampleRate() ? static_cast<float>(frames / clip_->sampleRate()) : 0.0f;
 }

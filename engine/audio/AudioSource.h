@@ -10,6 +10,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/RunState.h"
 
 namespace ink {
 
@@ -26,7 +27,6 @@ public:
     // `playOnCreate` false: the source stays quiet until play() is called,
     // even when it is added to an object that is already running.
     explicit AudioSource(bool playOnCreate) : playOnCreate_(playOnCreate) {}
-    AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
     void onCreate() override;
@@ -72,12 +72,15 @@ private:
     float volume_ = 1;
     bool loop_ = false;
     bool playOnCreate_ = true;
-    // The playing state. Without a device this is the only voice, brought up
-    // to date by settle(); with one, the device's copy is the live one.
-    mutable Voice voice_;
-    mutable double settledAt_ = 0;
-    mutable std::shared_ptr<AudioDevice> device_;
-    mutable int slot_ = -1;
+    struct Live {
+        // The playing state. Without a device this is the only voice, brought
+        // up to date by settle(); with one, the device's copy is the live one.
+        Voice voice;
+        double settledAt = 0;
+        std::shared_ptr<AudioDevice> device;
+        int slot = -1;
+    };
+    mutable RunState<Live> live_;
 };
 
 // A reference to one of several sources on an object. In content either

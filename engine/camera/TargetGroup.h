@@ -19,6 +19,7 @@ public:
         Ref<Object> target;
         float weight = 1;
         float radius = 1;
+        bool operator==(const Target&) const = default;
     };
     std::vector<Target> targets;
 

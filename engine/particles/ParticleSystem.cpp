@@ -27,8 +27,6 @@ Color ColorRange::evaluate(Random& random) const {
     return mix(min, max, random.value());
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& other) = default;
-
 ParticleSystem::~ParticleSystem() {
     if (run_.listed)
         if (auto* m = moduleOrNull()) m->remove(*this);

@@ -18,6 +18,7 @@
 #include "engine/content/Fields.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/RunState.h"
 
 namespace ink {
 
@@ -40,6 +41,7 @@ struct ColorRange {
 struct ParticleBurst {
     float time = 0;
     int count = 10;
+    bool operator==(const ParticleBurst&) const = default;
 };
 
 struct Particle {
@@ -57,7 +59,6 @@ struct Particle {
 class ParticleSystem : public Component {
 public:
     ParticleSystem() = default;
-    ParticleSystem(const ParticleSystem& other);
 
     // Configured.
     bool playOnActivate = true;
@@ -124,12 +125,9 @@ private:
     friend class ParticlesModule;
     void emitOne(Random& random);
 
-    // Runtime state: a copy (a pooled clone, a template's instance) starts
-    // empty, never with the source's particles or its place in the module.
+    // A copy (a pooled clone, a template's instance) starts empty, never
+    // with the source's particles or its place in the module.
     struct Runtime {
-        Runtime() = default;
-        Runtime(const Runtime&) {}
-        Runtime& operator=(const Runtime&) { return *this; }
         std::vector<Particle> particles;
         float time = 0;
         float emitDebt = 0;
@@ -138,7 +136,7 @@ private:
         bool emitting = false;
         bool listed = false;
     };
-    Runtime run_;
+    RunState<Runtime> run_;
 };
 
 void readValue(const Data& d, ColorRange& out, LoadContext& ctx);

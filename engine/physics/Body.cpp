@@ -18,17 +18,6 @@ void Body::describe(ComponentBuilder<Body>& c) {
     c.field("continuous", &Body::continuous_);
 }
 
-Body::Body(const Body& o)
-    : Component(o),
-      type_(o.type_),
-      simulated_(o.simulated_),
-      gravityScale_(o.gravityScale_),
-      linearDamping_(o.linearDamping_),
-      angularDamping_(o.angularDamping_),
-      mass_(o.mass_),
-      constraints_(o.constraints_),
-      continuous_(o.continuous_) {}
-
 Body::~Body() {
     if (live_.world) live_.world->removeBody(*this);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/RunState.h"
 
 class b2Body;
 
@@ -37,7 +38,6 @@ constexpr bool hasFlag(BodyConstraints set, BodyConstraints flag) {
 class Body : public Component {
 public:
     Body() = default;
-    Body(const Body& other);
     ~Body() override;
 
     BodyType bodyType() const { return type_; }
@@ -101,7 +101,6 @@ private:
     // Fast movers (thrown weapons) that must not tunnel through thin walls.
     bool continuous_ = false;
 
-    // Run-time state, never copied.
     struct Live {
         b2Body* body = nullptr;
         PhysicsWorld::Impl* world = nullptr;
@@ -116,7 +115,8 @@ private:
         Vec2 frozenPosition;
         int depth = 0;
         std::size_t index = 0;  // in the world's list
-    } live_;
+    };
+    RunState<Live> live_;
 };
 
 }  // namespace ink

@@ -31,14 +31,6 @@ void BoxCollider::describe(ComponentBuilder<BoxCollider>& c) { c.field("size", &
 void CircleCollider::describe(ComponentBuilder<CircleCollider>& c) { c.field("radius", &CircleCollider::radius_); }
 void EdgeCollider::describe(ComponentBuilder<EdgeCollider>& c) { c.field("points", &EdgeCollider::points_); }
 
-Collider::Collider(const Collider& o)
-    : Component(o),
-      shape_(o.shape_),
-      trigger_(o.trigger_),
-      offset_(o.offset_),
-      friction_(o.friction_),
-      bounciness_(o.bounciness_) {}
-
 Collider::~Collider() {
     if (live_.world) live_.world->removeCollider(*this);
 }

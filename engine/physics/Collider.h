@@ -9,6 +9,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/RunState.h"
 
 class b2Fixture;
 class b2Body;
@@ -23,7 +24,6 @@ public:
     enum class Shape { Box, Circle, Edge };
 
     Collider() = default;
-    Collider(const Collider& other);
     ~Collider() override;
 
     Shape shape() const { return shape_; }
@@ -75,7 +75,8 @@ private:
         bool queued = false;
         bool registered = false;
         std::size_t index = 0;
-    } live_;
+    };
+    RunState<Live> live_;
 };
 
 class BoxCollider : public Collider {

@@ -34,9 +34,6 @@ void HingeJoint::describe(ComponentBuilder<HingeJoint>& c) {
 }
 void FixedJoint::describe(ComponentBuilder<FixedJoint>&) {}
 
-Joint::Joint(const Joint& o)
-    : Component(o), kind_(o.kind_), connected_(o.connected_), anchor_(o.anchor_), enableCollision_(o.enableCollision_) {}
-
 Joint::~Joint() {
     if (live_.world) live_.world->removeJoint(*this);
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/RunState.h"
 
 class b2Joint;
 
@@ -19,7 +20,6 @@ class ComponentBuilder;
 class Joint : public Component {
 public:
     Joint() = default;
-    Joint(const Joint& other);
     ~Joint() override;
 
     Body* connectedBody() const { return connected_.get(); }
@@ -61,7 +61,8 @@ protected:
         bool hasRest = false;
         float restAngle = 0;  // radians, own against connected, unmirrored
         std::size_t index = 0;
-    } live_;
+    };
+    RunState<Live> live_;
 };
 
 // Turns about the anchor. Limits are degrees of the joint's part against the
@@ -111,10 +112,8 @@ private:
     friend struct PhysicsWorld::Impl;
     struct Live {
         PhysicsWorld::Impl* world = nullptr;
-        Live() = default;
-        Live(const Live&) {}
-        Live& operator=(const Live&) { return *this; }
-    } live_;
+    };
+    RunState<Live> live_;
 };
 
 }  // namespace ink

@@ -17,6 +17,7 @@
 // Put the registration in the class's .cpp file.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,10 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Data&, LoadContext&)> read;
     std::function<void(Component&, const CloneMap&)> remap;
+    // Whether `a` holds `b`'s value, with b's references into a copied tree
+    // taken as pointing into the copy (as remap does); how a copy is checked
+    // against its source. Empty when the field's type has no ==.
+    std::function<bool(const Component& a, const Component& b, const CloneMap&)> equals;
 };
 
 // Work a class does on every activation and undoes on every deactivation,
@@ -114,6 +119,8 @@ public:
     ComponentInfo& add(std::unique_ptr<ComponentInfo> info);
     std::unique_ptr<Component> create(const ComponentInfo& info) const;
     std::unique_ptr<Component> clone(const Component& source) const;
+    // Every registered class, in registration order.
+    const std::vector<std::unique_ptr<ComponentInfo>>& all() const { return infos_; }
 
 private:
     std::vector<std::unique_ptr<ComponentInfo>> infos_;
@@ -139,12 +146,19 @@ public:
     template <class C, class M>
         requires std::is_base_of_v<C, T>
     ComponentBuilder& field(std::string name, M C::*member) {
-        info_.fields.push_back(
-            {std::move(name),
-             [member](Component& c, const Data& d, LoadContext& ctx) {
-                 readValue(d, static_cast<T&>(c).*member, ctx);
-             },
-             [member](Component& c, const CloneMap& map) { remapValue(static_cast<T&>(c).*member, map); }});
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [member](Component& c, const Data& d, LoadContext& ctx) {
+            readValue(d, static_cast<T&>(c).*member, ctx);
+        };
+        f.remap = [member](Component& c, const CloneMap& map) { remapValue(static_cast<T&>(c).*member, map); };
+        if constexpr (std::equality_comparable<M>)
+            f.equals = [member](const Component& a, const Component& b, const CloneMap& map) {
+                M expected = static_cast<const T&>(b).*member;
+                remapValue(expected, map);
+                return static_cast<const T&>(a).*member == expected;
+            };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 

@@ -19,6 +19,7 @@ struct OpArg;
 struct UiAction {
     Ref<Object> target;
     std::string operation;
+    bool operator==(const UiAction&) const = default;
 };
 
 void readValue(const Data& d, UiAction& out, LoadContext& ctx);

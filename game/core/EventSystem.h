@@ -19,6 +19,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/RunState.h"
 #include "game/core/Callback.h"
 #include "game/core/EventKey.h"
 
@@ -51,8 +52,6 @@ public:
     };
 
     EventSystem() = default;
-    // A copy of the bus starts with no registrations.
-    EventSystem(const EventSystem& other) : ink::Component(other) {}
 
     // The bus found in the scene; empty until first looked up.
     static ink::Ref<EventSystem> eventSystem;
@@ -112,10 +111,11 @@ private:
     static void reportNoParamListeners(EventKey key);
 
     // Entries are never removed, and live behind pointers, so a raise keeps
-    // its entry while callbacks register new keys.
-    std::vector<std::unique_ptr<PlainEntry>> events;
-    std::vector<std::unique_ptr<ParamEntry>> eventsWithParam;
-    bool initialised_ = false;
+    // its entry while callbacks register new keys. A copy of the bus starts
+    // with no registrations.
+    ink::RunState<std::vector<std::unique_ptr<PlainEntry>>> events;
+    ink::RunState<std::vector<std::unique_ptr<ParamEntry>>> eventsWithParam;
+    ink::RunState<bool> initialised_;
 };
 
 template <class T>

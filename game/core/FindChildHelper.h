@@ -11,7 +11,7 @@ class FindChildHelper {
 public:
     // Collected descendants; each FindChild call appends to it, so one
     // helper serves one call.
-    std::vector<ink::Ref<ink::Object>> chilList;
+    std::vector<ink::Ref<ink::Object>> chilList;  // spelling kept: the game's own name
 
     // For each child in order: its descendants (by the same rule), then the
     // child itself. The root is not included.

@@ -43,13 +43,13 @@ public:
     std::vector<ink::Ref<ink::Object>> meshes;
     std::vector<ink::Ref<ink::Collider>> collidersPart;
     bool randomhp = false;
-    int HpMultipler = 3;
+    int HpMultipler = 3;  // spelling kept: content sets it by this name
 
     // Taken at creation.
     ink::Ref<ink::Animator> m_Anim;
     ink::Ref<ink::Object> player;
     ink::Ref<ink::Object> _PullOfDeath;
-    ink::Ref<PullOfDeath> dedpull;
+    ink::Ref<PullOfDeath> dedpull;  // spelling kept: the game's own name
     std::vector<ink::Ref<ink::Collider>> mainColliders;
     ink::Ref<ink::FixedJoint> fixedJoint;
     ink::Ref<Stats> stat;
@@ -62,12 +62,12 @@ public:
     bool isStunned = false;
     ink::RoutineHandle playerDetectorCorout;
     float delayDetect = 0;
-    float direcionX = 0;
+    float direcionX = 0;  // spelling kept: the game's own name
     float StartHp = 0;
 
     // Shared by all enemies, loaded by the first one made.
     static ink::Template* soul;
-    static ink::Template* stunedLabel;
+    static ink::Template* stunedLabel;  // spelling kept: the game's own name
 
     void onCreate() override;
     void onActivate() override;
@@ -81,7 +81,7 @@ public:
     void onCollisionEnter(const ink::Collision& collision) override;
 
     // Health and damage grow with the location and the map's strength.
-    virtual void Increeser();
+    virtual void Increeser();  // spelling kept: the game's own name
     // The blow, called by the attack clip.
     virtual void Attack();
     virtual void Damage(float value);
@@ -111,7 +111,7 @@ public:
     void RagdollEnabled(ink::Object& part, ink::Vec3 directionForce);
     void AttachToHip();
 
-    static Poolable GetRandomSplah();
+    static Poolable GetRandomSplah();  // spelling kept: the game's own name
 
     // Starts the stun routine and keeps its handle, so that the finishing
     // system can cut a stun short.

@@ -28,8 +28,8 @@ enum class Wrag : std::int32_t {
     Enemy28Boss2 = 16,
     Enemy29Boss2Minion = 17,
     Enemy30BossDesert = 18,
-    Enemy31Lanser = 19,
-    Enemy32Swordman = 20,
+    Enemy31Lanser = 19,  // spelling kept: its template's name
+    Enemy32Swordman = 20,  // spelling kept: its template's name
     Enemy33RoadWorker = 21,
     Enemy34Dic3 = 22,
 };
@@ -48,7 +48,7 @@ enum class Rank : std::int32_t {
     serge = 1,
     officer = 2,
     SuperiorOfficer = 3,
-    Commandor = 4,
+    Commandor = 4,  // spelling kept: content names the rank so
     miniBoss = 5,
 };
 

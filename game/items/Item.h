@@ -70,7 +70,7 @@ public:
     int countLvlToNextEvolution = 3;
     float exp = 0;
     int currentLvl = 1;
-    int SpellColDown = 0;
+    int SpellColDown = 0;  // spelling kept: item files use this key
     float spelldamage = 0;
 
     // Called with the item when it reaches a new evolution stage.
@@ -93,7 +93,7 @@ public:
 
 class Spell : public Item {
 public:
-    int SpellColDown = 0;
+    int SpellColDown = 0;  // spelling kept: item files use this key
     float damage = 0;
 };
 

@@ -50,7 +50,7 @@ public:
     ink::Ref<ink::Object> glow;
 
     float sizeX = 0;
-    ink::Ref<FinishingSystem> finishingfSys;
+    ink::Ref<FinishingSystem> finishingfSys;  // spelling kept: the game's own name
 
     // Souls needed for a full meter.
     float ragePoint() const;

@@ -47,7 +47,7 @@ public:
     bool flip_on = false;
 
     // Jump lock, renewed every frame from isMove.
-    bool groundeded_Action = false;
+    bool groundeded_Action = false;  // spelling kept: the game's own name
     ink::Ref<ink::Object> GroundCheck;
     bool grounded = false;
     bool FacingRight = true;
@@ -88,7 +88,7 @@ public:
 
     // Combat.
     void Action(bool value) { attack = value; }
-    void AiraAttack();
+    void AiraAttack();  // spelling kept: an operation called by this name
     void SpecialHit(const std::string& hit);
     void AddHp(float percent);
     void Damage(float damage);
@@ -112,7 +112,7 @@ public:
     void DamageReset();
     void PlayWeaponSound(float pitch);
     void PlayWeaponSpellSound();
-    void PlaySondEffectInAnimation(ink::AudioClip* clip);
+    void PlaySondEffectInAnimation(ink::AudioClip* clip);  // spelling kept: an operation called by this name
     void AbsoluteImmunity(int enabled);
     void ChangeWeaponLayer(int layer);
 
@@ -121,7 +121,7 @@ public:
     void Jump();
     void Flip();
     void ForbidMove();
-    void AnimationPhysicsSwich();
+    void AnimationPhysicsSwich();  // spelling kept: an operation called by this name
     void Freeze(int f);
     void Blowing(float sign);
 

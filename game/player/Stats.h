@@ -9,7 +9,7 @@
 class Stats : public ink::Component {
 public:
     // Configured.
-    float healtPoint = 0;
+    float healtPoint = 0;  // spelling kept: content sets it by this name
     float speed = 1;
     int MaxExpPoint = 0;
     int MinExpPoint = 0;

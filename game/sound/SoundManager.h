@@ -19,7 +19,7 @@ class SoundHelper;
 class SoundManager : public ink::Component {
 public:
     // Configured.
-    int sorcesCount = 8;
+    int sorcesCount = 8;  // spelling kept: content sets it by this name
     ink::Ref<ink::AudioSource> effectSound;   // the weapon's swings
     ink::Ref<ink::AudioSource> effectSound2;  // the weapon's spell
     ink::Ref<ink::AudioSource> music;
@@ -28,12 +28,12 @@ public:
     float highPitchRange = 1.1f;
 
     // Made at creation. The pool, in creation order.
-    std::vector<ink::Ref<ink::AudioSource>> workingSorces;
+    std::vector<ink::Ref<ink::AudioSource>> workingSorces;  // spelling kept: the game's own name
     // Every source on the object: pool, effect sources and music.
-    std::vector<ink::Ref<ink::AudioSource>> AllSorces;
+    std::vector<ink::Ref<ink::AudioSource>> AllSorces;  // spelling kept: the game's own name
     ink::Ref<::SoundHelper> SoundHelper;
     // One-shot plays in progress.
-    int Corutine = 0;
+    int Corutine = 0;  // spelling kept: the game's own name
     // Position in SoundHelper.Musics for the music switch.
     int musicIndex = 0;
 
@@ -62,7 +62,7 @@ public:
     // The pause: every source but the music held silent.
     void StopSoundEffect();
     // Makes `clip` the music's clip; it does not start playing.
-    void SwitchMusick(ink::AudioClip* clip);
+    void SwitchMusick(ink::AudioClip* clip);  // spelling kept: an operation called by this name
     // The next of SoundHelper.Musics becomes the music's clip; past the end
     // the clip stays.
     void SwitchMusick();

@@ -19,14 +19,14 @@ class Template;
 class NewSpawner : public ink::Component {
 public:
     // Configured: the kind this point produces.
-    Wrag enanies = Wrag::Enemy1;
+    Wrag enanies = Wrag::Enemy1;  // spelling kept: content sets it by this name
 
     // Loaded at creation from "Enemies/<kind>"; null when there is none.
     ink::Template* enemy = nullptr;
     // Enemies this point still has to create; assigned by the controller.
     int count_enemy = 0;
     // The battleground, the parent of every created enemy.
-    ink::Ref<ink::Object> forge_instanse;
+    ink::Ref<ink::Object> forge_instanse;  // spelling kept: the game's own name
 
     void onCreate() override;
     void onFirstRun() override;
@@ -40,7 +40,7 @@ public:
 class NewSpawnerController : public ink::Component {
 public:
     // Configured: enemies of each rank, and the cap on live enemies.
-    std::vector<EnemyCluster> EnamyRanked;
+    std::vector<EnemyCluster> EnamyRanked;  // spelling kept: content sets it by this name
     int MaxEnemyOneTime = 0;
 
     ink::Ref<ink::Object> _Battleground;

@@ -21,7 +21,7 @@ public:
     // The holder's own object; bodies are moved under it.
     static ink::Ref<ink::Object> parent;
     // Bodies held now.
-    static int bodys;
+    static int bodys;  // spelling kept: the game's own name
     // Enemies that died since the holder started.
     static int DeathForAllTime;
     // More bodies than this and the oldest goes, one per half second.

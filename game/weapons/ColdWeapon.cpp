@@ -60,17 +60,6 @@ void addAlpha(ink::Image* image, float delta) {
 
 }  // namespace
 
-ColdWeapon::ColdWeapon(const ColdWeapon& other)
-    : Weapon(other),
-      GetPlayer(other.GetPlayer),
-      effect(other.effect),
-      hud(other.hud),
-      sparks(other.sparks),
-      animatorPlayer(other.animatorPlayer),
-      oldTimeScale(other.oldTimeScale),
-      oldFixedDeltaTime(other.oldFixedDeltaTime),
-      sprite_(other.sprite_) {}
-
 Player* ColdWeapon::player() const {
     if (GetPlayer)
         if (Player* p = GetPlayer()) return p;
@@ -111,8 +100,8 @@ void ColdWeapon::onFirstRun() {
 
 void ColdWeapon::onDeactivate() {
     // The routine stops with the component; what it changed must not stay.
-    if (effectHeld_) {
-        stopRoutine(effectRoutine_);
+    if (live_.effectHeld) {
+        stopRoutine(live_.effectRoutine);
         endEffect();
     }
 }
@@ -124,7 +113,7 @@ void ColdWeapon::CheckAttack() {
     if (!a) return;
     const ink::AnimationClip* clip = firstClip(*a);
     if (!clip) return;
-    const std::size_t at = clip->name().find("Atack_3");
+    const std::size_t at = clip->name().find("Atack_3");  // spelling kept: the clips' own names
     if (at != std::string::npos && at > 0) {
         if (FinishingSystem::enableStunningAttack) stunningAttack = true;
     } else {
@@ -143,12 +132,12 @@ void ColdWeapon::evolutionProcess(Items::Weapon* w) {
     if (effect) {
         // A new stage while the last close-up still plays: finish that one
         // at once, so only one effect ever holds the time.
-        if (effectHeld_) {
-            stopRoutine(effectRoutine_);
+        if (live_.effectHeld) {
+            stopRoutine(live_.effectRoutine);
             endEffect();
         }
         if (ink::Object* h = hud.get()) h->setActive(false);
-        effectRoutine_ = startRoutine(PlayEffect(w));
+        live_.effectRoutine = startRoutine(PlayEffect(w));
         return;
     }
     equipStage(w);
@@ -198,8 +187,8 @@ ink::Routine ColdWeapon::PlayEffect(Items::Weapon* w) {
     // A request, not a write of the scale: a pause opened meanwhile still
     // wins, and releasing it brings back whatever the level's pace is then.
     float scale = oldTimeScale, step = oldFixedDeltaTime;
-    timeRequest_ = clock.requestTime(scale, step);
-    effectHeld_ = true;
+    live_.timeRequest = clock.requestTime(scale, step);
+    live_.effectHeld = true;
     ink::Object* overlayObject = childAt(fx->child(1), 0);
     ink::Image* overlay = overlayObject ? overlayObject->get<ink::Image>() : nullptr;
     ink::Object* text = childAt(overlayObject, 0);
@@ -221,18 +210,18 @@ ink::Routine ColdWeapon::PlayEffect(Items::Weapon* w) {
         if (scale - s50 > 0.000001f) {
             scale -= s50;
             step -= t50;
-            clock.updateRequest(timeRequest_, scale, step);
+            clock.updateRequest(live_.timeRequest, scale, step);
         }
         co_await ink::NextFrame{};
     }
 
     if (text) text->setActive(true);
     if (ink::ParticleSystem* p = sparks.get()) {
-        sparksSpeed_ = p->simulationSpeed;
-        sparksBoosted_ = true;
+        live_.sparksSpeed = p->simulationSpeed;
+        live_.sparksBoosted = true;
         p->simulationSpeed *= 100;
     }
-    clock.updateRequest(timeRequest_, oldTimeScale / 100, oldFixedDeltaTime / 100);
+    clock.updateRequest(live_.timeRequest, oldTimeScale / 100, oldFixedDeltaTime / 100);
     if (ink::ParticleSystem* p = sparks.get()) {
         if (bladeRenderer) {
             p->transform().setPosition(bladeRenderer->transform().position());
@@ -257,11 +246,11 @@ ink::Routine ColdWeapon::PlayEffect(Items::Weapon* w) {
 }
 
 void ColdWeapon::endEffect() {
-    if (!effectHeld_) return;
-    effectHeld_ = false;
+    if (!live_.effectHeld) return;
+    live_.effectHeld = false;
     ink::Clock& clock = ink::clock();
-    clock.releaseRequest(timeRequest_);
-    timeRequest_ = 0;
+    clock.releaseRequest(live_.timeRequest);
+    live_.timeRequest = 0;
     if (ink::Scene* s = scene())
         if (ink::Object* nearObject = s->find(kNearCamera))
             if (auto* nearCam = nearObject->get<ink::VirtualCamera>()) nearCam->setPriority(kRestPriority);
@@ -273,9 +262,9 @@ void ColdWeapon::endEffect() {
     }
     // The sparks ran a hundred times faster to look right at a hundredth of
     // the pace; left so, the next evolution's sparks would be gone at once.
-    if (sparksBoosted_)
-        if (ink::ParticleSystem* p = sparks.get()) p->simulationSpeed = sparksSpeed_;
-    sparksBoosted_ = false;
+    if (live_.sparksBoosted)
+        if (ink::ParticleSystem* p = sparks.get()) p->simulationSpeed = live_.sparksSpeed;
+    live_.sparksBoosted = false;
     if (ink::ShapeRenderer* r = blade()) r->sortingOrder = kBladeOrderRest;
 }
 

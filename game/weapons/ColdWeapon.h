@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "engine/scene/RunState.h"
 #include "engine/time/Clock.h"
 #include "game/core/EventKey.h"
 #include "game/weapons/Weapon.h"
@@ -41,8 +42,6 @@ public:
     float oldFixedDeltaTime = 0.02f;
 
     ColdWeapon() = default;
-    // A copy takes the configuration, not a running effect.
-    ColdWeapon(const ColdWeapon& other);
 
     void onFirstRun() override;
     void onDeactivate() override;
@@ -57,7 +56,7 @@ public:
     void OnPlayerDestroy();
 
     Player* player() const;
-    bool effectPlaying() const { return effectHeld_; }
+    bool effectPlaying() const { return live_.effectHeld; }
 
 private:
     void evolutionProcess(Items::Weapon* w);
@@ -71,9 +70,14 @@ private:
     void endEffect();
 
     const WeaponSprite* sprite_ = nullptr;
-    ink::RoutineHandle effectRoutine_;
-    ink::Clock::RequestId timeRequest_ = 0;
-    bool effectHeld_ = false;
-    float sparksSpeed_ = 1;
-    bool sparksBoosted_ = false;
+    // The close-up in progress: a copy takes the configuration, not a
+    // running effect.
+    struct Live {
+        ink::RoutineHandle effectRoutine;
+        ink::Clock::RequestId timeRequest = 0;
+        bool effectHeld = false;
+        float sparksSpeed = 1;
+        bool sparksBoosted = false;
+    };
+    ink::RunState<Live> live_;
 };

@@ -1,0 +1,311 @@
+// The Animator's pose binding and events: which objects and fields the
+// clips' curves drive, the blended pose written to them, root motion, and
+// the clips' events called on the object's components.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/Animator.h"
+#include "engine/content/Data.h"
+#include "engine/content/LoadContext.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
+
+namespace ink {
+namespace {
+
+// A frame that steps over more loops than this fires each event this many
+// times at most; beyond it the events would be a flood, not a rhythm.
+constexpr int kMaxLoopsPerStep = 4;
+
+bool endsWith(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void switchByClassName(Object& o, bool enabled) {
+    for (const auto& c : o.components())
+        for (const ComponentInfo* info = c->info(); info; info = info->base())
+            if (endsWith(info->name, "Collider")) {
+                c->setEnabled(enabled);
+                break;
+            }
+}
+
+ColliderSwitch g_colliderSwitch = &switchByClassName;
+
+float wrapDegrees(float d) {
+    d = std::fmod(d + 180.0f, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d - 180.0f;
+}
+
+}  // namespace
+
+void setColliderSwitch(ColliderSwitch fn) { g_colliderSwitch = fn ? fn : &switchByClassName; }
+
+void Animator::collectEvents(const Playing& p) {
+    const AnimatorState* s = stateAt(p.state);
+    if (!s || s->clips.empty()) return;
+    // In a blend of clips only the heaviest one's events fire, so a walk
+    // blended with a run does not step twice.
+    std::size_t heaviest = 0;
+    if (s->clips.size() > 1) {
+        blendWeights(*s, run_.weights);
+        const std::vector<float>& w = run_.weights;
+        heaviest = static_cast<std::size_t>(std::max_element(w.begin(), w.end()) - w.begin());
+    }
+    const AnimationClip* clip = clipOf(s->clips[heaviest]);
+    if (!clip || clip->events.empty()) return;
+    float lo = p.previous, hi = p.time;
+    if (hi < lo) return;
+    if (!clip->loop) {
+        hi = std::min(hi, 1.0f);
+        if (lo > hi || (lo == hi && !p.fresh)) return;
+    }
+    const int firstLoop = clip->loop ? std::max(0, static_cast<int>(std::floor(lo))) : 0;
+    const int lastLoop = clip->loop ? std::min(static_cast<int>(std::floor(hi)), firstLoop + kMaxLoopsPerStep) : 0;
+    for (int k = firstLoop; k <= lastLoop; ++k)
+        for (const AnimationEvent& e : clip->events) {
+            const float at = static_cast<float>(k) + e.time / clip->length;
+            const bool after = p.fresh ? at >= lo : at > lo;
+            if (after && at <= hi) {
+                run_.dueEvents.push_back(&e);
+                run_.dueClips.push_back(clip);
+            }
+        }
+}
+
+Animator::ClipCache& Animator::cacheFor(const AnimationClip* clip) {
+    auto it = run_.clipCache.find(clip);
+    if (it != run_.clipCache.end()) return it->second;
+    ClipCache cache;
+    cache.bindings.reserve(clip->curves.size());
+    for (std::size_t i = 0; i < clip->curves.size(); ++i)
+        cache.bindings.push_back(static_cast<int>(i) == clip->rootMotionCurve ? -1 : bindingFor(clip->curves[i]));
+    return run_.clipCache.emplace(clip, std::move(cache)).first->second;
+}
+
+int Animator::bindingFor(const AnimationCurve& curve) {
+    std::string key = curve.path;
+    key += '\x1f';
+    key += static_cast<char>('0' + static_cast<int>(curve.property));
+    key += curve.component;
+    key += '\x1f';
+    key += curve.field;
+    if (auto it = run_.bindingIndex.find(key); it != run_.bindingIndex.end()) return it->second;
+    Binding b;
+    b.path = curve.path;
+    b.property = curve.property;
+    b.component = curve.component;
+    b.field = curve.field;
+    run_.bindings.push_back(std::move(b));
+    const int index = static_cast<int>(run_.bindings.size()) - 1;
+    run_.bindingIndex.emplace(std::move(key), index);
+    return index;
+}
+
+bool Animator::resolve(Binding& b) {
+    if (b.target && (b.property != CurveProperty::Field || b.targetComponent)) return true;
+    // Children may come and go (copies placed under a child, limbs torn
+    // off), so a path that finds nothing is tried again later.
+    Object* o = object().findPath(b.path);
+    b.target = o;
+    b.lastApplied = -1;
+    if (!o) return false;
+    if (b.property == CurveProperty::Field) {
+        b.targetComponent.reset();
+        b.fieldInfo = nullptr;
+        for (const auto& c : o->components()) {
+            for (const ComponentInfo* info = c->info(); info; info = info->base())
+                if (info->name == b.component) {
+                    b.fieldInfo = c->info()->field(b.field);
+                    break;
+                }
+            if (b.fieldInfo) {
+                b.targetComponent = c.get();
+                break;
+            }
+        }
+        if (!b.fieldInfo) {
+            warnOnce("Animator on '" + object().path() + "': no field '" + b.component + "." + b.field + "' at '" +
+                     b.path + "'");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Animator::pose(const Playing& p, float weight) {
+    const AnimatorState* s = stateAt(p.state);
+    if (!s || weight <= 0) return;
+    blendWeights(*s, run_.weights);
+    for (std::size_t ci = 0; ci < s->clips.size(); ++ci) {
+        const float w = weight * run_.weights[ci];
+        if (w <= 0) continue;
+        const AnimationClip* clip = clipOf(s->clips[ci]);
+        if (!clip) continue;
+        const float loops = clip->loop ? p.time - std::floor(p.time) : std::min(std::max(p.time, 0.0f), 1.0f);
+        const float t = loops * clip->length;
+        ClipCache& cache = cacheFor(clip);
+        for (std::size_t i = 0; i < clip->curves.size(); ++i) {
+            const int bi = cache.bindings[i];
+            if (bi < 0) continue;
+            Binding& b = run_.bindings[static_cast<std::size_t>(bi)];
+            const AnimationCurve& curve = clip->curves[i];
+            Vec2 v = curve.evaluate(t);
+            if (!b.touched) {
+                b.touched = true;
+                b.sum = {};
+                b.weight = 0;
+                b.bestWeight = -1;
+                run_.touched.push_back(bi);
+            }
+            if (curve.property == CurveProperty::Rotation && b.weight > 0) {
+                // Angles blend along the short way round from the first one.
+                const float first = b.sum.x / b.weight;
+                v.x = first + wrapDegrees(v.x - first);
+            }
+            b.sum += v * w;
+            b.weight += w;
+            if (w > b.bestWeight) {
+                b.bestWeight = w;
+                b.best = v;
+            }
+        }
+    }
+}
+
+void Animator::applyPose() {
+    for (int bi : run_.touched) {
+        Binding& b = run_.bindings[static_cast<std::size_t>(bi)];
+        b.touched = false;
+        if (!resolve(b)) continue;
+        Object& o = *b.target;
+        Transform& tr = o.transform();
+        // Weight the clips leave over (a curve only one side of a blend has)
+        // keeps the value the property has now.
+        const float rest = std::max(0.0f, 1.0f - b.weight);
+        switch (b.property) {
+            case CurveProperty::Position: {
+                Vec3 lp = tr.localPosition();
+                tr.setLocalPosition({b.sum.x + rest * lp.x, b.sum.y + rest * lp.y, lp.z});
+                break;
+            }
+            case CurveProperty::Scale: {
+                Vec3 ls = tr.localScale();
+                tr.setLocalScale({b.sum.x + rest * ls.x, b.sum.y + rest * ls.y, ls.z});
+                break;
+            }
+            case CurveProperty::Rotation: {
+                Vec3 e = tr.localEuler();
+                float now = e.z;
+                if (b.weight > 0) now = b.sum.x / b.weight + wrapDegrees(now - b.sum.x / b.weight);
+                tr.setLocalEuler({e.x, e.y, b.sum.x + rest * now});
+                break;
+            }
+            case CurveProperty::Active: {
+                const bool on = b.best.x > 0.5f;
+                if (o.activeSelf() != on) o.setActive(on);
+                break;
+            }
+            case CurveProperty::ColliderEnabled: {
+                const float on = b.best.x > 0.5f ? 1.0f : 0.0f;
+                if (b.lastApplied != on) {
+                    b.lastApplied = on;
+                    g_colliderSwitch(o, on > 0);
+                }
+                break;
+            }
+            case CurveProperty::Field: {
+                const float v = b.best.x;
+                if (b.lastApplied == v && b.lastApplied != -1) break;
+                b.lastApplied = v;
+                Component* c = b.targetComponent.get();
+                if (!c || !b.fieldInfo) break;
+                LoadContext ctx(scene()->engine().library(), "animation");
+                // The field reads its value as content would give it: a
+                // bool takes 0/1 as false/true, numbers take the value.
+                try {
+                    b.fieldInfo->read(*c, Data::real(v), ctx);
+                } catch (const std::exception&) {
+                    try {
+                        b.fieldInfo->read(*c, Data::boolean(v > 0.5f), ctx);
+                    } catch (const std::exception& e) {
+                        warnOnce(std::string("Animator on '") + object().path() + "': " + e.what());
+                    }
+                }
+                break;
+            }
+        }
+    }
+    run_.touched.clear();
+}
+
+void Animator::moveByRoot(const Playing& p, float weight) {
+    const AnimatorState* s = stateAt(p.state);
+    if (!s || weight <= 0) return;
+    blendWeights(*s, run_.weights);
+    Vec2 delta{};
+    for (std::size_t ci = 0; ci < s->clips.size(); ++ci) {
+        const AnimationClip* clip = clipOf(s->clips[ci]);
+        if (!clip || clip->rootMotionCurve < 0 || run_.weights[ci] <= 0) continue;
+        const AnimationCurve& c = clip->curves[static_cast<std::size_t>(clip->rootMotionCurve)];
+        auto at = [&](float loops) {
+            const float l = clip->loop ? loops - std::floor(loops) : std::min(std::max(loops, 0.0f), 1.0f);
+            return c.evaluate(l * clip->length);
+        };
+        Vec2 d;
+        if (clip->loop && std::floor(p.time) > std::floor(p.previous)) {
+            // Across the loop's end: the rest of this pass, whole passes, the
+            // start of the next.
+            const Vec2 whole = c.evaluate(clip->length) - c.evaluate(0);
+            const float passes = std::floor(p.time) - std::floor(p.previous) - 1;
+            d = (c.evaluate(clip->length) - at(p.previous)) + whole * passes + (at(p.time) - c.evaluate(0));
+        } else {
+            d = at(p.time) - at(p.previous);
+        }
+        delta += d * (weight * run_.weights[ci]);
+    }
+    if (delta.x == 0 && delta.y == 0) return;
+    // The curve is in the object's own frame: a figure turned round walks
+    // the other way.
+    const Vec2 world = transform().worldMatrix().applyVector(delta);
+    transform().translate({world.x, world.y, 0});
+}
+
+void Animator::fireEvents() {
+    if (run_.dueEvents.empty()) return;
+    // Handlers may change the animator or its object: work from copies.
+    std::vector<const AnimationEvent*> events;
+    std::vector<const AnimationClip*> clips;
+    events.swap(run_.dueEvents);
+    clips.swap(run_.dueClips);
+    for (std::size_t ei = 0; ei < events.size(); ++ei) {
+        const AnimationEvent& e = *events[ei];
+        run_.receivers.clear();
+        for (const auto& c : object().components())
+            if (c->info() && c->info()->op(e.op)) run_.receivers.push_back(c.get());
+        if (run_.receivers.empty()) {
+            warnOnce("animation event '" + e.op + "' of clip '" + clips[ei]->name() + "' has no receiver on '" +
+                     object().path() + "'");
+            continue;
+        }
+        OpArg arg;
+        switch (e.kind) {
+            case 1: arg = OpArg::ofFloat(e.f); break;
+            case 2: arg = OpArg::ofInt(e.i); break;
+            case 3: arg = OpArg::ofString(e.s); break;
+            case 4: arg = OpArg::ofObject(e.object); break;
+            default: break;
+        }
+        const std::vector<Component*> targets = run_.receivers;
+        for (Component* c : targets) c->invoke(e.op, arg);
+    }
+    events.clear();
+    clips.clear();
+    if (run_.dueEvents.empty()) {
+        run_.dueEvents.swap(events);
+        run_.dueClips.swap(clips);
+    }
+}
+
+}  // namespace ink
