@@ -131,6 +131,15 @@ T* findComponentFor(Object& o) {
     return o.get<T>();
 }
 
+namespace detail {
+// std::vector declares == for any element type, so look through it: a list of
+// records without == cannot be compared either.
+template <class M>
+struct FieldComparable : std::bool_constant<std::equality_comparable<M>> {};
+template <class E, class A>
+struct FieldComparable<std::vector<E, A>> : FieldComparable<E> {};
+}  // namespace detail
+
 template <class T>
 class ComponentBuilder {
 public:
@@ -152,7 +161,7 @@ public:
             readValue(d, static_cast<T&>(c).*member, ctx);
         };
         f.remap = [member](Component& c, const CloneMap& map) { remapValue(static_cast<T&>(c).*member, map); };
-        if constexpr (std::equality_comparable<M>)
+        if constexpr (detail::FieldComparable<M>::value)
             f.equals = [member](const Component& a, const Component& b, const CloneMap& map) {
                 M expected = static_cast<const T&>(b).*member;
                 remapValue(expected, map);
