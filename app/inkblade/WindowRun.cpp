@@ -12,7 +12,7 @@
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/player/Bot.h"
 
 namespace inkblade {

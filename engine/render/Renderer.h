@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/math/Vec.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace ink {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include "engine/content/ContentError.h"
 #include "engine/content/Data.h"
