@@ -54,3 +54,50 @@ function(ink_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   ink_warnings(${name})
 endfunction()
+
+# ink_engine_module(<module> [DEPS ...] [PRIVATE_DEPS ...])
+# An engine module as cmake/Layers.cmake declares it: the library
+# ink_<module> from the sources of its folders, linked with exactly the
+# modules it may use there. DEPS and PRIVATE_DEPS name libraries from
+# outside (SDL, Box2D...). Modules are defined bottom to top.
+function(ink_engine_module module)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT module IN_LIST INK_ENGINE_MODULES)
+    message(FATAL_ERROR "engine module '${module}' is not in cmake/Layers.cmake")
+  endif()
+  set(folders ${module})
+  if(DEFINED INK_FOLDERS_${module})
+    set(folders ${INK_FOLDERS_${module}})
+  endif()
+  set(sources "")
+  foreach(folder IN LISTS folders)
+    file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/${folder}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  set(uses "")
+  foreach(used IN LISTS INK_USES_${module})
+    if(NOT TARGET ink_${used})
+      message(FATAL_ERROR "engine module ${module} uses ${used}, which is not defined before it")
+    endif()
+    list(APPEND uses ink_${used})
+  endforeach()
+  ink_module(ink_${module} SOURCES ${sources} DEPS ${uses} ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# ink_subdirectories(<folder> ...)
+# Adds the listed folders, and fails where a folder beside them has a
+# CMakeLists.txt that is not listed: a new test or benchmark folder is
+# named here, never left out unseen.
+function(ink_subdirectories)
+  file(GLOB_RECURSE present RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(file IN LISTS present)
+    get_filename_component(folder "${file}" DIRECTORY)
+    if(NOT folder IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} has a CMakeLists.txt but is not listed in ${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+  endforeach()
+  foreach(folder IN LISTS ARGN)
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()

@@ -4,7 +4,7 @@
 
 #include "app/inkblade/Commands.h"
 #include "engine/audio/Audio.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/StoreModule.h"
 
 namespace inkblade {

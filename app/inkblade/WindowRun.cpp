@@ -11,8 +11,10 @@
 
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
+#include "engine/platform/EventPump.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/InterfaceEvents.h"
 #include "game/player/Bot.h"
 
 namespace inkblade {
@@ -93,10 +95,12 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         return 1;
     }
 
+    ink::EventPump pump(renderer->windowId());
+    ink::InterfaceEvents interfaceEvents;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     while (!done(engine, run)) {
-        if (!renderer->pumpEvents()) break;
+        if (!pump.pump(interfaceEvents)) break;
         const auto now = clock::now();
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
         last = now;

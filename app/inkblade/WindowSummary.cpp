@@ -6,7 +6,7 @@
 
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
 #include "game/spawning/PullOfDeath.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/inkblade/Commands.h"
+#include "engine/platform/Paths.h"
 
 int& inkblade::commandExitCode() {
     static int code = 0;
@@ -20,9 +21,10 @@ int main(int argc, char** argv) {
     app.set_help_all_flag("--help-all");
     CommonOptions common;
     RunOptions run;
-    common.contentDir = INK_CONTENT_DIR;
     app.add_option("--data-dir", common.dataDir, "Folder for saved progress")->type_name("DIR");
-    app.add_option("--content-dir", common.contentDir, "Folder with the game's content")->type_name("DIR");
+    app.add_option("--content-dir", common.contentDir,
+                   "Folder with the game's content (default: beside the program, else installed, else the source tree's)")
+        ->type_name("DIR");
     app.add_flag("--dev", common.dev, "Developer keys and readouts");
     app.add_flag("--headless", run.headless, "Run with no window and print a summary");
     app.add_option("--scene", run.scene, "Scene to start in")->type_name("NAME");
@@ -38,5 +40,16 @@ int main(int argc, char** argv) {
         return app.exit(e);
     }
     if (!app.get_subcommands().empty()) return commandExitCode();
+    if (common.contentDir.empty()) {
+        // Beside the program, then the installed layout; the source tree's
+        // folder last, for a program run from its build tree.
+        const ink::DataDirSearch content = ink::findDataDir("content", "scenes/index.json", INK_CONTENT_DIR);
+        if (content.found.empty()) {
+            std::fprintf(stderr, "error: %s; name it with --content-dir DIR\n",
+                         ink::describeSearch("the game's content", content).c_str());
+            return 1;
+        }
+        common.contentDir = content.found;
+    }
     return run.headless ? runHeadless(common, run) : runWindowed(common, run);
 }

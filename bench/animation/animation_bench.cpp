@@ -10,7 +10,7 @@
 #include "engine/content/Data.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace {
 

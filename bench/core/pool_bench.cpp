@@ -7,7 +7,7 @@
 #include "bench/core/Ratios.h"
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/core/PoolObjects.h"
 
 namespace {

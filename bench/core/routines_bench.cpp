@@ -6,7 +6,7 @@
 
 #include "bench/core/Ratios.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/content/Data.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace ink {
 

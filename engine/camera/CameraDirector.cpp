@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 
 namespace ink {

@@ -7,7 +7,7 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/camera/TargetGroup.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 

@@ -38,8 +38,4 @@ private:
     std::unique_ptr<Object> root_;
 };
 
-// Builds one detached object tree from its description. References are left
-// for ctx.runLater().
-std::unique_ptr<Object> buildObject(const Data& data, LoadContext& ctx, const std::string& parentPath);
-
 }  // namespace ink

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace ink {
 

@@ -42,7 +42,7 @@
 
 #include "engine/content/Fields.h"
 #include "engine/math/Vec.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace ink {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/StaticState.h"
 
 namespace ink {

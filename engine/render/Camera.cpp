@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 
 namespace ink {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/math/Vec.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace ink {
 
@@ -45,12 +45,9 @@ public:
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
     bool savePng(const std::string& path, std::string* error = nullptr);
 
-    // Window only. Feeds keys to Input and mouse and fingers to Pointers,
-    // follows resizes, tells the engine of focus; false once the window was
-    // asked to close.
-    bool pumpEvents();
     bool isWindow() const;
-    // SDL's id of the window, so a test can find it.
+    // SDL's id of the window (0 off screen): the platform's event pump reads
+    // this window's events, and a test can find it.
     std::uint32_t windowId() const;
 
 private:

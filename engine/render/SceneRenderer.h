@@ -1,5 +1,6 @@
 // One picture of a scene: the main camera clears and draws the world, the
-// overlay cameras draw their layers on top, then the interface canvases.
+// overlay cameras draw their layers on top, then the overlay passes (the
+// interface canvases).
 // Works on any painter, so the same pass feeds the window, the off-screen
 // software picture and the null painter.
 #pragma once
@@ -12,7 +13,6 @@ class Scene;
 class Painter;
 class Drawable;
 class Camera;
-class Object;
 class ParticleSystem;
 
 class SceneRenderer {
@@ -21,7 +21,6 @@ public:
 
 private:
     void drawWorld(const Camera& camera, Painter& painter);
-    void drawCanvas(Object& o, Painter& painter);
     std::vector<Drawable*> drawables_;
     std::vector<Drawable*> visible_;
     std::vector<Camera*> cameras_;

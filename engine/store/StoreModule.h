@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/SettingsStore.h"
 
 namespace ink {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/time/Scheduler.h"
 
 namespace ink {

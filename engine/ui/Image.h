@@ -7,6 +7,7 @@
 
 namespace ink {
 
+class Painter;
 class RectTransform;
 
 class Image : public Component {
@@ -25,6 +26,10 @@ public:
 
     // The image's rectangle (on the same object), or nullptr.
     RectTransform* rectTransform() const;
+
+    // Into its box (top-left corner and size, picture pixels); `tint`
+    // darkens the colour (a pressed or disabled button).
+    void draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float tint) const;
 };
 
 }  // namespace ink

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -9,6 +9,8 @@
 
 namespace ink {
 
+class Painter;
+
 class Text : public Component {
 public:
     std::string text;
@@ -17,6 +19,10 @@ public:
     float fontSize = 40;
     enum class Align { Left, Center, Right };
     Align alignment = Align::Center;
+
+    // Into its box (top-left corner and size, picture pixels), at
+    // `canvasScale` pixels per canvas unit.
+    void draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale) const;
 };
 
 }  // namespace ink

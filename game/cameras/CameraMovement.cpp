@@ -1,7 +1,7 @@
 #include "game/cameras/CameraMovement.h"
 
 #include "engine/platform/Input.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 
 void CameraMovement::onFrame() {

@@ -3,7 +3,7 @@
 #include "engine/camera/CameraConfiner.h"
 #include "engine/camera/CameraDirector.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 

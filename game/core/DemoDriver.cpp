@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
 #include "game/core/EffectsHelper.h"

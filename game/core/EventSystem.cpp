@@ -1,7 +1,7 @@
 #include "game/core/EventSystem.h"
 
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 

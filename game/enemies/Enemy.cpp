@@ -14,7 +14,7 @@
 #include "engine/random/Random.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Shapes.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"

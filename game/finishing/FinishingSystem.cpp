@@ -7,7 +7,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"

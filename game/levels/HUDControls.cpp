@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/Input.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"

@@ -1,7 +1,6 @@
 #include "game/levels/MainMenu.h"
 
-#include <ctime>
-
+#include "engine/platform/LocalTime.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/save/SaveController.h"
@@ -19,14 +18,9 @@ void MainMenu::onFocus(bool focused) {
 
 void MainMenu::SetTimeStartGame() { timeStartGame = GetCurrentTime(); }
 
-int MainMenu::GetCurrentTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    // Local wall-clock minutes: the offset from UTC is folded in, so the
-    // stamp matches the device's clock as the player reads it.
-    return static_cast<int>((now + local.tm_gmtoff) / 60);
-}
+// Local wall-clock minutes, so the stamp matches the device's clock as the
+// player reads it.
+int MainMenu::GetCurrentTime() { return static_cast<int>(ink::localTimeMinutes()); }
 
 int MainMenu::GetTimeInGame() {
     const int minutes = GetCurrentTime() - timeStartGame;

@@ -1,7 +1,7 @@
 #include "game/levels/Map.h"
 
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 #include "game/levels/PanelGameOver.h"
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
 #include "game/levels/Advertising.h"

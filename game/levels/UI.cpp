@@ -2,7 +2,7 @@
 
 #include "engine/content/Template.h"
 #include "engine/platform/Input.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"

@@ -7,7 +7,7 @@
 
 #include "engine/content/Resource.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"

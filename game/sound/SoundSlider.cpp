@@ -1,7 +1,7 @@
 #include "game/sound/SoundSlider.h"
 
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Slider.h"
 #include "game/sound/SoundManager.h"

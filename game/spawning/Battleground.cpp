@@ -1,7 +1,7 @@
 #include "game/spawning/Battleground.h"
 
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"

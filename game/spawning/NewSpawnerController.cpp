@@ -6,7 +6,7 @@
 #include "engine/content/Library.h"
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 namespace ink::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/StaticState.h"
 #include "tests/support/SceneFixture.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/SceneFixture.h"
 

@@ -13,7 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
 #include "engine/platform/Input.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/core/EventSystem.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"

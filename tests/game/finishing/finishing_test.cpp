@@ -9,7 +9,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/content/Template.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/core/EventSystem.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/Finishable.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Text.h"
 #include "tests/support/MapScene.h"

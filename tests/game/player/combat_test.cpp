@@ -11,7 +11,7 @@
 #include "engine/content/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/core/EventKey.h"
 #include "game/weapons/ColdWeapon.h"
 #include "game/weapons/DamageHelper.h"

@@ -1,9 +1,8 @@
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include "engine/content/ContentError.h"
 #include "engine/content/Data.h"
-#include "engine/content/LoadContext.h"
-#include "engine/content/Template.h"
+#include "engine/content/SceneBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/scene/StaticState.h"
@@ -109,19 +108,7 @@ bool Engine::buildScene(const Data& data, const std::string& name, int index, co
                         std::string* error) {
     std::vector<std::unique_ptr<Object>> roots;
     try {
-        LoadContext ctx(*library_, file);
-        if (!data.isObject()) throw ContentError(file, "", "", "expected an object with \"objects\"");
-        for (const auto& [key, value] : data.members()) {
-            (void)value;
-            if (key != "objects") throw ContentError(file, "", key, "unknown key");
-        }
-        const Data* objects = data.find("objects");
-        if (!objects || !objects->isArray()) throw ContentError(file, "", "objects", "expected a list of objects");
-        for (const Data& od : objects->items()) {
-            roots.push_back(buildObject(od, ctx, ""));
-            ctx.roots.push_back(roots.back().get());
-        }
-        ctx.runLater();
+        roots = buildSceneRoots(data, *library_, file);
     } catch (const ContentError& e) {
         if (error) *error = e.what();
         return false;

@@ -1,0 +1,117 @@
+#include "engine/render/SdlPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/log/Log.h"
+#include "engine/platform/Paths.h"
+
+namespace ink {
+namespace {
+
+constexpr const char* kFontFile = "DejaVuSans.ttf";
+// Debian's fonts-dejavu-core: where a build tree, or an install without its
+// own copy, finds the font.
+constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); }
+
+// Looked up once: the installed copy beside the program first, so an
+// installed game draws the same letters on any machine.
+const DataDirSearch& fontSearch() {
+    static const DataDirSearch search = findDataDir("fonts", kFontFile, kSystemFontDir);
+    return search;
+}
+
+}  // namespace
+
+bool SdlPainter::TextKey::operator<(const TextKey& o) const {
+    return std::tie(text, px, r, g, b, a) < std::tie(o.text, o.px, o.r, o.g, o.b, o.a);
+}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [px, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+Vec2 SdlPainter::size() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlPainter::clear(Color c) {
+    verts_.clear();
+    SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), 255);
+    SDL_RenderClear(r_);
+}
+
+void SdlPainter::triangles(const Vec2* p, int count, Color c) {
+    const SDL_Color col{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    if (col.a == 0) return;
+    for (int i = 0; i < count; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, SDL_FPoint{0, 0}});
+}
+
+void SdlPainter::text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) {
+    const int px = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 400);
+    const TextKey key{std::string(utf8), px, byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TTF_Font* font = fontOf(px);
+        if (!font) return;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, key.text.c_str(), SDL_Color{key.r, key.g, key.b, 255});
+        if (!s) return;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+        const int w = s->w, h = s->h;
+        SDL_FreeSurface(s);
+        if (!t) return;
+        SDL_SetTextureAlphaMod(t, key.a);
+        it = texts_.emplace(key, CachedText{t, w, h, 0}).first;
+    }
+    flush();
+    it->second.usedFrame = frame_;
+    const float w = static_cast<float>(it->second.w), h = static_cast<float>(it->second.h);
+    const float x = align < 0 ? tl.x : align > 0 ? tl.x + box.x - w : tl.x + (box.x - w) * 0.5f;
+    const SDL_FRect dst{std::round(x), std::round(tl.y + (box.y - h) * 0.5f), w, h};
+    SDL_RenderCopyF(r_, it->second.texture, nullptr, &dst);
+}
+
+void SdlPainter::flush() {
+    if (verts_.empty()) return;
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+    verts_.clear();
+}
+
+void SdlPainter::endFrame() {
+    flush();
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.usedFrame != frame_) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++frame_;
+}
+
+TTF_Font* SdlPainter::fontOf(int px) {
+    auto it = fonts_.find(px);
+    if (it != fonts_.end()) return it->second;
+    const DataDirSearch& search = fontSearch();
+    TTF_Font* f = nullptr;
+    if (!search.found.empty()) {
+        const std::string file = search.found + "/" + kFontFile;
+        f = TTF_OpenFont(file.c_str(), px);
+        if (!f && !fontWarned_) log::error("cannot open the font " + file + ": " + TTF_GetError());
+    } else if (!fontWarned_) {
+        log::error(describeSearch(std::string("the font ") + kFontFile, search) + "; text is not drawn");
+    }
+    if (!f) fontWarned_ = true;
+    fonts_[px] = f;
+    return f;
+}
+
+}  // namespace ink

@@ -1,0 +1,58 @@
+// The painter of a real picture: SDL's renderer, SDL_ttf for text. Private
+// to drawing (only Renderer.cpp makes one), so SDL stays out of the headers
+// the game includes.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Painter.h"
+
+namespace ink {
+
+// Triangles are gathered and sent in one call per run of triangles; text
+// breaks a run because it is a texture of its own.
+class SdlPainter final : public Painter {
+public:
+    explicit SdlPainter(SDL_Renderer* r) : r_(r) {}
+    ~SdlPainter() override;
+
+    Vec2 size() const override;
+    void clear(Color c) override;
+    void triangles(const Vec2* p, int count, Color c) override;
+    void text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) override;
+
+    void flush();
+    // Labels that were not drawn this frame give their textures back.
+    void endFrame();
+
+private:
+    struct TextKey {
+        std::string text;
+        int px;
+        Uint8 r, g, b, a;
+        bool operator<(const TextKey& o) const;
+    };
+    struct CachedText {
+        SDL_Texture* texture;
+        int w, h;
+        std::uint64_t usedFrame;
+    };
+
+    TTF_Font* fontOf(int px);
+
+    SDL_Renderer* r_;
+    std::vector<SDL_Vertex> verts_;
+    std::map<TextKey, CachedText> texts_;
+    std::unordered_map<int, TTF_Font*> fonts_;
+    std::uint64_t frame_ = 0;
+    bool fontWarned_ = false;
+};
+
+}  // namespace ink

@@ -1,0 +1,2 @@
+#include "engine/audio/AudioClip.h"
+#include "game/core/EventSystem.h"

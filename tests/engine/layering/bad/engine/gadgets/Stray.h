@@ -1,0 +1,1 @@
+#include "engine/log/Log.h"

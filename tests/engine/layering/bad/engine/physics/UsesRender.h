@@ -1,0 +1,2 @@
+#include "engine/physics/Body.h"
+#include "engine/render/Camera.h"

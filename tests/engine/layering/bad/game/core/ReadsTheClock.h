@@ -1,0 +1,2 @@
+#include <ctime>
+#include <string>

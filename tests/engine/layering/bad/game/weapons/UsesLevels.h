@@ -1,0 +1,2 @@
+#include "game/core/EventSystem.h"
+#include "game/levels/UI.h"
