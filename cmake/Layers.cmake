@@ -48,13 +48,12 @@ set(INK_GAME_SUBSYSTEMS
 # to go, none is to be added. The layering test names any other back-edge,
 # and notes an entry here that no include uses any more.
 set(INK_GAME_BACK_EDGES
-  # Map's statics (the run's tally and state) read from every subsystem.
-  items>levels enemies>levels finishing>levels spawning>levels player>levels
-  # An enemy and the finishing system call each other.
+  # The player reads the HUD's panels (UI) of its level.
+  player>levels
+  # An enemy tells the finishing system it is stunned, and asks for a move.
   enemies>finishing
-  # The fighters' Stats record lives in player/, yet enemies, finishing moves
-  # and weapons read it; a blade also reads its wielder, the Player.
-  enemies>player finishing>player weapons>player
+  # A blade reads its wielder, the Player.
+  weapons>player
   # A blade reads the finishing system's switches (stunning attack, epic mode).
   weapons>finishing
   # A dying enemy hands its body to the dead-body holder and leaves the

@@ -12,8 +12,8 @@
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
 #include "game/finishing/Finishable.h"
-#include "game/levels/LevelState.h"
-#include "game/player/Stats.h"
+#include "game/core/LevelState.h"
+#include "game/core/Stats.h"
 #include "game/weapons/Weapon.h"
 
 using ink::Object;

@@ -8,7 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
-#include "game/levels/LevelState.h"
+#include "game/core/LevelState.h"
 
 INK_STATIC(int, UpgradeSystem::exp, 0);
 INK_STATIC(int, UpgradeSystem::expCurrent, 0);

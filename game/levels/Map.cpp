@@ -6,7 +6,7 @@
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventSystem.h"
-#include "game/levels/LevelState.h"
+#include "game/core/LevelState.h"
 #include "game/levels/MainMenu.h"
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"

@@ -6,7 +6,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
-#include "game/levels/LevelState.h"
+#include "game/core/LevelState.h"
 #include "game/levels/PanelGameOver.h"
 
 INK_STATIC(ink::Ref<UI>, UI::instance);

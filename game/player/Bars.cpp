@@ -11,9 +11,9 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventSystem.h"
 #include "game/finishing/FinishingSystem.h"
-#include "game/levels/LevelState.h"
+#include "game/core/LevelState.h"
 #include "game/player/Player.h"
-#include "game/player/Stats.h"
+#include "game/core/Stats.h"
 
 using ink::Image;
 using ink::RectTransform;

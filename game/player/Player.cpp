@@ -13,7 +13,7 @@
 #include "game/effects/SpecialEffect3.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/items/EquipmentPreset.h"
-#include "game/levels/LevelState.h"
+#include "game/core/LevelState.h"
 #include "game/levels/UI.h"
 #include "game/save/SaveController.h"
 #include "game/sound/SoundManager.h"
@@ -27,7 +27,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "game/player/PlayerInput.h"
-#include "game/player/Stats.h"
+#include "game/core/Stats.h"
 
 using namespace ink;
 

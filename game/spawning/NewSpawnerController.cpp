@@ -11,7 +11,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/enemies/Enemy.h"
-#include "game/levels/LevelState.h"
+#include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"
 
 INK_STATIC(int, NewSpawnerController::AllCurrentEnemies, 0);

@@ -7,7 +7,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
-#include "game/levels/LevelState.h"
+#include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"
 
 INK_STATIC(ink::Ref<ink::Object>, PullOfDeath::parent);

@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "game/player/Stats.h"
+#include "game/core/Stats.h"
 
 INK_COMPONENT(Weapon) {
     c.field("damage", &Weapon::damage);

@@ -19,7 +19,7 @@
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
-#include "game/player/Stats.h"
+#include "game/core/Stats.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/PullOfDeath.h"
 #include "game/weapons/ColdWeapon.h"

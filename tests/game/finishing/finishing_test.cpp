@@ -15,7 +15,7 @@
 #include "game/finishing/Finishable.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
-#include "game/player/Stats.h"
+#include "game/core/Stats.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"

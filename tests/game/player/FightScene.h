@@ -14,7 +14,7 @@
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
-#include "game/player/Stats.h"
+#include "game/core/Stats.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/player/Stats.h"
+#include "game/core/Stats.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Object.h"
