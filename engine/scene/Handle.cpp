@@ -1,5 +1,7 @@
 #include "engine/scene/Handle.h"
 
+#include "engine/scene/FreeSlots.h"
+
 namespace ink::detail {
 
 HandleTable& HandleTable::get() {
@@ -8,13 +10,7 @@ HandleTable& HandleTable::get() {
 }
 
 void HandleTable::acquire(Handled* target, std::uint32_t& index, std::uint32_t& generation) {
-    if (freeHead_ != UINT32_MAX) {
-        index = freeHead_;
-        freeHead_ = slots_[index].nextFree;
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
-    }
+    index = takeFreeSlot(slots_, freeHead_);
     HandleSlot& s = slots_[index];
     s.target = target;
     generation = s.generation;
@@ -26,8 +22,7 @@ void HandleTable::release(std::uint32_t index) {
     s.target = nullptr;
     // Generation 0 is never handed out, so a default Ref can never match.
     if (++s.generation == 0) s.generation = 1;
-    s.nextFree = freeHead_;
-    freeHead_ = index;
+    giveBackSlot(slots_, freeHead_, index);
     --live_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FreeSlots.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/time/Clock.h"
@@ -26,14 +27,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
         h.destroy();
         return {};
     }
-    std::uint32_t index;
-    if (freeHead_ != UINT32_MAX) {
-        index = freeHead_;
-        freeHead_ = slots_[index].nextFree;
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
-    }
+    const std::uint32_t index = takeFreeSlot(slots_, freeHead_);
     Slot& s = slots_[index];
     s.handle = h;
     s.owner = &owner;
@@ -93,8 +87,7 @@ void Scheduler::finish(std::uint32_t index) {
     s.wait = WaitKind::None;
     s.stopRequested = false;
     if (++s.generation == 0) s.generation = 1;
-    s.nextFree = freeHead_;
-    freeHead_ = index;
+    giveBackSlot(slots_, freeHead_, index);
     --live_;
     // Destroying the frame may destroy routines held in its locals, which
     // can touch slots_; s is not used after this.
