@@ -1,0 +1,134 @@
+#include "game/enemies/Enemy.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/random/Random.h"
+#include "engine/render/Shapes.h"
+#include "engine/scene/Object.h"
+#include "game/core/EventSystem.h"
+#include "game/effects/Blood.h"
+#include "game/enemies/EnemyLabel.h"
+#include "game/finishing/FinishingSystem.h"
+#include "game/core/Stats.h"
+#include "game/sound/SoundHelper.h"
+#include "game/sound/SoundManager.h"
+#include "game/spawning/PullOfDeath.h"
+
+using ink::Collider;
+using ink::Object;
+using ink::Vec2;
+using ink::Vec3;
+using enemy_label::kLabelName;
+
+
+void Enemy::Destroy(Vec3 direction) {
+    // Removal of the component waits for the end of the frame; a second
+    // death in the meantime (a fall and a blow together) must not count.
+    if (dead_) return;
+    dead_ = true;
+
+    if (SoundManager* sm = SoundManager::instance.get())
+        if (SoundHelper* sh = SoundHelper::Instance()) sm->RandomEffect(sh->EnemyScream);
+
+    if (PullOfDeath* pull = dedpull.get())
+        pull->GetBody(&object());
+    else
+        ink::log::info("Нет PullOfDeath для " + object().name());
+
+    direcionX = 0;
+    if (Object* h = hip.get()) {
+        if (ink::Body* hb = h->get<ink::Body>()) hb->setSimulated(true);
+        for (std::size_t i = 0; i < h->childCount(); ++i) {
+            Object* c = h->child(i);
+            if (!c->get<ink::Body>()) continue;
+            RagdollEnabled(*c, direction);
+            for (std::size_t j = 0; j < c->childCount(); ++j) {
+                Object* g = c->child(j);
+                if (!g->get<ink::Body>()) continue;
+                RagdollEnabled(*g, direction);
+                for (std::size_t k = 0; k < g->childCount(); ++k) {
+                    Object* hh = g->child(k);
+                    if (!hh->get<ink::Body>()) continue;
+                    RagdollEnabled(*hh, direction);
+                }
+            }
+        }
+    }
+
+    if (ink::Animator* a = m_Anim.get()) object().removeComponent(*a);
+    m_Anim.reset();
+    AttachToHip();
+    for (auto& c : mainColliders)
+        if (Collider* col = c.get()) col->setEnabled(false);
+
+    Stats* st = stat.get();
+    const int exp = st ? ink::random().range(st->MinExpPoint, st->MaxExpPoint) : 0;
+    const int coins = st ? st->coins : 0;
+    EventSystem::TriggerEvent<EnemyDestroyedEventData>(EventKey::EnemyDestroyed, EnemyDestroyedEventData(exp, coins));
+    EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
+
+    if (soul) PoolObjects::Spawn(soul, transform().position(), ink::random().range(0.0f, 0.5f));
+
+    // A stunned enemy that dies leaves the list, or its dead entry would
+    // hold one of the five places until the next finishing move.
+    if (isStunned) {
+        stopRoutine(stunCorout_);
+        FinishingSystem::RemoveStunned(this);
+        if (Object* label = object().findChild(kLabelName)) scene()->destroy(*label);
+    }
+    stopAllRoutines();
+
+    if (st) object().removeComponent(*st);
+    object().removeComponent(*this);
+}
+
+void Enemy::DestroyFromFinishing(DirectionRagdoll dirType) {
+    switch (dirType) {
+        case DirectionRagdoll::Up: Destroy({0, 15, 0}); break;
+        case DirectionRagdoll::Left: Destroy({-15, 0, 0}); break;
+        case DirectionRagdoll::Right: Destroy({15, 0, 0}); break;
+        default: Destroy({}); break;
+    }
+}
+
+void Enemy::RagdollEnabled(Object& part, Vec3 directionForce) {
+    ink::Random& rnd = ink::random();
+    Vec2 f;
+    ink::ForceMode mode;
+    if (directionForce == Vec3{}) {
+        const Vec3 from = player ? player->transform().position() : playerPos;
+        const Vec3 d = (transform().position() - from).normalized();
+        const int t = rnd.range(30, 49);
+        const int u = rnd.range(15, 37);
+        f = {d.x * 10.0f * static_cast<float>(t), 10.0f * static_cast<float>(u)};
+        mode = ink::ForceMode::Force;
+    } else {
+        const int a = rnd.range(-15, 14);
+        const int b = rnd.range(-15, 14);
+        f = {directionForce.x + static_cast<float>(a), directionForce.y + static_cast<float>(b)};
+        mode = ink::ForceMode::Impulse;
+    }
+    ink::Body* body = part.get<ink::Body>();
+    if (!body) return;
+    body->addForce(f, mode);
+    body->setSimulated(true);
+    body->addForce(f, ink::ForceMode::Force);
+
+    if (part.compareTag("DETACHABLE") && rnd.range(0, 9) >= 6) {
+        if (rnd.range(0, 9) <= 7) Blood::Spawn(&part, part.transform().position(), 0, BloodType::Flows);
+        if (ink::HingeJoint* hinge = part.get<ink::HingeJoint>()) part.removeComponent(*hinge);
+        // Off the body: the figure stops joining it back to its parent.
+        if (!part.get<ink::DetachedBone>()) part.add<ink::DetachedBone>();
+    }
+}
+
+void Enemy::AttachToHip() {
+    ink::FixedJoint* joint = fixedJoint.get();
+    Object* h = hip.get();
+    if (!joint || !h) return;
+    joint->setConnectedBody(h->get<ink::Body>());
+    joint->setEnabled(true);
+}
