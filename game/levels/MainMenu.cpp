@@ -35,6 +35,6 @@ int MainMenu::GetCurrentTime() {
 
 int MainMenu::GetTimeInGame() {
     const int minutes = GetCurrentTime() - timeStartGame;
-    SaveController::SaveTime(SaveController::LoadTime() + minutes);
+    SaveController::SaveTime(addHeld(SaveController::LoadTime(), minutes));
     return minutes;
 }
