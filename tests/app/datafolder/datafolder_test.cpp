@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,10 +107,15 @@ TEST(DataFolder, GamesStartedTogetherOnANewFolderRunOneAtATime) {
     // Each map 1 run that completes adds its 5 coins: a total below 5 per
     // completed run is a lost flushed value, and a ".damaged" file a live
     // store set aside.
+    // INK_SOAK_SECONDS=600 turns this into a soak of that many seconds;
+    // ./test keeps it to a few.
     constexpr int kGames = 4;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const char* soak = std::getenv("INK_SOAK_SECONDS");
+    const int seconds = soak ? std::atoi(soak) : 3;
+    const int most = soak ? 1 << 30 : 12;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int trials = 0, refused = 0;
-    while (trials < 12 && (trials < 2 || std::chrono::steady_clock::now() < deadline)) {
+    while (trials < most && (trials < 2 || std::chrono::steady_clock::now() < deadline)) {
         SCOPED_TRACE("trial " + std::to_string(trials));
         TempDir dir;
         const fs::path folder = dir / "new";
