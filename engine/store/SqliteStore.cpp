@@ -220,10 +220,6 @@ OpenOutcome prepare(sqlite3* db, std::string* why) {
     return OpenOutcome::Ok;
 }
 
-}  // namespace
-
-namespace {
-
 bool holdsBytes(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
@@ -273,8 +269,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder) {
     // SQLite deletes a log it finds beside an empty or missing database: the
     // writes in it would be lost without a word. They are kept aside like a
     // damaged file instead, where someone can still get them back.
-    bool orphanLog = noDatabase(store->file_) && holdsBytes(wal);
-    if (orphanLog) {
+    std::string orphanNote;
+    if (noDatabase(store->file_) && holdsBytes(wal)) {
         const fs::path base = freeAsideName(store->file_);
         const fs::path aside = sideFile(base, "-wal");
         fs::rename(wal, aside, ec);
@@ -287,6 +283,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder) {
         fs::path shm = sideFile(store->file_, "-shm");
         if (fs::exists(shm, ec)) fs::rename(shm, sideFile(base, "-shm"), ec);
         store->setAside_ = aside;
+        orphanNote = "settings store: " + wal.string() + " was found without its database; it is kept as " + aside.string();
     }
 
     std::string why;
@@ -297,11 +294,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder) {
             outcome = isDamage(sqlite3_extended_errcode(store->db_)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
     }
     if (outcome == OpenOutcome::Ok) {
-        if (orphanLog)
-            log::error("settings store: " + wal.string() + " was found without its database; it is kept as " +
-                       store->setAside_.string() + " and the game goes on with an empty store");
+        if (!orphanNote.empty()) log::error(orphanNote + " and the game goes on with an empty store");
         return store;
     }
+    if (!orphanNote.empty()) log::error(orphanNote);
     store->closeDb();
     store->values_.clear();
 
@@ -389,7 +385,7 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const fs::path& folder, s
 
 bool SqliteStore::flush() {
     ++flushes_;
-    if (!db_) return false;
+    if (!saving()) return false;
     if (dirty_.empty()) return true;
     if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) return false;
     if (!delete_ && sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr) != SQLITE_OK) return false;
@@ -413,7 +409,7 @@ bool SqliteStore::flush() {
 }
 
 bool SqliteStore::replaceAll(const std::vector<StoredEntry>& entries) {
-    if (!db_) return false;
+    if (!saving()) return false;
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
     bool ok = exec(db_, "DELETE FROM settings");
     if (ok && !upsert_) ok = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) == SQLITE_OK;
