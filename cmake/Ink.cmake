@@ -14,8 +14,13 @@ function(ink_warnings target)
   endif()
 endfunction()
 
+# clang 14's function-type check cannot be assembled for the split parts of
+# a coroutine ("Cannot represent a difference across sections"); it adds
+# nothing for our code, which never calls through a cast function pointer.
+set(INK_CLANG_SANITIZE_FIXES "$<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=function>")
+
 if(INK_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 ${INK_CLANG_SANITIZE_FIXES})
   add_link_options(-fsanitize=address,undefined)
 endif()
 

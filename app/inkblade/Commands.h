@@ -10,11 +10,8 @@ class App;
 }
 namespace ink {
 class Engine;
-}
-
-namespace ink {
-class Engine;
-}
+class FolderLock;
+}  // namespace ink
 
 namespace inkblade {
 
@@ -36,7 +33,7 @@ struct RunOptions {
 };
 
 // Adds the modules every run carries: the settings store (in
-// common.dataDir) and sound (off when headless).
+// common.dataDir, under the folder lock) and sound (off when headless).
 void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless);
 
 // The scene a run starts in when none is named.
@@ -44,6 +41,15 @@ std::string defaultScene(const ink::Engine& engine);
 
 // Exit code of the subcommand that ran (subcommands run from callbacks).
 int& commandExitCode();
+
+// Exit code of a run that found its data folder in use by another game
+// (sysexits' "temporary failure": the same command works once the other
+// game has quit).
+constexpr int kExitFolderInUse = 75;
+
+// The data folder of this run, locked before its engine starts; the run's
+// store takes it over and holds it until the store is closed.
+ink::FolderLock& runFolderLock();
 
 // `inkblade save ...` (show, export, import).
 void addSaveCommands(CLI::App& app, CommonOptions& common);

@@ -5,12 +5,19 @@
 #include "app/inkblade/Commands.h"
 #include "engine/audio/Audio.h"
 #include "engine/runtime/Engine.h"
+#include "engine/store/FolderLock.h"
+#include "engine/store/SqliteStore.h"
 #include "engine/store/StoreModule.h"
 
 namespace inkblade {
 
 void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless) {
-    engine.addModule(std::make_unique<ink::StoreModule>(common.dataDir));
+    // main locks the folder before the engine exists; a caller that did not
+    // gets it locked here. Without the lock the store is one in memory, and
+    // the store module logs why.
+    ink::FolderLock lock = std::move(runFolderLock());
+    if (!lock.held()) lock = ink::FolderLock::take(ink::resolveDataDir(common.dataDir), ink::FolderLock::Holder::Game);
+    engine.addModule(std::make_unique<ink::StoreModule>(std::move(lock)));
     engine.addModule(std::make_unique<ink::AudioModule>(/*useDevice=*/!headless));
 }
 

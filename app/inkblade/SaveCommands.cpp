@@ -2,12 +2,16 @@
 // and move it to another device.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
+#include "engine/store/FolderLock.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreTransfer.h"
 
@@ -15,18 +19,49 @@ namespace inkblade {
 
 namespace {
 
-std::unique_ptr<ink::SqliteStore> openStore(const CommonOptions& common) {
-    return ink::SqliteStore::open(ink::resolveDataDir(common.dataDir));
-}
-
 int fail(const std::string& message) {
     std::cerr << "inkblade save: " << message << "\n";
     return 1;
 }
 
+bool canWrite(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / ink::SqliteStore::kFileName;
+    std::error_code ec;
+    return ::access(folder.c_str(), W_OK) == 0 && (!std::filesystem::exists(file, ec) || ::access(file.c_str(), W_OK) == 0);
+}
+
+// The store to look at. With the folder to itself the command opens it as
+// the game would (a damaged file is set aside then); while a game runs, or
+// where the folder cannot be written, it reads the files as they stand and
+// changes nothing. Null once the reason has been told.
+std::unique_ptr<ink::SqliteStore> openToRead(const CommonOptions& common, ink::FolderLock& lock) {
+    const auto folder = ink::resolveDataDir(common.dataDir);
+    lock = ink::FolderLock::take(folder, ink::FolderLock::Holder::Tool);
+    if (lock.held() && canWrite(folder)) {
+        auto store = ink::SqliteStore::open(folder);
+        if (!store->saving()) return nullptr;  // the store has said why
+        return store;
+    }
+    std::error_code ec;
+    if (!lock.held() && !std::filesystem::is_directory(folder, ec)) {
+        fail(lock.why());
+        return nullptr;
+    }
+    std::string why;
+    auto store = ink::SqliteStore::openReadOnly(folder, &why);
+    if (!store) {
+        fail(why);
+        return nullptr;
+    }
+    std::cerr << "inkblade save: " << (lock.held() ? "the data folder " + folder.string() + " cannot be written" : lock.why())
+              << "; the store is read as it stands\n";
+    return store;
+}
+
 int show(const CommonOptions& common) {
-    auto store = openStore(common);
-    if (!store->saving()) return 1;  // the store has said why
+    ink::FolderLock lock;
+    auto store = openToRead(common, lock);
+    if (!store) return 1;
     const auto entries = store->entries();
     std::cout << "# " << store->file().string() << ": " << entries.size() << (entries.size() == 1 ? " key" : " keys")
               << "\n";
@@ -37,8 +72,9 @@ int show(const CommonOptions& common) {
 }
 
 int exportTo(const CommonOptions& common, const std::string& file) {
-    auto store = openStore(common);
-    if (!store->saving()) return 1;
+    ink::FolderLock lock;
+    auto store = openToRead(common, lock);
+    if (!store) return 1;
     std::string error;
     auto text = ink::exportStore(store->entries(), &error);
     if (!text) return fail(error);
@@ -55,7 +91,14 @@ int importFrom(const CommonOptions& common, const std::string& file) {
     // Every entry is checked before the store is even opened.
     auto entries = ink::parseExport(text, &error);
     if (!entries) return fail(file + ": " + error + "; the store was not changed");
-    auto store = openStore(common);
+    // A running game would write its own copy of the progress back over
+    // the import at its next save.
+    const auto folder = ink::resolveDataDir(common.dataDir);
+    auto lock = ink::FolderLock::take(folder, ink::FolderLock::Holder::Tool);
+    if (lock.state() == ink::FolderLock::State::InUse)
+        return fail(lock.why() + "; quit it before importing; the store was not changed");
+    if (!lock.held()) return fail(lock.why() + "; the store was not changed");
+    auto store = ink::SqliteStore::open(folder);
     if (!store->saving()) return 1;
     if (!store->replaceAll(*entries)) return fail("the store could not be written; it was not changed");
     std::cout << "imported " << entries->size() << " keys into " << store->file().string() << "\n";

@@ -9,10 +9,17 @@
 
 #include "app/inkblade/Commands.h"
 #include "engine/platform/Paths.h"
+#include "engine/store/FolderLock.h"
+#include "engine/store/SqliteStore.h"
 
 int& inkblade::commandExitCode() {
     static int code = 0;
     return code;
+}
+
+ink::FolderLock& inkblade::runFolderLock() {
+    static ink::FolderLock lock;
+    return lock;
 }
 
 int main(int argc, char** argv) {
@@ -50,6 +57,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         common.contentDir = content.found;
+    }
+    // Taken before the store opens: a second game on the folder must not
+    // touch the files at all, not even to look at a half-made new one.
+    auto& lock = runFolderLock();
+    lock = ink::FolderLock::take(ink::resolveDataDir(common.dataDir), ink::FolderLock::Holder::Game);
+    if (lock.state() == ink::FolderLock::State::InUse) {
+        std::fprintf(stderr, "inkblade: %s; one game at a time can use it (quit that one, or give this one its own --data-dir)\n",
+                     lock.why().c_str());
+        return kExitFolderInUse;
     }
     return run.headless ? runHeadless(common, run) : runWindowed(common, run);
 }

@@ -1,6 +1,8 @@
 #include "engine/content/Fields.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/scene/Object.h"
 
@@ -20,9 +22,14 @@ void readValue(const Data& d, int& out, LoadContext& ctx) {
         out = static_cast<int>(d.asInt());
         return;
     }
-    if (d.isNumber() && d.asNumber() == static_cast<double>(static_cast<long long>(d.asNumber()))) {
-        out = static_cast<int>(d.asNumber());
-        return;
+    // A whole number written with a point ("3.0") is an integer too. The
+    // range is checked first: converting a double outside int is undefined.
+    if (d.isNumber()) {
+        const double v = d.asNumber();
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() && v == std::trunc(v)) {
+            out = static_cast<int>(v);
+            return;
+        }
     }
     failType(d, "an integer", ctx);
 }

@@ -21,7 +21,9 @@ template <std::size_t N>
 void checkKeys(const Data& d, const char* const (&allowed)[N], LoadContext& ctx) {
     for (const auto& [key, value] : d.members()) {
         (void)value;
-        if (std::none_of(std::begin(allowed), std::end(allowed), [&](const char* k) { return key == k; })) {
+        // Named apart: clang 14 cannot capture a structured binding.
+        const std::string& name = key;
+        if (std::none_of(std::begin(allowed), std::end(allowed), [&](const char* k) { return name == k; })) {
             ctx.field = key;
             ctx.fail("unknown key");
         }

@@ -127,9 +127,7 @@ void SqliteStore::remove(std::string_view key) {
     touch(key);
 }
 
-// Opens file_ and checks it. `why` says what is wrong; the return value is
-// false for any failure, and damage is told apart by the caller through
-// damaged_.
+// Opens file_ to write, creating it. `why` says what is wrong when it fails.
 bool SqliteStore::openFile(std::string* why) {
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -138,8 +136,7 @@ bool SqliteStore::openFile(std::string* why) {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    // Another copy of the game (or `inkblade save`) may hold the write lock
-    // for a moment.
+    // `inkblade save show` may read while the game commits.
     sqlite3_busy_timeout(db_, 2000);
     return true;
 }
@@ -184,6 +181,26 @@ namespace {
 
 enum class OpenOutcome { Ok, Damaged, Unusable };
 
+OpenOutcome failed(sqlite3* db, int rc, std::string* why) {
+    *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+}
+
+// The integrity check alone: all a reader needs before it trusts the file.
+OpenOutcome checkIntegrity(sqlite3* db, std::string* why) {
+    Stmt check(db, "PRAGMA integrity_check");
+    if (!check) return failed(db, sqlite3_errcode(db), why);
+    int rc = sqlite3_step(check.s);
+    if (rc != SQLITE_ROW) return failed(db, rc, why);
+    const unsigned char* first = sqlite3_column_text(check.s, 0);
+    std::string verdict = first ? reinterpret_cast<const char*>(first) : "";
+    if (verdict != "ok") {
+        *why = "integrity check: " + verdict;
+        return OpenOutcome::Damaged;
+    }
+    return OpenOutcome::Ok;
+}
+
 // Everything after the file is open: durability settings, schema, the
 // integrity check. Damage and an unusable disk are told apart here.
 OpenOutcome prepare(sqlite3* db, std::string* why) {
@@ -192,35 +209,42 @@ OpenOutcome prepare(sqlite3* db, std::string* why) {
     // commit wait for that sync, so a flush that returned survives a power
     // cut, not only a crash of the game.
     Stmt mode(db, "PRAGMA journal_mode=WAL");
-    if (!mode) {
-        *why = sqlite3_errmsg(db);
-        return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
-    }
+    if (!mode) return failed(db, sqlite3_errcode(db), why);
     int rc = sqlite3_step(mode.s);
-    if (rc != SQLITE_ROW) {
-        *why = sqlite3_errmsg(db);
-        return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
-    }
+    if (rc != SQLITE_ROW) return failed(db, rc, why);
     if (!exec(db, "PRAGMA synchronous=FULL", why)) return OpenOutcome::Unusable;
 
-    Stmt check(db, "PRAGMA integrity_check");
-    if (!check) {
-        *why = sqlite3_errmsg(db);
-        return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
-    }
-    rc = sqlite3_step(check.s);
-    if (rc != SQLITE_ROW) {
-        *why = sqlite3_errmsg(db);
-        return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
-    }
-    const unsigned char* first = sqlite3_column_text(check.s, 0);
-    std::string verdict = first ? reinterpret_cast<const char*>(first) : "";
-    if (verdict != "ok") {
-        *why = "integrity check: " + verdict;
-        return OpenOutcome::Damaged;
-    }
-    if (!exec(db, kSchema, why)) return isDamage(sqlite3_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    OpenOutcome checked = checkIntegrity(db, why);
+    if (checked != OpenOutcome::Ok) return checked;
+    if (!exec(db, kSchema, why)) return failed(db, sqlite3_errcode(db), why);
     return OpenOutcome::Ok;
+}
+
+bool holdsBytes(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
+}
+
+// No file, or one that a kill left before the first write: SQLite takes a
+// zero-length file for a new database, and so does the store.
+bool noDatabase(const fs::path& file) { return !holdsBytes(file); }
+
+fs::path sideFile(const fs::path& file, const char* suffix) { return fs::path(file) += suffix; }
+
+// SQLite URIs escape what would end the path or start a parameter.
+std::string fileUri(const fs::path& file, const char* params) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?" + params;
 }
 
 }  // namespace
@@ -240,23 +264,40 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder) {
         return store;
     }
     store->file_ = folder / kFileName;
+    const fs::path wal = sideFile(store->file_, "-wal");
+
+    // SQLite deletes a log it finds beside an empty or missing database: the
+    // writes in it would be lost without a word. They are kept aside like a
+    // damaged file instead, where someone can still get them back.
+    std::string orphanNote;
+    if (noDatabase(store->file_) && holdsBytes(wal)) {
+        const fs::path base = freeAsideName(store->file_);
+        const fs::path aside = sideFile(base, "-wal");
+        fs::rename(wal, aside, ec);
+        if (ec) {
+            log::error("settings store: " + wal.string() + " holds writes without their database and could not be moved aside (" +
+                       ec.message() + ")" + noSave);
+            return store;
+        }
+        // The index belongs to the log that has gone.
+        fs::path shm = sideFile(store->file_, "-shm");
+        if (fs::exists(shm, ec)) fs::rename(shm, sideFile(base, "-shm"), ec);
+        store->setAside_ = aside;
+        orphanNote = "settings store: " + wal.string() + " was found without its database; it is kept as " + aside.string();
+    }
 
     std::string why;
-    // A zero-length file is not something this store ever leaves behind
-    // (the schema is written on first open), so it is treated as damage
-    // rather than silently taken as a fresh database.
-    bool empty = fs::is_regular_file(store->file_, ec) && fs::file_size(store->file_, ec) == 0 && !ec;
-    OpenOutcome outcome = OpenOutcome::Damaged;
-    if (empty) {
-        why = "the file is empty";
-    } else if (!store->openFile(&why)) {
-        outcome = OpenOutcome::Unusable;
-    } else {
+    OpenOutcome outcome = OpenOutcome::Unusable;
+    if (store->openFile(&why)) {
         outcome = prepare(store->db_, &why);
         if (outcome == OpenOutcome::Ok && !store->loadAll(&why))
             outcome = isDamage(sqlite3_extended_errcode(store->db_)) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
     }
-    if (outcome == OpenOutcome::Ok) return store;
+    if (outcome == OpenOutcome::Ok) {
+        if (!orphanNote.empty()) log::error(orphanNote + " and the game goes on with an empty store");
+        return store;
+    }
+    if (!orphanNote.empty()) log::error(orphanNote);
     store->closeDb();
     store->values_.clear();
 
@@ -275,8 +316,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder) {
     // The log and index belong to the damaged file; a new database must not
     // pick them up.
     for (const char* suffix : {"-wal", "-shm"}) {
-        fs::path side = fs::path(store->file_) += suffix;
-        if (fs::exists(side, ec)) fs::rename(side, fs::path(aside) += suffix, ec);
+        fs::path side = sideFile(store->file_, suffix);
+        if (fs::exists(side, ec)) fs::rename(side, sideFile(aside, suffix), ec);
     }
     store->setAside_ = aside;
     std::string why2;
@@ -291,9 +332,60 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder) {
     return store;
 }
 
+std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const fs::path& folder, std::string* why) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore());
+    store->readOnly_ = true;
+    if (folder.empty()) {
+        *why = "no data folder (neither XDG_DATA_HOME nor HOME is set)";
+        return nullptr;
+    }
+    store->file_ = folder / kFileName;
+    const fs::path wal = sideFile(store->file_, "-wal");
+    if (noDatabase(store->file_)) {
+        // Opening would let SQLite delete the log; the game keeps it aside
+        // the next time it starts.
+        if (holdsBytes(wal)) {
+            *why = wal.string() + " holds writes without their database; it was left as it is";
+            return nullptr;
+        }
+        return store;  // nothing saved yet
+    }
+
+    auto read = [&](int flags, const std::string& name) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        store->db_ = db;
+        if (rc != SQLITE_OK) return failed(db, rc, why);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        OpenOutcome outcome = checkIntegrity(db, why);
+        if (outcome != OpenOutcome::Ok) return outcome;
+        Stmt table(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'");
+        if (!table) return failed(db, sqlite3_errcode(db), why);
+        int rc2 = sqlite3_step(table.s);
+        if (rc2 == SQLITE_DONE) return OpenOutcome::Ok;  // made, but nothing written yet
+        if (rc2 != SQLITE_ROW) return failed(db, rc2, why);
+        return store->loadAll(why) ? OpenOutcome::Ok : failed(db, sqlite3_extended_errcode(db), why);
+    };
+    OpenOutcome outcome = read(SQLITE_OPEN_READONLY, store->file_.string());
+    // A reader of a logged database needs the log's index, which a
+    // read-only folder cannot hold. With no log to replay the file alone is
+    // the whole store and can be read as it stands.
+    if (outcome == OpenOutcome::Unusable && !holdsBytes(wal)) {
+        store->closeDb();
+        outcome = read(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, fileUri(store->file_, "immutable=1"));
+    }
+    if (outcome == OpenOutcome::Ok) return store;
+    if (outcome == OpenOutcome::Damaged)
+        *why = store->file_.string() + " is damaged (" + *why + "); it was left as it is";
+    else
+        *why = "cannot read " + store->file_.string() + " (" + *why + ")";
+    return nullptr;
+}
+
 bool SqliteStore::flush() {
     ++flushes_;
-    if (!db_) return false;
+    if (!saving()) return false;
     if (dirty_.empty()) return true;
     if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) return false;
     if (!delete_ && sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr) != SQLITE_OK) return false;
@@ -317,7 +409,7 @@ bool SqliteStore::flush() {
 }
 
 bool SqliteStore::replaceAll(const std::vector<StoredEntry>& entries) {
-    if (!db_) return false;
+    if (!saving()) return false;
     if (!exec(db_, "BEGIN IMMEDIATE")) return false;
     bool ok = exec(db_, "DELETE FROM settings");
     if (ok && !upsert_) ok = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) == SQLITE_OK;

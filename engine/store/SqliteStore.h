@@ -1,6 +1,9 @@
 // The settings store on disk: one SQLite database per user in the data
 // folder. Writes are held in memory (and read back from there) until
 // flush(), which commits them in one transaction.
+//
+// One writer per folder: whoever opens a store to write holds the folder's
+// FolderLock first (the game for its run, `save import` for its moment).
 #pragma once
 
 #include <filesystem>
@@ -25,16 +28,25 @@ public:
     static constexpr const char* kFileName = "settings.db";
 
     // Opens, creating the folder and the file when missing. Never fails: a
-    // damaged file is set aside under a new name and the store starts empty;
-    // a folder that cannot be used gives a store that keeps values in memory
-    // only (saving() is false). Either way one error is logged.
+    // damaged file, or a log found without its database, is set aside under
+    // a new name and the store starts empty; a folder that cannot be used
+    // gives a store that keeps values in memory only (saving() is false).
+    // Either way one error is logged. The caller holds the folder's lock.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& folder);
+    // Reads the store as it stands, with no lock and without changing a
+    // file: while a game runs, or in a folder that cannot be written.
+    // Nothing it holds can be flushed. Null, and `why`, when the store
+    // cannot be read (it is damaged, or its log cannot be replayed here); a
+    // folder with no store gives an empty one.
+    static std::unique_ptr<SqliteStore> openReadOnly(const std::filesystem::path& folder, std::string* why);
     ~SqliteStore() override;
 
-    // False when nothing reaches disk (no usable folder or file).
-    bool saving() const { return db_ != nullptr; }
+    // False when nothing reaches disk (no usable folder or file, or a
+    // store opened to read only).
+    bool saving() const { return db_ != nullptr && !readOnly_; }
     const std::filesystem::path& file() const { return file_; }
-    // Where a damaged file was moved to; empty when none was.
+    // Where a damaged file (or a log without its database) was moved to;
+    // empty when none was.
     const std::filesystem::path& setAside() const { return setAside_; }
     // Writes not yet flushed.
     std::size_t pending() const { return dirty_.size(); }
@@ -54,6 +66,7 @@ private:
     void touch(std::string_view key);
 
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
     // Prepared once: a flush of one key is mostly its commit.
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/store/StoreModule.h"
 
+#include "engine/log/Log.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/SqliteStore.h"
 
@@ -18,7 +19,19 @@ StoreModule::StoreModule(std::unique_ptr<SettingsStore> store) : store_(std::mov
     if (!store_) store_ = std::make_unique<MemoryStore>();
 }
 
-StoreModule::StoreModule(const std::string& dataDir) : store_(SqliteStore::open(resolveDataDir(dataDir))) {}
+StoreModule::StoreModule(const std::string& dataDir)
+    : StoreModule(FolderLock::take(resolveDataDir(dataDir), FolderLock::Holder::Game)) {}
+
+StoreModule::StoreModule(FolderLock lock) : lock_(std::move(lock)) {
+    if (lock_.held()) {
+        store_ = SqliteStore::open(lock_.folder());
+        return;
+    }
+    // Without the folder nothing may be written there: another game's
+    // progress would be overwritten by ours.
+    log::error("settings store: " + lock_.why() + "; the game goes on without saving progress");
+    store_ = std::make_unique<MemoryStore>();
+}
 
 StoreModule::~StoreModule() { store_->flush(); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/runtime/Engine.h"
+#include "engine/store/FolderLock.h"
 #include "engine/store/SettingsStore.h"
 
 namespace ink {
@@ -13,10 +14,14 @@ class StoreModule : public EngineModule {
 public:
     // Takes a store that is already open (tests pass a MemoryStore).
     explicit StoreModule(std::unique_ptr<SettingsStore> store);
-    // Opens the SQLite store in `dataDir`; an empty string means the user's
-    // data folder ($XDG_DATA_HOME/inkblade, else ~/.local/share/inkblade).
-    // A folder that cannot hold a save gives a memory store and one error.
+    // Locks `dataDir` and opens the SQLite store in it; an empty string
+    // means the user's data folder ($XDG_DATA_HOME/inkblade, else
+    // ~/.local/share/inkblade). A folder that cannot hold a save, or one
+    // that another game holds, gives a memory store and one error.
     explicit StoreModule(const std::string& dataDir);
+    // Opens the SQLite store in the folder of a lock already taken, and
+    // holds the lock until the store is closed.
+    explicit StoreModule(FolderLock lock);
     // Quitting flushes, so unflushed writes ("level", "CurrentWave") survive
     // a normal exit.
     ~StoreModule() override;
@@ -29,6 +34,8 @@ public:
     void sceneUnloading(Scene&) override;
 
 private:
+    // Declared first so that it is let go last, after the closing flush.
+    FolderLock lock_;
     std::unique_ptr<SettingsStore> store_;
 };
 

@@ -66,8 +66,25 @@ std::optional<std::vector<StoredEntry>> parseExport(std::string_view text, std::
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    // JSON lets the last of two equal members win; in a save that would
+    // drop a value without a word, so a repeated member refuses the file.
+    std::vector<std::set<std::string, std::less<>>> objects;
+    std::string repeated;
+    json::parser_callback_t noRepeats = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            objects.emplace_back();
+        } else if (event == json::parse_event_t::object_end) {
+            if (!objects.empty()) objects.pop_back();
+        } else if (event == json::parse_event_t::key && !objects.empty()) {
+            const auto& name = parsed.get_ref<const std::string&>();
+            if (!objects.back().insert(name).second && repeated.empty()) repeated = name;
+        }
+        return true;
+    };
+    json doc = json::parse(text.begin(), text.end(), noRepeats, /*allow_exceptions=*/false);
     if (doc.is_discarded()) return fail("not JSON");
+    if (!repeated.empty())
+        return fail("the member " + describeValue(repeated) + " appears twice in one object");
     if (!doc.is_object()) return fail("not an exported store (the file holds no object)");
     auto format = doc.find("format");
     if (format == doc.end() || *format != kFormat) return fail("not an exported store (\"format\" is not \"inkblade-save\")");

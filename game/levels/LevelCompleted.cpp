@@ -69,8 +69,8 @@ void LevelCompleted::onActivate() {
         if (index >= 0 && static_cast<std::size_t>(index) < SaveController::completedMaps.size())
             SaveController::completedMaps[static_cast<std::size_t>(index)] = true;
     }
-    SaveController::SaveCoins(SaveController::LoadCoins() + earnedCoins);
-    SaveController::SaveFearters(SaveController::LoadFearters() + Map::fearterOnMap);
+    SaveController::SaveCoins(addHeld(SaveController::LoadCoins(), earnedCoins));
+    SaveController::SaveFearters(addHeld(SaveController::LoadFearters(), Map::fearterOnMap));
     setFill(fillBarNew, expFill());
     if (UpgradeSystem::level() != oldLevel) setFill(fillBarOrigin, 0);
     setText(txtLevel, "Level: " + std::to_string(UpgradeSystem::level()));

@@ -24,6 +24,6 @@ int MainMenu::GetCurrentTime() { return static_cast<int>(ink::localTimeMinutes()
 
 int MainMenu::GetTimeInGame() {
     const int minutes = GetCurrentTime() - timeStartGame;
-    SaveController::SaveTime(SaveController::LoadTime() + minutes);
+    SaveController::SaveTime(addHeld(SaveController::LoadTime(), minutes));
     return minutes;
 }

@@ -111,6 +111,12 @@ const char* word(bool b) { return b ? "True" : "False"; }
 
 }  // namespace
 
+int addHeld(int stored, int added) {
+    int sum = 0;
+    if (!__builtin_add_overflow(stored, added, &sum)) return sum;
+    return added > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
 void SaveController::onCreate() {
     auto* text = ink::library().load<ink::TextAsset>("GameData");
     BuildFromGameData(text ? std::string_view(text->text) : std::string_view());

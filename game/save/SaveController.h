@@ -18,6 +18,11 @@
 class EquipmentPreset;
 class Item;
 
+// A stored balance or total plus what a run adds to it, held at the ends of
+// int: an imported balance at the top stays there instead of wrapping to a
+// large negative one at the next tally.
+int addHeld(int stored, int added);
+
 class SaveController : public ink::Component {
 public:
     // One entry per campaign map, in map-index order ((location - 1) * 8 +

@@ -79,8 +79,8 @@ TEST(StoreCrash, KilledWriterLosesNoReturnedFlush) {
         // Let the writer get its first flush of this life done before the
         // random kill: on a loaded machine a child can take longer to start
         // than the kill window, and killing it while it creates the file
-        // tests nothing but start-up (an empty file is then set aside as
-        // damaged, which is right, and not what this test is about).
+        // tests nothing but start-up (an empty file then opens as a new
+        // store, which is right, and not what this test is about).
         pollfd ready{fds[0], POLLIN, 0};
         if (poll(&ready, 1, 5000) == 1) {
             int n = 0;

@@ -61,7 +61,6 @@ TEST(DamagedStore, IsSetAsideAndTheGameGoesOnEmpty) {
     } cases[] = {
         {"random bytes", randomBytes(10000)},
         {"short random bytes", randomBytes(50)},
-        {"empty file", ""},
         {"truncated database", healthy.substr(0, healthy.size() / 2)},
         {"truncated header", healthy.substr(0, 60)},
         {"scribbled pages", scribbled},

@@ -79,6 +79,10 @@ TEST(StoreTransfer, ImportRefusesAnyUnsoundFileWhole) {
         {head + R"({"key": "k", "type": "bool", "value": true}]})", "unknown type"},
         {head + R"({"key": "k", "type": "int"}]})", "\"value\" is missing"},
         {head + R"({"key": "k", "type": "int", "value": 1, "extra": 0}]})", "other than"},
+        // JSON would let the last of two equal members win.
+        {head + R"({"key": "k", "type": "int", "value": 1, "value": 2}]})", "member \"value\" appears twice"},
+        {head + R"({"key": "a", "key": "b", "type": "int", "value": 1}]})", "member \"key\" appears twice"},
+        {head + ok + R"(], "values": []})", "member \"values\" appears twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

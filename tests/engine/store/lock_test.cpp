@@ -1,0 +1,142 @@
+// The data-folder lock: one holder at a time, a holder that tells who it is,
+// a lock that goes with its process however the process ends.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "engine/store/FolderLock.h"
+#include "tests/support/TempDir.h"
+
+namespace ink {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using test::TempDir;
+
+// A child process that takes the lock as `holder`, says so through a pipe
+// and keeps it for `holdMs` (or until killed, when negative).
+struct Holder {
+    pid_t pid = -1;
+
+    Holder(const fs::path& folder, FolderLock::Holder holder, int holdMs) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            FolderLock lock = FolderLock::take(folder, holder, 0);
+            char held = lock.held() ? 'y' : 'n';
+            if (write(fds[1], &held, 1) != 1) _exit(2);
+            if (holdMs < 0) pause();
+            usleep(static_cast<useconds_t>(holdMs) * 1000);
+            _exit(0);
+        }
+        close(fds[1]);
+        char held = 'n';
+        if (read(fds[0], &held, 1) != 1 || held != 'y') pid = -1;
+        close(fds[0]);
+    }
+    int wait() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+};
+
+TEST(FolderLock, OneHolderAtATimeAndTheNextOneHearsWho) {
+    TempDir dir;
+    FolderLock first = FolderLock::take(dir.path(), FolderLock::Holder::Game);
+    ASSERT_TRUE(first.held()) << first.why();
+    EXPECT_TRUE(fs::exists(dir / FolderLock::kFileName));
+
+    // Within one process too: the store's own copy must not slip past it.
+    FolderLock second = FolderLock::take(dir.path(), FolderLock::Holder::Game);
+    EXPECT_EQ(second.state(), FolderLock::State::InUse);
+    EXPECT_EQ(second.holderPid(), getpid());
+    EXPECT_EQ(second.why(), "the data folder " + dir.path().string() + " is in use by a running game (process " +
+                                std::to_string(getpid()) + ")");
+
+    // Moving the lock keeps it held; only letting go frees the folder.
+    FolderLock moved = std::move(first);
+    EXPECT_FALSE(first.held());
+    EXPECT_EQ(FolderLock::take(dir.path(), FolderLock::Holder::Tool, 0).state(), FolderLock::State::InUse);
+    moved.release();
+    EXPECT_TRUE(FolderLock::take(dir.path(), FolderLock::Holder::Game).held());
+}
+
+TEST(FolderLock, GoesWithAKilledHolder) {
+    TempDir dir;
+    Holder game(dir.path(), FolderLock::Holder::Game, -1);
+    ASSERT_GT(game.pid, 0);
+    FolderLock blocked = FolderLock::take(dir.path(), FolderLock::Holder::Game);
+    EXPECT_EQ(blocked.state(), FolderLock::State::InUse);
+    EXPECT_EQ(blocked.holderPid(), game.pid);
+    kill(game.pid, SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(game.wait()));
+    // The dead holder's line is still in the file; the lock is not.
+    FolderLock after = FolderLock::take(dir.path(), FolderLock::Holder::Game);
+    EXPECT_TRUE(after.held()) << after.why();
+}
+
+TEST(FolderLock, AToolIsWaitedForAGameIsNot) {
+    TempDir dir;
+    {
+        Holder tool(dir.path(), FolderLock::Holder::Tool, 300);
+        ASSERT_GT(tool.pid, 0);
+        const auto start = Clock::now();
+        FolderLock lock = FolderLock::take(dir.path(), FolderLock::Holder::Game, 5.0);
+        EXPECT_TRUE(lock.held()) << lock.why();
+        EXPECT_GT(Clock::now() - start, std::chrono::milliseconds(100));
+        tool.wait();
+    }
+    {
+        Holder tool(dir.path(), FolderLock::Holder::Tool, 2000);
+        ASSERT_GT(tool.pid, 0);
+        FolderLock lock = FolderLock::take(dir.path(), FolderLock::Holder::Game, 0.05);
+        EXPECT_EQ(lock.state(), FolderLock::State::InUse);
+        EXPECT_NE(lock.why().find("in use by another inkblade save command (process " + std::to_string(tool.pid) + ")"),
+                  std::string::npos)
+            << lock.why();
+        kill(tool.pid, SIGKILL);
+        tool.wait();
+    }
+    {
+        Holder game(dir.path(), FolderLock::Holder::Game, -1);
+        ASSERT_GT(game.pid, 0);
+        const auto start = Clock::now();
+        FolderLock lock = FolderLock::take(dir.path(), FolderLock::Holder::Tool, 5.0);
+        EXPECT_EQ(lock.state(), FolderLock::State::InUse);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "a game holds the folder for its whole run";
+        kill(game.pid, SIGKILL);
+        game.wait();
+    }
+}
+
+TEST(FolderLock, NoUsableFolderIsAFailureThatSaysWhy) {
+    TempDir dir;
+    std::fclose(std::fopen((dir / "plainfile").c_str(), "w"));
+    struct Case {
+        fs::path folder;
+        const char* says;
+    } cases[] = {
+        {{}, "no data folder (neither XDG_DATA_HOME nor HOME is set)"},
+        {dir / "plainfile", "cannot create the data folder"},
+        {dir / "plainfile/below", "cannot create the data folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        FolderLock lock = FolderLock::take(c.folder, FolderLock::Holder::Game);
+        EXPECT_EQ(lock.state(), FolderLock::State::Failed);
+        EXPECT_NE(lock.why().find(c.says), std::string::npos) << lock.why();
+    }
+}
+
+}  // namespace
+}  // namespace ink
