@@ -8,6 +8,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/levels/Map.h"
 #include "game/player/Bot.h"
+#include "game/player/RunWatch.h"
 
 namespace inkblade {
 
@@ -40,6 +41,7 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
         return 1;
     }
     if (run.bot) Bot::attach(engine.scene());
+    RunWatch::attach(engine.scene());
     const Map* map = Map::instance.get();
     if (run.frames >= 0)
         engine.runFrames(static_cast<int>(run.frames));

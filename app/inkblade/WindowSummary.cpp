@@ -9,6 +9,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
+#include "game/player/RunWatch.h"
 #include "game/spawning/PullOfDeath.h"
 
 namespace inkblade {
@@ -38,6 +39,12 @@ void printRunSummary(ink::Engine& engine) {
         summary["coins"] = Map::coinsOnMap;
         if (const ink::Object* p = engine.scene().findWithTag("Player"))
             if (const Player* player = p->get<Player>()) summary["health"] = rounded(player->currentHealthPoints);
+    }
+    // What the run's watch saw, where the run carries one (headless runs do).
+    const ink::Object* p = engine.scene().findWithTag("Player");
+    if (const RunWatch* watch = p ? p->get<RunWatch>() : nullptr) {
+        summary["longest_stuck"] = rounded(watch->longestStuck());
+        summary["min_health"] = rounded(watch->minHealth());
     }
     std::printf("%s\n", summary.dump().c_str());
     std::fflush(stdout);

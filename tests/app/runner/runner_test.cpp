@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
@@ -67,6 +69,17 @@ TEST(Runner, ABotRunOfMap1RepeatsWithItsSeed) {
     const std::string first = botRunOfMap1("7");
     EXPECT_NE(first.find("\"outcome\":\"completed\""), std::string::npos) << first;
     EXPECT_EQ(botRunOfMap1("7"), first);
+}
+
+// The run's watch: the longest stuck stretch in game seconds (never more
+// than the run) and the lowest health, which the health left cannot be under.
+TEST(Runner, ABotRunReportsItsLongestStuckStretchAndLowestHealth) {
+    const nlohmann::json s = nlohmann::json::parse(botRunOfMap1("3"));
+    ASSERT_TRUE(s.contains("longest_stuck") && s.contains("min_health")) << s.dump();
+    EXPECT_GE(s["longest_stuck"].get<double>(), 0);
+    EXPECT_LE(s["longest_stuck"].get<double>(), s["game_seconds"].get<double>());
+    EXPECT_LE(s["min_health"].get<double>(), s["health"].get<double>());
+    EXPECT_GT(s["min_health"].get<double>(), 0);  // map 1 is won
 }
 
 }  // namespace
