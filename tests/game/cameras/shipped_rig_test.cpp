@@ -21,7 +21,7 @@
 #include "game/core/EventSystem.h"
 #include "game/core/PoolObjects.h"
 #include "game/effects/Blood.h"
-#include "game/effects/Spirit.h"
+#include "game/weapons/Spirit.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"

@@ -1,4 +1,4 @@
-#include "game/effects/Spirit.h"
+#include "game/weapons/Spirit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/math/Vec.h"
 #include "engine/random/Random.h"
 #include "engine/render/Shapes.h"
-#include "engine/scene/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "game/weapons/ColdWeapon.h"

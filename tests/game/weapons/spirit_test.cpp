@@ -12,7 +12,7 @@
 #include "engine/render/Shapes.h"
 #include "engine/scene/Object.h"
 #include "game/core/PoolObjects.h"
-#include "game/effects/Spirit.h"
+#include "game/weapons/Spirit.h"
 #include "game/levels/Map.h"
 #include "game/player/Bot.h"
 #include "game/spawning/PullOfDeath.h"
