@@ -144,6 +144,10 @@ public:
     void overlapBox(Vec2 center, Vec2 size, float angleDegrees, std::vector<Collider*>& out,
                     QueryFilter filter = {});
     std::optional<RaycastHit> raycast(Vec2 origin, Vec2 direction, float distance, QueryFilter filter = {});
+    // Whether the shapes of a and b touch (overlap, where one is a trigger)
+    // as of the last step. An area callback names only the other collider;
+    // this tells which of its own it entered.
+    bool touching(const Collider& a, const Collider& b) const;
 
     // One world step of `seconds` (the engine calls it through fixedStep).
     void step(float seconds);

@@ -14,6 +14,10 @@ bool PhysicsWorld::Impl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     return (matrix[a->live_.layer & 31] >> (b->live_.layer & 31)) & 1u;
 }
 
+bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
+    return impl_->pairs.contains(Impl::PairKey{std::min(&a, &b), std::max(&a, &b)});
+}
+
 void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
     Collider* a = colliderOf(contact->GetFixtureA());
     Collider* b = colliderOf(contact->GetFixtureB());

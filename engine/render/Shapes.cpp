@@ -50,7 +50,11 @@ void drawBone(const Object& bone, const Figure& f, float radius, Painter& p, con
     if (bone.name() == f.headBone) p.circle(from, f.headRadius * lineScale(f) * v.pixelsPerUnit, f.color);
     if (bone.childCount() == 0 && bone.name() != f.headBone && f.leafLength > 0 && bone.parent()) {
         const Vec2 joint = bone.transform().position().xy();
-        const Vec2 tip = joint + (joint - bone.parent()->transform().position().xy()) * f.leafLength;
+        // A bone cut off is drawn as it hung when it came off, turned with
+        // it: measured from its parent, it would stretch back to the body.
+        const DetachedBone* cut = bone.get<DetachedBone>();
+        const Vec2 tip = cut ? bone.transform().transformPoint(cut->restOffset * f.leafLength)
+                             : joint + (joint - bone.parent()->transform().position().xy()) * f.leafLength;
         p.capsule(from, v.toPixels(tip), radius, f.color);
     }
     for (std::size_t i = 0; i < bone.childCount(); ++i) {
@@ -84,6 +88,8 @@ INK_COMPONENT(Limb) {
     c.field("thickness", &Limb::thickness);
     c.field("color", &Limb::color);
 }
+
+void DetachedBone::onCreate() { restOffset = transform().localPosition().xy(); }
 
 INK_COMPONENT(DetachedBone) {}
 

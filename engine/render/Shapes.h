@@ -50,7 +50,13 @@ public:
 
 // Marks a bone that has come off its figure (a severed limb): the figure no
 // longer draws the segment from its parent to it, only the limb itself.
-class DetachedBone : public Component {};
+class DetachedBone : public Component {
+public:
+    // The bone's place on its parent when it came off, which gives a leaf
+    // its length and the way it hangs once the parent is far away.
+    Vec2 restOffset{};
+    void onCreate() override;
+};
 
 // The average of a transform's world scale on x and y, for line widths.
 float lineScale(const Component& c);

@@ -234,8 +234,10 @@ void Enemy::Damage(float value) {
     const int n = ink::random().range(25, 38);
     if (ink::Body* b = body_.get())
         b->addForce(Vec2{d.x, d.y} * (b->mass() * static_cast<float>(n)), ink::ForceMode::Impulse);
-    // The flinch is the content's choice: only controllers that have it.
-    if (ink::Animator* a = m_Anim.get(); a && a->hasParameter("Hit")) a->setTrigger("Hit");
+    // The flinch is the content's choice: only controllers that have it, and
+    // never in the attack stance, where it would cut the blow under way and
+    // a player who keeps striking would never be struck back.
+    if (ink::Animator* a = m_Anim.get(); a && a->hasParameter("Hit") && !a->getBool("Eating")) a->setTrigger("Hit");
     if (Stats* st = stat.get()) st->OnDamage(value);
 }
 
@@ -253,11 +255,26 @@ void Enemy::onCollisionEnter(const ink::Collision& collision) {
 
 // A blade made a trigger (so that it never shoves the figures it cuts)
 // reports an area instead of a collision; it hits all the same, where the
-// blade is.
+// blade is, but only on the body: the reach area is wider than the body,
+// and a blade entering it has not touched anyone. The kill zone, a trigger
+// area too, kills on the same terms as a solid one.
 void Enemy::onAreaEnter(Collider& other) {
-    if (dead_ || other.isTrigger() == false || !other.object().compareTag("weapon")) return;
+    if (dead_ || !touchesBody(other)) return;
+    if (other.object().layer() == kKillZoneLayer) {
+        if (!carriesComponentNamed(object(), "Boss")) Destroy({});
+        return;
+    }
+    if (!other.isTrigger() || !other.object().compareTag("weapon")) return;
     if (DamageHelper::IsDamaged(this)) return;
     TakeWeaponHit(other.object(), Vec3(other.worldCenter()));
+}
+
+bool Enemy::touchesBody(const Collider& other) const {
+    ink::PhysicsWorld* world = ink::PhysicsWorld::find();
+    if (!world) return false;
+    for (const auto& ref : mainColliders)
+        if (const Collider* own = ref.get(); own && !own->isTrigger() && world->touching(*own, other)) return true;
+    return false;
 }
 
 void Enemy::TakeWeaponHit(Object& other, Vec3 p) {

@@ -138,4 +138,7 @@ protected:
     void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p);
     // The trigger rules hear only the player's own object.
     bool isPlayerObject(const ink::Object& o) const;
+    // Whether `other` touches one of the root's solid colliders, the body,
+    // rather than only the reach area around it.
+    bool touchesBody(const ink::Collider& other) const;
 };

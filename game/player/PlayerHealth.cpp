@@ -13,7 +13,9 @@ using namespace ink;
 void Player::Damage(float damage) {
     if (!FinishingSystem::globalEpic) {
         const float a = 0.17f * (stats ? stats->armor : 0);
-        currentHealthPoints -= damage - a / (a + 1) * damage;
+        // Never below 0: the bar shows health over the maximum, and a
+        // negative share would draw it past its empty end.
+        currentHealthPoints = std::max(0.0f, currentHealthPoints - (damage - a / (a + 1) * damage));
     }
     if (currentHealthPoints <= 0) EventSystem::TriggerEvent(EventKey::PlayerDestroy);
 }
@@ -22,6 +24,9 @@ Routine Player::Regeneration() {
     const float r = stats ? stats->healthRegen / 10 : 0;
     for (;;) {
         co_await WaitReal{0.1f};
+        // The dead stay dead: a bar filling up again behind the game-over
+        // panel would say otherwise.
+        if (dead_) co_return;
         Stats* s = stats.get();
         if (!s) continue;
         if (currentHealthPoints + r < s->healtPoint) {
@@ -33,7 +38,7 @@ Routine Player::Regeneration() {
 
 void Player::AddHp(float percent) {
     Stats* s = stats.get();
-    if (!s) return;
+    if (!s || dead_) return;
     const float before = currentHealthPoints;
     currentHealthPoints = std::clamp(currentHealthPoints + percent / 100 * s->healtPoint, 0.0f, s->healtPoint);
     EventSystem::TriggerEvent<float>(EventKey::RegenHP, -(currentHealthPoints - before));
@@ -43,6 +48,7 @@ void Player::PlayerDestroy() {
     // Every hit at zero health raises the death again; the fighter dies once.
     if (dead_) return;
     dead_ = true;
+    currentHealthPoints = 0;
     LevelState::stop();
     if (Animator* a = animator_.get(); a && animatorDeath) a->setController(animatorDeath);
     startRoutine(EndOfLife());

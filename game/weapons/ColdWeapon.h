@@ -45,6 +45,13 @@ public:
 
     void onFirstRun() override;
     void onDeactivate() override;
+    // The clip switches the blade's collider on during the frame's animation,
+    // and the next physics step may already register its hit, before any
+    // frame callback runs. The flag is therefore set (and cleared) at every
+    // step too, ahead of the world's step, so that a hit always reads the
+    // strike it belongs to: the third strike stuns at its first touch, and a
+    // first strike after it never carries its stun.
+    void onPhysicsStep() override { CheckAttack(); }
     void onFrame() override { CheckAttack(); }
 
     void AddWeaponExp(EnemyDestroyedEventData eded);

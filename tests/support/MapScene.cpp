@@ -7,7 +7,8 @@ std::string MapScene::json() const {
   {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
   {"name": "PoolObjects", "components": [{"type": "PoolObjects", "initCount": 2,
     "templates": ["SplashHit_1", "SplashHit_2", "SplashHit_3", "SplashHit_4", "SplashHit_5", "SplashHitWave", "Soul"]}]},
-  {"template": "Effects/Blood"},)";
+  {"template": "Effects/Blood"},
+  {"template": "Levels/Physics"},)";
     if (saveController) s += R"(
   {"name": "SaveController", "components": [{"type": "SaveController"}]},)";
     if (!map.empty()) s += R"(

@@ -1,7 +1,8 @@
 // The services a map gives its fighters, as scene JSON for the fixture's
 // loadSceneJson, in the order of the shipped map: the event bus
 // ("EventSystem"), the pool of hit splashes and souls ("PoolObjects"), the
-// blood service, the save controller and the map when asked for, the ground
+// blood service, the shipped physics settings (the collision matrix), the
+// save controller and the map when asked for, the ground
 // on layer 8, the battleground and the body holder ("PullOfDeath"); then, when
 // asked for, the shipped player at the origin with the noise camera it
 // shakes; then the test's own objects. It needs the shipped content.

@@ -10,6 +10,7 @@
 #include "engine/store/SettingsStore.h"
 #include "engine/store/StoreModule.h"
 #include "game/core/IDestroyable.h"
+#include "game/player/PlayerDamageEffect.h"
 #include "tests/game/player/FightScene.h"
 
 using namespace ink;
@@ -108,11 +109,40 @@ TEST_F(Health, PotionHealsUpToTheMaximumAndReportsWhatItGave) {
     EXPECT_FLOAT_EQ(ear->regen.back(), -20);
 }
 
-TEST_F(Health, ADamageOnThePlayerFlinchesTheFigure) {
-    EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, 1);
-    EXPECT_TRUE(reaches("Hit", 10));
-    seconds(0.6);
-    EXPECT_EQ(anim->currentStateName(), "Idle");
+// The hit effect plays on a controller of its own: the figure's fight
+// animation goes on, and death, which swaps the figure's controller, leaves
+// the effect working and the log clean.
+TEST_F(Health, ADamageOnThePlayerFlashesItsOwnEffect) {
+    Object* effect = playerObj->findChild("DamageEffect");
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->get<PlayerDamageEffect>(), nullptr);
+    Animator* own = effect->get<Animator>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, anim);
+    Object* flash = effect->findChild("Flash");
+    for (int life = 0; life < 2; ++life) {
+        EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, life == 0 ? 1 : 500);
+        frames(2);
+        EXPECT_TRUE(flash->activeSelf()) << "hit " << life;
+        EXPECT_EQ(anim->currentStateName(), life == 0 ? "Idle" : "Death") << "the figure's own animation goes on";
+        seconds(0.4);
+        EXPECT_FALSE(flash->activeSelf());
+    }
+    EXPECT_EQ(log.errors(), 0u);
+}
+
+// An obvious fault mended: regeneration and potions used to fill the bar of
+// a dead player again behind the game-over panel.
+TEST_F(Health, TheDeadStayAtZero) {
+    setHealth(100, 10, /*regen=*/5);
+    player->Damage(30);
+    ASSERT_TRUE(player->isDead());
+    EXPECT_EQ(player->currentHealthPoints, 0) << "not below 0 either";
+    ear->regen.clear();
+    seconds(3);
+    player->AddHp(50);
+    EXPECT_EQ(player->currentHealthPoints, 0);
+    EXPECT_TRUE(ear->regen.empty());
 }
 
 // The stored character values replace the template's when the store has them.
