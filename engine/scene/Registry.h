@@ -171,6 +171,18 @@ public:
         return *this;
     }
 
+    // Limits every number of the field registered last (a count, each
+    // coordinate of a list) to [lo, hi]:
+    //   c.field("minute", &Map::minute).range(0, 600);
+    ComponentBuilder& range(double lo, double hi) {
+        FieldInfo& f = info_.fields.back();
+        f.read = [lo, hi, read = std::move(f.read)](Component& c, const Data& d, LoadContext& ctx) {
+            requireRange(d, lo, hi, ctx);
+            read(c, d, ctx);
+        };
+        return *this;
+    }
+
     template <class C, class R>
         requires std::is_base_of_v<C, T>
     ComponentBuilder& op(std::string name, R (C::*fn)()) {
