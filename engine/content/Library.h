@@ -50,6 +50,9 @@ public:
     bool exists(std::type_index type, std::string_view path) const;
     std::string fileFor(std::type_index type, std::string_view path) const;
 
+    // Whether `path` names something inside the content folder: not empty,
+    // no "..", not absolute-looking ("/x", "C:x", "\\x").
+    static bool isContentPath(std::string_view path);
     // Reads a whole file below the content folder, or throws ContentError.
     static std::string readFile(const std::string& file);
 
