@@ -5,7 +5,7 @@ namespace {
 // Each part of a line, so that one line stays readable whatever the file
 // holds (a 50 MB string quoted in a message would be a 50 MB line).
 constexpr std::size_t kPathLength = 300;
-constexpr std::size_t kMessageLength = 600;
+constexpr std::size_t kMessageLength = 1500;
 
 std::string format(const std::string& file, const std::string& object, const std::string& field,
                    const std::string& message) {

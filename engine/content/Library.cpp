@@ -41,6 +41,11 @@ bool Library::exists(std::type_index type, std::string_view path) const {
     return f.good();
 }
 
+void Library::noteFault(std::string_view message) {
+    log::error(message);
+    if (faults_++ == 0) firstFault_ = message;
+}
+
 bool Library::isContentPath(std::string_view path) {
     // A path leaving the content folder is refused: content names
     // resources, never files elsewhere on the machine.
@@ -85,7 +90,7 @@ Resource* Library::loadAny(std::type_index type, std::string_view path, bool thr
         return raw;
     } catch (const ContentError& e) {
         if (throwOnError) throw;
-        log::error(e.what());
+        noteFault(e.what());
         return nullptr;
     }
 }

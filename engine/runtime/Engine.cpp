@@ -140,7 +140,8 @@ void Engine::applyPendingLoad() {
     const std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     std::string error;
-    if (!loadSceneNow(name, &error)) log::error(error);
+    // The game asked for a scene it cannot have: a fault of the content.
+    if (!loadSceneNow(name, &error)) library_->noteFault(error);
 }
 
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }

@@ -214,7 +214,7 @@ TEST_F(Content, AnErrorLineStaysShortWhateverTheFileHolds) {
     const std::string huge(5'000'000, 'x');
     const std::string error =
         loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": ")" + huge + R"("}]}]})");
-    EXPECT_LT(error.size(), 1000u);
+    EXPECT_LT(error.size(), 2500u);
     EXPECT_EQ(error.rfind("Broken: object 'A': field 'Probe.mood': 'xxx", 0), 0u) << error.substr(0, 200);
     EXPECT_NE(error.find("bytes)"), std::string::npos);
     // Cut on a character boundary: the line stays valid UTF-8.
