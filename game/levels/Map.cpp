@@ -27,11 +27,12 @@ INK_STATIC(LevelOutcome, Map::outcome, LevelOutcome::Running);
 
 INK_COMPONENT(Map) {
     c.field("isInfinity", &Map::isInfinity);
-    c.field("minute", &Map::minute);
-    c.field("second", &Map::second);
-    c.field("location", &Map::location);
-    c.field("number", &Map::number);
-    c.field("BonusExp", &Map::BonusExp);
+    // A level lasts at most ten hours: the clock counts seconds in an int.
+    c.field("minute", &Map::minute).range(0, 600);
+    c.field("second", &Map::second).range(0, 59);
+    c.field("location", &Map::location).range(0, 1000);
+    c.field("number", &Map::number).range(0, 1000);
+    c.field("BonusExp", &Map::BonusExp).range(0, 1000000);
     c.op("LevelCompleted", &Map::LevelCompleted);
     c.op("GameOver", &Map::GameOver);
     c.op("Defeat", &Map::Defeat);
