@@ -22,7 +22,11 @@ std::string describeNumber(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
+    // Whole numbers in full: 4294967301 must not read as 4.2949673e+09.
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
 }
 

@@ -171,7 +171,7 @@ TEST_F(Content, NumbersOutsideWhatTheirFieldHoldsAreRefused) {
         {R"("count": 18446744073709551615)",
          "Probe.count': is out of range for an integer (-2147483648 to 2147483647), found 1.84467441e+19"},
         {R"("count": 3e12)",
-         "Probe.count': is out of range for an integer (-2147483648 to 2147483647), found 3e+12"},
+         "Probe.count': is out of range for an integer (-2147483648 to 2147483647), found 3000000000000"},
         {R"("count": 2.5)", "Probe.count': expected an integer, found a number"},
         {R"("speed": 1e39)", "Probe.speed': must be from -3.40282347e+38 to 3.40282347e+38, found 1e+39"},
         {R"("offset": [1e39, 0])", "Probe.offset': must be from -100000 to 100000, found 1e+39"},
