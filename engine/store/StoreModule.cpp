@@ -31,29 +31,20 @@ StoreModule::StoreModule(std::unique_ptr<SettingsStore> store) : store_(std::mov
 
 StoreModule::StoreModule(const std::string& dataDir) : store_(SqliteStore::open(resolveDataDir(dataDir))) {}
 
-StoreModule::~StoreModule() { flushUnlessFaulted(); }
-
-void StoreModule::flushUnlessFaulted() {
-    // Writes still pending when the fault came may already come from the
-    // broken content; they are dropped with the rest.
-    const Engine* e = Engine::currentOrNull();
-    if (quarantine_ || (e && e->contentFaulted())) {
-        if (!toldNotSaved_) log::info("progress is not saved: the content of this run has a fault");
-        toldNotSaved_ = true;
-        return;
-    }
-    store_->flush();
-}
+StoreModule::~StoreModule() { store_->flush(); }
 
 void StoreModule::focusChanged(bool focused) {
-    if (!focused) flushUnlessFaulted();
+    if (!focused) store_->flush();
 }
 
-void StoreModule::sceneUnloading(Scene&) { flushUnlessFaulted(); }
+void StoreModule::sceneUnloading(Scene&) { store_->flush(); }
 
 SettingsStore& StoreModule::current(const Engine& engine) {
     if (!quarantine_ && !engine.contentFaulted()) return *store_;
     if (!quarantine_) {
+        // What was written before the fault is kept; from here on the real
+        // store hears nothing more, so its later flushes are harmless.
+        store_->flush();
         quarantine_ = std::make_unique<Quarantine>();
         quarantine_->replaceAll(store_->entries());
     }

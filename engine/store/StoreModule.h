@@ -33,12 +33,8 @@ public:
     void sceneUnloading(Scene&) override;
 
 private:
-    // Flushes the store unless the run's content has a fault.
-    void flushUnlessFaulted();
-
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<MemoryStore> quarantine_;
-    bool toldNotSaved_ = false;
 };
 
 // The running engine's store. With no StoreModule attached (most tests) a
