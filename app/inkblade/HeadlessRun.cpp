@@ -18,10 +18,16 @@ constexpr double kDefaultSeconds = 10.0;
 // A map runs until its level has ended and its result is saved, or until
 // this much real time past its time limit (the clock keeps real time).
 constexpr double kPastTimeLimit = 10.0;
+// A clock that stands still (time scale 0) must not hold a run for ever.
+constexpr int kMostFrames = 1 << 30;
+
+// A run stops at the first content fault found in play: what follows is no
+// longer the game its content describes.
+bool going(const ink::Engine& engine) { return !engine.quitRequested() && !engine.contentFaulted(); }
 
 void runMapToItsEnd(ink::Engine& engine, const Map& map) {
     const double until = engine.clock().realtime() + map.timeLimitSeconds() + kPastTimeLimit;
-    while (Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until) engine.step();
+    while (going(engine) && Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until) engine.step();
 }
 }  // namespace
 
@@ -43,14 +49,20 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     if (run.bot) Bot::attach(engine.scene());
     RunWatch::attach(engine.scene());
     const Map* map = Map::instance.get();
-    if (run.frames >= 0)
-        engine.runFrames(static_cast<int>(run.frames));
-    else if (run.seconds < 0 && map)
+    if (run.frames >= 0) {
+        for (long i = 0; i < run.frames && going(engine); ++i) engine.step();
+    } else if (run.seconds < 0 && map) {
         runMapToItsEnd(engine, *map);
-    else
-        engine.runGameSeconds(run.seconds >= 0 ? run.seconds : kDefaultSeconds);
+    } else {
+        const double end = engine.clock().time() + (run.seconds >= 0 ? run.seconds : kDefaultSeconds);
+        for (int i = 0; i < kMostFrames && going(engine) && engine.clock().time() + 1e-9 < end; ++i) engine.step();
+    }
 
     printRunSummary(engine);
+    if (engine.contentFaulted()) {
+        std::fprintf(stderr, "error: %s\n", engine.library().firstFault().c_str());
+        return 1;
+    }
     return 0;
 }
 

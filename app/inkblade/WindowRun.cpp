@@ -111,6 +111,11 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
     }
     printRunSummary(engine);
+    // Play went on, but nothing was saved; the exit says why.
+    if (engine.contentFaulted()) {
+        std::fprintf(stderr, "error: %s\n", engine.library().firstFault().c_str());
+        return 1;
+    }
     return 0;
 }
 

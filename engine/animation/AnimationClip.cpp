@@ -70,7 +70,11 @@ std::unique_ptr<AnimationClip> AnimationClip::fromData(const Data& data, const s
     if (const Data* name = data.find("name")) clip->name_ = readField<std::string>(*name, "name", ctx);
     if (const Data* length = data.find("length")) {
         clip->length = readField<float>(*length, "length", ctx);
-        if (!(clip->length > 0)) ctx.fail("length", "a clip lasts longer than 0 seconds");
+        // Shorter than a frame, normalised time stops meaning anything (a
+        // denormal length makes it NaN, and NaN reads past the keys).
+        if (!(clip->length >= kShortestClip))
+            ctx.fail("length", "a clip lasts at least a frame (" + describeNumber(kShortestClip) + " s), found " +
+                                   describeNumber(clip->length));
     }
     if (const Data* loop = data.find("loop")) clip->loop = readField<bool>(*loop, "loop", ctx);
     if (const Data* curves = data.find("curves")) {
@@ -131,10 +135,8 @@ std::unique_ptr<AnimationClip> AnimationClip::fromData(const Data& data, const s
                     e.kind = 2;
                     if (value.isBool())
                         e.i = value.asBool() ? 1 : 0;
-                    else if (value.isInt())
-                        e.i = static_cast<int>(value.asInt());
                     else
-                        ctx.fail(key, "expected a whole number");
+                        e.i = readField<int>(value, key, ctx);
                 } else if (key == "string") {
                     e.kind = 3;
                     e.s = readField<std::string>(value, key, ctx);
@@ -155,6 +157,10 @@ std::unique_ptr<AnimationClip> AnimationClip::fromData(const Data& data, const s
         }
         std::stable_sort(clip->events.begin(), clip->events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    }
+    if (!data.find("length")) {
+        ctx.object.clear();
+        ctx.fail("length", "a clip needs its length in seconds");
     }
     return clip;
 }

@@ -77,6 +77,9 @@ public:
     const std::string& name() const { return name_.empty() ? resourceName() : name_; }
     void setName(std::string name) { name_ = std::move(name); }
 
+    // The shortest clip content may give, in seconds: one frame at 60 a second.
+    static constexpr float kShortestClip = 1.0f / 60.0f;
+
     float length = 1;
     bool loop = false;
     std::vector<AnimationCurve> curves;

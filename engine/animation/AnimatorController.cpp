@@ -145,6 +145,7 @@ std::unique_ptr<AnimatorController> AnimatorController::fromData(const Data& dat
         }
     }
 
+    ctx.object.clear();
     const Data* states = data.find("states");
     if (!states || !states->isArray() || states->size() == 0) ctx.fail("states", "a controller needs a list of states");
     for (std::size_t i = 0; i < states->size(); ++i) {

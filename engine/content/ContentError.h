@@ -7,6 +7,11 @@
 
 namespace ink {
 
+// `text` cut to at most about `max` bytes, on a UTF-8 boundary, saying that it
+// was cut; error lines quote content, which may be of any length.
+std::string clipText(std::string text, std::size_t max);
+
+// Every part is cut to a bounded length, so that an error stays one short line.
 class ContentError : public std::runtime_error {
 public:
     ContentError(std::string file, std::string object, std::string field, std::string message);
@@ -16,6 +21,8 @@ public:
     const std::string& message() const { return message_; }
 
 private:
+    struct Clipped {};
+    ContentError(Clipped, std::string file, std::string object, std::string field, std::string message);
     std::string file_, object_, field_, message_;
 };
 

@@ -10,6 +10,10 @@
 
 namespace ink {
 
+// Lists and objects nested deeper than this in one file are refused: no
+// content needs it, and the readers that walk the tree recurse.
+inline constexpr int kMaxJsonDepth = 100;
+
 class Data {
 public:
     enum class Type { Null, Bool, Int, Float, String, Array, Object };
@@ -22,8 +26,10 @@ public:
     static Data array() { Data d; d.type_ = Type::Array; return d; }
     static Data object() { Data d; d.type_ = Type::Object; return d; }
 
-    // Parses JSON text. On failure returns false and says where in `error`.
-    static bool parseJson(std::string_view text, Data& out, std::string& error);
+    // Parses JSON text. On failure returns false and says why in `error`;
+    // where the fault sits in the tree ("objects[0].name") goes to `field`
+    // when given, else to the front of `error`.
+    static bool parseJson(std::string_view text, Data& out, std::string& error, std::string* field = nullptr);
 
     Type type() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }
@@ -49,6 +55,8 @@ public:
     const Data* find(std::string_view key) const;
     const std::vector<std::pair<std::string, Data>>& members() const { return members_; }
     void set(std::string key, Data d);
+    // Adds a member whose key the object does not hold yet.
+    void append(std::string key, Data d) { members_.emplace_back(std::move(key), std::move(d)); }
 
     // "an integer", "a list"..., for error messages.
     static const char* describe(Type t);

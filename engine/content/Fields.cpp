@@ -1,6 +1,7 @@
 #include "engine/content/Fields.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -17,36 +18,72 @@ void readValue(const Data& d, bool& out, LoadContext& ctx) {
     out = d.asBool();
 }
 
+std::string describeNumber(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    char buf[32];
+    // Whole numbers in full: 4294967301 must not read as 4.2949673e+09.
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+double readNumber(const Data& d, LoadContext& ctx) {
+    if (!d.isNumber()) failType(d, "a number", ctx);
+    const double v = d.asNumber();
+    if (!std::isfinite(v)) ctx.fail("expected a finite number, found " + describeNumber(v));
+    return v;
+}
+
+void requireWithin(double v, double lo, double hi, LoadContext& ctx) {
+    if (v < lo || v > hi)
+        ctx.fail("must be from " + describeNumber(lo) + " to " + describeNumber(hi) + ", found " + describeNumber(v));
+}
+
 void readValue(const Data& d, int& out, LoadContext& ctx) {
+    constexpr auto lo = std::numeric_limits<int>::min();
+    constexpr auto hi = std::numeric_limits<int>::max();
     if (d.isInt()) {
+        // Checked before the cast: 4294967301 must not arrive as 5.
+        if (d.asInt() < lo || d.asInt() > hi)
+            ctx.fail("is out of range for an integer (" + std::to_string(lo) + " to " + std::to_string(hi) +
+                     "), found " + std::to_string(d.asInt()));
         out = static_cast<int>(d.asInt());
         return;
     }
-    // A whole number written with a point ("3.0") is an integer too. The
-    // range is checked first: converting a double outside int is undefined.
-    if (d.isNumber()) {
-        const double v = d.asNumber();
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() && v == std::trunc(v)) {
-            out = static_cast<int>(v);
-            return;
-        }
-    }
-    failType(d, "an integer", ctx);
+    if (!d.isNumber()) failType(d, "an integer", ctx);
+    const double v = readNumber(d, ctx);
+    if (v != std::floor(v)) failType(d, "an integer", ctx);
+    // A double outside int's range has no defined conversion.
+    if (v < lo || v > hi)
+        ctx.fail("is out of range for an integer (" + std::to_string(lo) + " to " + std::to_string(hi) +
+                 "), found " + describeNumber(v));
+    out = static_cast<int>(v);
 }
 
 void readValue(const Data& d, float& out, LoadContext& ctx) {
-    if (!d.isNumber()) failType(d, "a number", ctx);
-    out = static_cast<float>(d.asNumber());
+    const double v = readNumber(d, ctx);
+    // Beyond float's range the value would arrive as infinity.
+    const double hi = std::numeric_limits<float>::max();
+    if (v < -hi || v > hi) requireWithin(v, -hi, hi, ctx);
+    out = static_cast<float>(v);
 }
 
-void readValue(const Data& d, double& out, LoadContext& ctx) {
-    if (!d.isNumber()) failType(d, "a number", ctx);
-    out = d.asNumber();
-}
+void readValue(const Data& d, double& out, LoadContext& ctx) { out = readNumber(d, ctx); }
 
 void readValue(const Data& d, std::string& out, LoadContext& ctx) {
     if (!d.isString()) failType(d, "a string", ctx);
     out = d.asString();
+}
+
+void requireRange(const Data& d, double lo, double hi, LoadContext& ctx) {
+    if (d.isNumber()) {
+        requireWithin(readNumber(d, ctx), lo, hi, ctx);
+    } else if (d.isArray()) {
+        for (const Data& item : d.items()) requireRange(item, lo, hi, ctx);
+    }
 }
 
 namespace {
@@ -56,17 +93,23 @@ bool numbers(const Data& d, std::size_t min, std::size_t max) {
         if (!item.isNumber()) return false;
     return true;
 }
+
+// A coordinate: finite and inside the world.
+float coordinate(const Data& d, LoadContext& ctx) {
+    const double v = readNumber(d, ctx);
+    requireWithin(v, -kWorldLimit, kWorldLimit, ctx);
+    return static_cast<float>(v);
+}
 }  // namespace
 
 void readValue(const Data& d, Vec2& out, LoadContext& ctx) {
     if (!numbers(d, 2, 2)) failType(d, "[x, y]", ctx);
-    out = {static_cast<float>(d[0].asNumber()), static_cast<float>(d[1].asNumber())};
+    out = {coordinate(d[0], ctx), coordinate(d[1], ctx)};
 }
 
 void readValue(const Data& d, Vec3& out, LoadContext& ctx) {
     if (!numbers(d, 2, 3)) failType(d, "[x, y] or [x, y, z]", ctx);
-    out = {static_cast<float>(d[0].asNumber()), static_cast<float>(d[1].asNumber()),
-           d.size() > 2 ? static_cast<float>(d[2].asNumber()) : 0.0f};
+    out = {coordinate(d[0], ctx), coordinate(d[1], ctx), d.size() > 2 ? coordinate(d[2], ctx) : 0.0f};
 }
 
 void readValue(const Data& d, Color& out, LoadContext& ctx) {
@@ -84,8 +127,8 @@ void readValue(const Data& d, Color& out, LoadContext& ctx) {
             }
         }
     } else if (numbers(d, 3, 4)) {
-        out = {static_cast<float>(d[0].asNumber()), static_cast<float>(d[1].asNumber()),
-               static_cast<float>(d[2].asNumber()), d.size() > 3 ? static_cast<float>(d[3].asNumber()) : 1.0f};
+        out = {coordinate(d[0], ctx), coordinate(d[1], ctx), coordinate(d[2], ctx),
+               d.size() > 3 ? coordinate(d[3], ctx) : 1.0f};
         return;
     }
     failType(d, "a colour: \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] from 0 to 1", ctx);

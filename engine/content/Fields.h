@@ -5,10 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/content/Data.h"
@@ -49,6 +52,14 @@ std::string enumName(E value) {
 // into the copy.
 using CloneMap = std::unordered_map<const Handled*, Handled*>;
 
+// How far from the origin a position or a size may reach, in world units
+// (metres; UI pixels stay far inside it). Past it the physics loses
+// precision and, near float's limit, asserts.
+inline constexpr double kWorldLimit = 100000;
+
+// Numbers from content are finite, and an int or float field takes only
+// what its type can hold: a value that would wrap or become infinite is
+// refused, with the field named.
 void readValue(const Data& d, bool& out, LoadContext& ctx);
 void readValue(const Data& d, int& out, LoadContext& ctx);
 void readValue(const Data& d, float& out, LoadContext& ctx);
@@ -61,6 +72,13 @@ void readValue(const Data& d, Ref<Object>& out, LoadContext& ctx);
 // Finds the object at `path` for a reference field, or fails.
 Object& resolveReference(const std::string& path, LoadContext& ctx);
 [[noreturn]] void failType(const Data& d, const char* expected, LoadContext& ctx);
+// A finite number, or fails.
+double readNumber(const Data& d, LoadContext& ctx);
+// Fails unless every number in `d` (itself, or the items of a list, at any
+// depth) lies in [lo, hi]; what is not a number is left to the reader.
+void requireRange(const Data& d, double lo, double hi, LoadContext& ctx);
+// "1.5", "Infinity", "NaN": a number as an error message shows it.
+std::string describeNumber(double v);
 
 // Defined in Registry.h, where Object is a complete type.
 template <class T>
@@ -70,6 +88,18 @@ template <class E>
     requires std::is_enum_v<E>
 void readValue(const Data& d, E& out, LoadContext& ctx) {
     if (d.isInt()) {
+        // A number names a value only when the enumeration has it.
+        if constexpr (EnumNames<E>::defined) {
+            const auto n = static_cast<std::int64_t>(std::size(EnumNames<E>::names));
+            if (d.asInt() < 0 || d.asInt() >= n)
+                ctx.fail("value number " + std::to_string(d.asInt()) + " is not one of its values (0 to " +
+                         std::to_string(n - 1) + ")");
+        } else {
+            using U = std::underlying_type_t<E>;
+            if (std::cmp_less(d.asInt(), std::numeric_limits<U>::min()) ||
+                std::cmp_greater(d.asInt(), std::numeric_limits<U>::max()))
+                ctx.fail("value number " + std::to_string(d.asInt()) + " is out of range");
+        }
         out = static_cast<E>(d.asInt());
         return;
     }

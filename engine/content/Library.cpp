@@ -41,6 +41,19 @@ bool Library::exists(std::type_index type, std::string_view path) const {
     return f.good();
 }
 
+void Library::noteFault(std::string_view message) {
+    log::error(message);
+    if (faults_++ == 0) firstFault_ = message;
+}
+
+bool Library::isContentPath(std::string_view path) {
+    // A path leaving the content folder is refused: content names
+    // resources, never files elsewhere on the machine.
+    return !path.empty() && path.find("..") == std::string_view::npos && path.front() != '/' &&
+           path.find('\\') == std::string_view::npos && path.find(':') == std::string_view::npos &&
+           path.find('\0') == std::string_view::npos;
+}
+
 std::string Library::readFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(file, "", "", "cannot be read");
@@ -56,9 +69,7 @@ Resource* Library::loadAny(std::type_index type, std::string_view path, bool thr
         auto lit = loaders().find(type);
         if (lit == loaders().end())
             throw ContentError("", "", "", "no loader for resources like '" + key.second + "'");
-        // A path leaving the content folder is refused: content names
-        // resources, never files elsewhere on the machine.
-        if (key.second.empty() || key.second.find("..") != std::string::npos || key.second[0] == '/')
+        if (!isContentPath(key.second))
             throw ContentError("", "", "", "bad resource path '" + key.second + "'");
         if (loading_.count(key))
             throw ContentError(fileFor(type, path), "", "", "refers to itself");
@@ -79,7 +90,7 @@ Resource* Library::loadAny(std::type_index type, std::string_view path, bool thr
         return raw;
     } catch (const ContentError& e) {
         if (throwOnError) throw;
-        log::error(e.what());
+        noteFault(e.what());
         return nullptr;
     }
 }

@@ -34,8 +34,8 @@ public:
 
     const std::string& contentDir() const { return contentDir_; }
 
-    // The resource at `path`, loading it on first use; nullptr and one error
-    // in the log if it cannot be loaded.
+    // The resource at `path`, loading it on first use; nullptr, one error in
+    // the log and a noted fault if it cannot be loaded.
     template <class T>
     T* load(std::string_view path) {
         return static_cast<T*>(loadAny(typeid(T), path, /*throwOnError=*/false));
@@ -50,8 +50,25 @@ public:
     bool exists(std::type_index type, std::string_view path) const;
     std::string fileFor(std::type_index type, std::string_view path) const;
 
+    // Whether `path` names something inside the content folder: not empty,
+    // no "..", not absolute-looking ("/x", "C:x", "\\x").
+    static bool isContentPath(std::string_view path);
     // Reads a whole file below the content folder, or throws ContentError.
     static std::string readFile(const std::string& file);
+
+    // Content faults found while the game runs (a load that failed after the
+    // scene started): each is logged once as it happens and counted here,
+    // so that a run can stop and nothing is saved on top of broken content.
+    void noteFault(std::string_view message);
+    std::size_t faultCount() const { return faults_; }
+    // The first of them; empty while there is none.
+    const std::string& firstFault() const { return firstFault_; }
+
+    // Whether scene loads run the components' load-time checks (on unless
+    // turned off). Tests that pin how the game copes with content those
+    // checks refuse (a spawner with nothing to release) turn them off.
+    void setLoadChecks(bool on) { loadChecks_ = on; }
+    bool loadChecks() const { return loadChecks_; }
 
     static void registerLoader(std::type_index type, ResourceLoader loader);
     template <class T>
@@ -64,6 +81,9 @@ private:
     std::string contentDir_;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Resource>, std::less<>> cache_;
     std::set<std::pair<std::type_index, std::string>> loading_;
+    bool loadChecks_ = true;
+    std::size_t faults_ = 0;
+    std::string firstFault_;
 };
 
 }  // namespace ink

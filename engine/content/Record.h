@@ -79,6 +79,14 @@ public:
             read(d, s.*member, ctx);
         });
     }
+    // Limits every number of the member added last to [lo, hi].
+    Record& range(double lo, double hi) {
+        readers_.back() = [lo, hi, read = std::move(readers_.back())](S& s, const Data& d, LoadContext& ctx) {
+            requireRange(d, lo, hi, ctx);
+            if (read) read(s, d, ctx);
+        };
+        return *this;
+    }
     // A key another reader takes care of (an item's "kind" picks the record).
     Record& skip(std::string key) { return entry(std::move(key), Reader{}); }
 

@@ -184,6 +184,34 @@ std::unique_ptr<Object> buildObject(const Data& d, LoadContext& ctx, const std::
     return o;
 }
 
+void checkTree(Object& root, LoadContext& ctx, const std::string& rootPath) {
+    struct At {
+        Object* object;
+        std::string path;
+    };
+    // Without recursion: a tree may be deep.
+    std::vector<At> stack{{&root, rootPath}};
+    while (!stack.empty()) {
+        At at = std::move(stack.back());
+        stack.pop_back();
+        for (const auto& c : at.object->components()) {
+            std::vector<const ComponentInfo*> chain;
+            for (const ComponentInfo* i = c->info(); i; i = i->base()) chain.push_back(i);
+            for (auto i = chain.rbegin(); i != chain.rend(); ++i)
+                for (const auto& check : (*i)->checks) {
+                    ctx.object = at.path;
+                    ctx.field = c->info()->name;
+                    check(*c, ctx);
+                }
+        }
+        for (std::size_t i = at.object->childCount(); i-- > 0;) {
+            Object* child = at.object->child(i);
+            stack.push_back({child, at.path.empty() ? child->name() : at.path + "/" + child->name()});
+        }
+    }
+    ctx.object.clear();
+    ctx.field.clear();
+}
 
 std::vector<std::unique_ptr<Object>> buildSceneRoots(const Data& data, Library& library, const std::string& file) {
     std::vector<std::unique_ptr<Object>> roots;
@@ -200,6 +228,8 @@ std::vector<std::unique_ptr<Object>> buildSceneRoots(const Data& data, Library& 
         ctx.roots.push_back(roots.back().get());
     }
     ctx.runLater();
+    if (library.loadChecks())
+        for (const auto& r : roots) checkTree(*r, ctx, r->name());
     return roots;
 }
 

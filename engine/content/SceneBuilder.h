@@ -19,6 +19,10 @@ class Object;
 // for ctx.runLater().
 std::unique_ptr<Object> buildObject(const Data& data, LoadContext& ctx, const std::string& parentPath);
 
+// Runs the load-time checks of every component in the tree (ComponentBuilder::
+// check), bases' first; a fault names the object's path under `rootPath`.
+void checkTree(Object& root, LoadContext& ctx, const std::string& rootPath);
+
 // The root objects of a scene file ({"objects": [...]}), with every
 // reference between them resolved. `file` names the scene in errors.
 std::vector<std::unique_ptr<Object>> buildSceneRoots(const Data& data, Library& library, const std::string& file);

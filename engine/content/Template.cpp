@@ -19,6 +19,29 @@ std::unique_ptr<Template> Template::fromData(const Data& data, const std::string
     return t;
 }
 
+Template& requireTemplate(std::string_view path, LoadContext& ctx) {
+    Template* t = nullptr;
+    try {
+        t = ctx.library.require<Template>(path);
+        if (!t->checked_) {
+            // Marked first: a template whose check leads back to itself
+            // stops there.
+            t->checked_ = true;
+            LoadContext own(ctx.library, ctx.library.fileFor(typeid(Template), path));
+            own.templateFile = true;
+            try {
+                checkTree(t->root(), own, "");
+            } catch (...) {
+                t->checked_ = false;  // asked again, it fails again
+                throw;
+            }
+        }
+    } catch (const ContentError& e) {
+        ctx.fail("template '" + std::string(path) + "' cannot be used (" + e.what() + ")");
+    }
+    return *t;
+}
+
 namespace {
 std::unique_ptr<Resource> loadTemplate(const std::string& file, Library& library) {
     const Data data = readJson(file);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/Resource.h"
@@ -35,7 +36,14 @@ public:
     static std::unique_ptr<Template> fromData(const Data& data, const std::string& name, LoadContext& ctx);
 
 private:
+    friend Template& requireTemplate(std::string_view path, LoadContext& ctx);
     std::unique_ptr<Object> root_;
+    bool checked_ = false;
 };
+
+// The template at `path`, loaded and its components checked (once per
+// template), for a component that will copy it later in play; a fault in it
+// fails ctx's current field, quoting the template's own error.
+Template& requireTemplate(std::string_view path, LoadContext& ctx);
 
 }  // namespace ink

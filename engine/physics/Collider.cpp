@@ -28,7 +28,9 @@ void Collider::describe(ComponentBuilder<Collider>& c) {
     c.field("bounciness", &Collider::bounciness_);
 }
 void BoxCollider::describe(ComponentBuilder<BoxCollider>& c) { c.field("size", &BoxCollider::size_); }
-void CircleCollider::describe(ComponentBuilder<CircleCollider>& c) { c.field("radius", &CircleCollider::radius_); }
+void CircleCollider::describe(ComponentBuilder<CircleCollider>& c) {
+    c.field("radius", &CircleCollider::radius_).range(0, kWorldLimit);
+}
 void EdgeCollider::describe(ComponentBuilder<EdgeCollider>& c) { c.field("points", &EdgeCollider::points_); }
 
 Collider::~Collider() {

@@ -34,10 +34,15 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
         const Data d = readJson(index);
         const Data* list = d.find("scenes");
         if (!list || !list->isArray()) throw ContentError(index, "", "scenes", "expected a list of scene names");
+        std::vector<std::string> names;
         for (const Data& n : list->items()) {
-            if (!n.isString()) throw ContentError(index, "", "scenes", "expected scene names");
-            sceneNames_.push_back(n.asString());
+            const std::string field = "scenes[" + std::to_string(names.size()) + "]";
+            if (!n.isString()) throw ContentError(index, "", field, "expected a scene name");
+            if (!Library::isContentPath(n.asString()))
+                throw ContentError(index, "", field, "scene name '" + n.asString() + "' leaves the content folder");
+            names.push_back(n.asString());
         }
+        sceneNames_ = std::move(names);
     } catch (const ContentError& e) {
         // A content folder without scenes is fine for tests; one with a bad
         // index is not.
@@ -85,6 +90,10 @@ bool Engine::loadScene(int buildIndex) {
 }
 
 bool Engine::loadSceneNow(std::string_view name, std::string* error) {
+    if (!Library::isContentPath(name)) {
+        if (error) *error = "scene name '" + std::string(name) + "' leaves the content folder";
+        return false;
+    }
     if (buildIndexOf(name) < 0) {
         if (error) *error = "no scene named '" + std::string(name) + "'";
         return false;
@@ -131,7 +140,8 @@ void Engine::applyPendingLoad() {
     const std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     std::string error;
-    if (!loadSceneNow(name, &error)) log::error(error);
+    // The game asked for a scene it cannot have: a fault of the content.
+    if (!loadSceneNow(name, &error)) library_->noteFault(error);
 }
 
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }

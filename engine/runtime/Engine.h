@@ -103,6 +103,11 @@ public:
     // Frames until `seconds` of game time have passed (or `maxFrames`).
     void runGameSeconds(double seconds, int maxFrames = 1 << 30);
 
+    // Whether content failed after its scene loaded (a resource the game
+    // loads late, a scene it moves to): the run is no longer the one its
+    // content describes. See Library::noteFault.
+    bool contentFaulted() const { return library_->faultCount() > 0; }
+
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // Window focus changed: every running component hears of it.

@@ -16,16 +16,28 @@ Object::~Object() {
     components_.clear();
 }
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void Object::refreshActive() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Without recursion: a tree may be deep.
+    std::vector<Object*> stack;
+    for (const auto& c : children_) stack.push_back(c.get());
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        const bool value = o->activeSelf_ && o->parent_->activeInHierarchy_;
+        if (value == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = value;
+        for (const auto& c : o->children_) stack.push_back(c.get());
+    }
 }
 
 void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    refreshActive();
     activationChanged(was);
 }
 
@@ -98,6 +110,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     parent_ = parent;
     auto& to = parent_ ? parent_->children_ : scene_->roots_;
     to.push_back(std::move(self));
+    refreshActive();
 
     if (keepWorld) {
         transform_.setPosition(worldPos);
@@ -125,6 +138,7 @@ std::unique_ptr<Object> Object::clone() const {
 void Object::addChild(std::unique_ptr<Object> child) {
     child->parent_ = this;
     child->scene_ = scene_;
+    child->refreshActive();
     children_.push_back(std::move(child));
 }
 

@@ -35,7 +35,9 @@ public:
     // The object's own flag, whatever its parents say.
     bool activeSelf() const { return activeSelf_; }
     // Active and every parent active: only then do its components run.
-    bool activeInHierarchy() const;
+    // Kept up to date as flags and parents change, since it is asked on
+    // every step of every component and routine.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -129,11 +131,15 @@ private:
     // Runs activation or deactivation if the object's effective state
     // changed from `was`.
     void activationChanged(bool was);
+    // Recomputes activeInHierarchy from the flag and the parent, and on
+    // down through the descendants whose value changes with it.
+    void refreshActive();
 
     std::string name_;
     std::string tag_;
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     Transform transform_{*this};
     Object* parent_ = nullptr;

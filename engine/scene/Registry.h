@@ -97,6 +97,8 @@ struct ComponentInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<ActiveHook> activeHooks;
+    // Load-time checks of a configured component (see ComponentBuilder::check).
+    std::vector<std::function<void(Component&, LoadContext&)>> checks;
     std::uint8_t phases = 0;
 
     // Own first, then the base classes'.
@@ -168,6 +170,31 @@ public:
                 return static_cast<const T&>(a).*member == expected;
             };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A check of the configured component, run when a scene loads, once
+    // every field is read and every reference resolved; it fails through
+    // ctx (ctx.object is the object's path, ctx.field the class's name).
+    // What the component will load or copy later is loaded here, so that a
+    // fault is found before play starts:
+    //   c.check([](NewSpawner& s, LoadContext& ctx) { requireTemplate(..., ctx); });
+    // Checks run on scenes, and on templates loaded through requireTemplate;
+    // a prototype read for its own sake may still be incomplete.
+    ComponentBuilder& check(std::function<void(T&, LoadContext&)> fn) {
+        info_.checks.push_back([fn = std::move(fn)](Component& c, LoadContext& ctx) { fn(static_cast<T&>(c), ctx); });
+        return *this;
+    }
+
+    // Limits every number of the field registered last (a count, each
+    // coordinate of a list) to [lo, hi]:
+    //   c.field("minute", &Map::minute).range(0, 600);
+    ComponentBuilder& range(double lo, double hi) {
+        FieldInfo& f = info_.fields.back();
+        f.read = [lo, hi, read = std::move(f.read)](Component& c, const Data& d, LoadContext& ctx) {
+            requireRange(d, lo, hi, ctx);
+            read(c, d, ctx);
+        };
         return *this;
     }
 

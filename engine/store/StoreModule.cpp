@@ -7,6 +7,16 @@
 namespace ink {
 
 namespace {
+// Reads and writes as a store does, but no flush succeeds: whoever saves
+// hears that the progress was not kept.
+class Quarantine final : public MemoryStore {
+public:
+    bool flush() override {
+        MemoryStore::flush();
+        return false;
+    }
+};
+
 MemoryStore& fallbackStore() {
     static MemoryStore store;
     return store;
@@ -41,9 +51,21 @@ void StoreModule::focusChanged(bool focused) {
 
 void StoreModule::sceneUnloading(Scene&) { store_->flush(); }
 
+SettingsStore& StoreModule::current(const Engine& engine) {
+    if (!quarantine_ && !engine.contentFaulted()) return *store_;
+    if (!quarantine_) {
+        // What was written before the fault is kept; from here on the real
+        // store hears nothing more, so its later flushes are harmless.
+        store_->flush();
+        quarantine_ = std::make_unique<Quarantine>();
+        quarantine_->replaceAll(store_->entries());
+    }
+    return *quarantine_;
+}
+
 SettingsStore& settings() {
     if (Engine* e = Engine::currentOrNull())
-        if (auto* m = e->module<StoreModule>()) return m->store();
+        if (auto* m = e->module<StoreModule>()) return m->current(*e);
     return fallbackStore();
 }
 

@@ -27,6 +27,10 @@ public:
     ~StoreModule() override;
 
     SettingsStore& store() { return *store_; }
+    // Where the game's reads and writes go: the store, or once the run's
+    // content has a fault, a copy in memory that is never made durable, so
+    // that progress made on broken content never reaches the save.
+    SettingsStore& current(const Engine& engine);
 
     // The window lost (false) or gained focus. Losing it flushes: a phone
     // may kill a game in the background without telling it.
@@ -37,6 +41,7 @@ private:
     // Declared first so that it is let go last, after the closing flush.
     FolderLock lock_;
     std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<MemoryStore> quarantine_;
 };
 
 // The running engine's store. With no StoreModule attached (most tests) a

@@ -33,6 +33,8 @@ std::unique_ptr<ink::Resource> loadHolder(const std::string& file, ink::Library&
     LoadContext ctx(library, file);
     auto holder = std::make_unique<ColorBloodHolder>();
     record.read(d, *holder, ctx);
+    // Blood is drawn in one of these sets: with none there is nothing to draw.
+    if (holder->colorSets.empty()) ctx.fail("colorSets", "lists at least one colour set");
     // Not fatal: the panel leaves such a set out.
     for (const auto& set : holder->colorSets)
         if (!set.offerable())

@@ -69,6 +69,11 @@ INK_COMPONENT(Enemy) {
     c.field("collidersPart", &Enemy::collidersPart);
     c.field("randomhp", &Enemy::randomhp);
     c.field("HpMultipler", &Enemy::HpMultipler);
+    // Copied when the enemy dies or is stunned, in the middle of play.
+    c.check([](Enemy&, ink::LoadContext& ctx) {
+        ink::requireTemplate("Soul", ctx);
+        ink::requireTemplate("Stunned Label", ctx);
+    });
     c.op("Attack", &Enemy::Attack);
     c.op("Sleep", &Enemy::Sleep);
     c.op("WakeUp", &Enemy::WakeUp);

@@ -1,5 +1,8 @@
 #include "game/levels/Map.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
@@ -27,16 +30,33 @@ INK_STATIC(LevelOutcome, Map::outcome, LevelOutcome::Running);
 
 INK_COMPONENT(Map) {
     c.field("isInfinity", &Map::isInfinity);
-    c.field("minute", &Map::minute);
-    c.field("second", &Map::second);
-    c.field("location", &Map::location);
-    c.field("number", &Map::number);
-    c.field("BonusExp", &Map::BonusExp);
+    // A level lasts at most ten hours: the clock counts seconds in an int.
+    c.field("minute", &Map::minute).range(0, 600);
+    c.field("second", &Map::second).range(0, 59);
+    c.field("location", &Map::location).range(0, 1000);
+    c.field("number", &Map::number).range(0, 1000);
+    c.field("BonusExp", &Map::BonusExp).range(0, 1000000);
     c.op("LevelCompleted", &Map::LevelCompleted);
     c.op("GameOver", &Map::GameOver);
     c.op("Defeat", &Map::Defeat);
     c.op("OpenNextMap", &Map::OpenNextMap);
     listen(c, EventKey::GameOver, &Map::OnGameOverMessage);
+    // A campaign map with no enemies would be cleared, and stored as won, at
+    // once; the endless map leaves its campaign spawner empty.
+    c.check([](Map& map, ink::LoadContext& ctx) {
+        if (map.isInfinity) return;
+        ink::Object* root = &map.object();
+        while (root->parent()) root = root->parent();
+        std::vector<NewSpawnerController*> spawners;
+        root->getAllInChildren(spawners, true);
+        for (NewSpawnerController* s : spawners) {
+            if (!s->EnamyRanked.empty()) continue;
+            std::string path = s->object().name();
+            for (ink::Object* o = s->object().parent(); o; o = o->parent()) path = o->name() + "/" + path;
+            ctx.object = path;
+            ctx.fail("NewSpawnerController.EnamyRanked", "a campaign map needs at least one enemy");
+        }
+    });
 }
 
 const char* outcomeName(LevelOutcome outcome) {

@@ -1,10 +1,12 @@
 #include "game/save/SaveController.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "engine/content/Library.h"
 #include "engine/content/Resource.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
@@ -19,8 +21,6 @@
 INK_STATIC(std::vector<bool>, SaveController::accessToMaps);
 INK_STATIC(std::vector<bool>, SaveController::completedMaps);
 INK_STATIC(std::vector<int>, SaveController::indexesMapsWithBoss);
-
-INK_COMPONENT(SaveController) {}
 
 namespace {
 
@@ -115,6 +115,44 @@ int addHeld(int stored, int added) {
     int sum = 0;
     if (!__builtin_add_overflow(stored, added, &sum)) return sum;
     return added > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
+INK_COMPONENT(SaveController) {
+    // The count is read by position, so a "GameData" the reader would
+    // misread ("100" as 10) is refused when the scene loads.
+    c.check([](SaveController&, ink::LoadContext& ctx) {
+        ink::TextAsset* text = nullptr;
+        try {
+            text = ctx.library.require<ink::TextAsset>("GameData");
+        } catch (const std::exception& e) {
+            ctx.fail(std::string("\"GameData\" cannot be loaded (") + e.what() + ")");
+        }
+        const std::string error = SaveController::CheckGameData(text->text);
+        if (!error.empty()) ctx.fail(ctx.library.fileFor(typeid(ink::TextAsset), "GameData") + ": " + error);
+    });
+}
+
+std::string SaveController::CheckGameData(std::string_view text) {
+    const std::string_view first = text.substr(0, text.find('\n'));
+    if (first.substr(0, kCountPrefix.size()) != kCountPrefix)
+        return "line 1: expected \"Count Maps = <number>\"";
+    const std::string_view number = trim(first.substr(kCountPrefix.size()));
+    const std::optional<int> count = parseInt(number);
+    // Two digits at most: the count is read from the two characters after
+    // the prefix.
+    if (!count || *count < 1 || number.size() > 2 || !std::isdigit(static_cast<unsigned char>(number[0])))
+        return "field 'Count Maps': expected a plain number from 1 to 99, found '" + std::string(number) + "'";
+    const std::size_t boss = text.find("BOSS");
+    if (boss == std::string_view::npos) return {};
+    const std::size_t from = boss + kBossPrefix.size();
+    const std::string_view list = from < text.size() ? trim(text.substr(from)) : std::string_view();
+    for (std::string_view entry : split(list, ',')) {
+        const std::optional<int> n = parseInt(entry);
+        if (!n || *n < 1 || *n > *count)
+            return "field 'BOSS': expected map numbers from 1 to " + std::to_string(*count) + ", found '" +
+                   std::string(trim(entry)) + "'";
+    }
+    return {};
 }
 
 void SaveController::onCreate() {

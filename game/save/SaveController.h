@@ -10,6 +10,7 @@
 // written by their owners.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     void onCreate() override;
     // The same from a given text (tests and tools).
     static void BuildFromGameData(std::string_view text);
+    // What is wrong with a "GameData" text that BuildFromGameData would
+    // misread or only half read; empty when nothing is.
+    static std::string CheckGameData(std::string_view text);
 
     static void LoadData();
     // False when the store could not make the progress durable.

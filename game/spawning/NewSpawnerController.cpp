@@ -16,11 +16,39 @@
 
 INK_STATIC(int, NewSpawnerController::AllCurrentEnemies, 0);
 
-INK_COMPONENT(NewSpawner) { c.field("enanies", &NewSpawner::enanies); }
+namespace {
+// More live enemies than any battleground holds, and more in one map than a
+// run could fight: past these a number is a slip of the keyboard.
+constexpr int kMostAtOnce = 1000;
+constexpr int kMostPerMap = 100000;
+
+std::string templateOf(Wrag kind) { return "Enemies/" + ink::enumName(kind); }
+}  // namespace
+
+INK_COMPONENT(NewSpawner) {
+    c.field("enanies", &NewSpawner::enanies);
+    // The point copies its enemy in the middle of play: a broken one must
+    // stop the scene from loading, not leave the queue empty.
+    c.check([](NewSpawner& s, ink::LoadContext& ctx) {
+        ctx.field = "NewSpawner.enanies";
+        ink::requireTemplate(templateOf(s.enanies), ctx);
+    });
+}
 
 INK_COMPONENT(NewSpawnerController) {
     c.field("EnamyRanked", &NewSpawnerController::EnamyRanked);
-    c.field("MaxEnemyOneTime", &NewSpawnerController::MaxEnemyOneTime);
+    c.field("MaxEnemyOneTime", &NewSpawnerController::MaxEnemyOneTime).range(0, kMostAtOnce);
+    c.check([](NewSpawnerController& s, ink::LoadContext& ctx) {
+        if (s.MaxEnemyOneTime <= 0)
+            ctx.fail("NewSpawnerController.MaxEnemyOneTime", "the cap on live enemies must be at least 1");
+        // An empty list is the endless map's way (its waves come from elsewhere);
+        // a campaign map refuses it in Map's own check.
+        long long total = 0;
+        for (const EnemyCluster& cluster : s.EnamyRanked) total += cluster.count;
+        if (total > kMostPerMap)
+            ctx.fail("NewSpawnerController.EnamyRanked",
+                     "counts add up to " + std::to_string(total) + ", more than " + std::to_string(kMostPerMap));
+    });
 }
 
 INK_COMPONENT(SpawnerController) {}
@@ -29,7 +57,7 @@ INK_COMPONENT(SpawnerEnemies) {}
 // --- the spawner point ----------------------------------------------------
 
 void NewSpawner::onCreate() {
-    enemy = scene()->engine().library().load<ink::Template>("Enemies/" + ink::enumName(enanies));
+    enemy = scene()->engine().library().load<ink::Template>(templateOf(enanies));
 }
 
 void NewSpawner::onFirstRun() {

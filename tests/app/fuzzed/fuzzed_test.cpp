@@ -49,12 +49,16 @@ TEST(FuzzedInputs, ImportCrashInputsRoundTripOrAreRefused) { runAll("import", in
 // int (undefined, and on x86 a silent INT_MIN).
 TEST(FuzzedInputs, IntegerFieldsRefuseNumbersOutsideInt) {
     ink::log::setQuiet(true);
+    constexpr const char* kOutside = "object 'A': field 'layer': is out of range for an integer";
+    constexpr const char* kNotWhole = "object 'A': field 'layer': expected an integer";
     struct Case {
         const char* layer;
-        int taken;  // -1: refused
+        int taken;          // -1: refused
+        const char* says;   // what the refusal names
     } cases[] = {
-        {"8.1e82", -1}, {"-8.1e82", -1}, {"3e9", -1}, {"2147483648.0", -1}, {"-2147483649.0", -1},
-        {"1e400", -1},  {"2.5", -1},     {"3.0", 3},  {"-0.0", 0},          {"31.0", 31},
+        {"8.1e82", -1, kOutside}, {"-8.1e82", -1, kOutside}, {"3e9", -1, kOutside},
+        {"2147483648.0", -1, kOutside}, {"-2147483649.0", -1, kOutside}, {"1e400", -1, nullptr},
+        {"2.5", -1, kNotWhole}, {"3.0", 3, nullptr}, {"-0.0", 0, nullptr}, {"31.0", 31, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer);
@@ -69,7 +73,7 @@ TEST(FuzzedInputs, IntegerFieldsRefuseNumbersOutsideInt) {
         const bool loaded = engine.loadSceneFromData(d, "Fuzzed", &error);
         if (c.taken < 0) {
             EXPECT_FALSE(loaded);
-            EXPECT_NE(error.find("object 'A': field 'layer': expected an integer"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
         } else {
             ASSERT_TRUE(loaded) << error;
             ASSERT_EQ(engine.scene().roots().size(), 1u);

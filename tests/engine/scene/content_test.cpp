@@ -35,6 +35,7 @@ public:
     Ref<Probe> partner;
     Template* spawn = nullptr;
     std::vector<Template*> spawns;
+    int lives = 3;
 };
 INK_COMPONENT(Probe) {
     c.field("count", &Probe::count);
@@ -49,6 +50,7 @@ INK_COMPONENT(Probe) {
     c.field("partner", &Probe::partner);
     c.field("spawn", &Probe::spawn);
     c.field("spawns", &Probe::spawns);
+    c.field("lives", &Probe::lives).range(0, 9);
 }
 
 // Records nested in a component: a point inside a shape, lists of both.
@@ -157,6 +159,70 @@ TEST_F(Content, FaultsNameFileObjectAndField) {
     }
     // A failed load leaves the running scene as it was.
     EXPECT_EQ(scene().name(), "");
+}
+
+TEST_F(Content, NumbersOutsideWhatTheirFieldHoldsAreRefused) {
+    struct Case {
+        const char* fields;
+        const char* expected;  // after "Broken: object 'A': field '"
+    } cases[] = {
+        {R"("count": 4294967301)",
+         "Probe.count': is out of range for an integer (-2147483648 to 2147483647), found 4294967301"},
+        {R"("count": 18446744073709551615)",
+         "Probe.count': is out of range for an integer (-2147483648 to 2147483647), found 1.84467441e+19"},
+        {R"("count": 3e12)",
+         "Probe.count': is out of range for an integer (-2147483648 to 2147483647), found 3000000000000"},
+        {R"("count": 2.5)", "Probe.count': expected an integer, found a number"},
+        {R"("speed": 1e39)", "Probe.speed': must be from -3.40282347e+38 to 3.40282347e+38, found 1e+39"},
+        {R"("offset": [1e39, 0])", "Probe.offset': must be from -100000 to 100000, found 1e+39"},
+        {R"("offset": [0, -250000])", "Probe.offset': must be from -100000 to 100000, found -250000"},
+        {R"("tint": [1, 0, 1e39])", "Probe.tint': must be from -100000 to 100000, found 1e+39"},
+        {R"("mood": 2)", "Probe.mood': value number 2 is not one of its values (0 to 1)"},
+        {R"("mood": -1)", "Probe.mood': value number -1 is not one of its values (0 to 1)"},
+        {R"("lives": 10)", "Probe.lives': must be from 0 to 9, found 10"},
+        {R"("lives": -1)", "Probe.lives': must be from 0 to 9, found -1"},
+        {R"("list": [1, 2147483648])",
+         "Probe.list': is out of range for an integer (-2147483648 to 2147483647), found 2147483648"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loadError(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", )") +
+                            c.fields + "}]}]}"),
+                  std::string("Broken: object 'A': field '") + c.expected)
+            << c.fields;
+    // The edges themselves are taken.
+    loadSceneJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lives": 9,
+        "count": -2147483648, "offset": [100000, -100000]}]}]})");
+    const Probe* p = scene().find("A")->get<Probe>();
+    EXPECT_EQ(p->lives, 9);
+    EXPECT_EQ(p->count, -2147483647 - 1);
+    EXPECT_EQ(p->offset, Vec3(100000, -100000, 0));
+}
+
+TEST_F(Content, FilesThatSayAKeyTwiceOrNestTooDeepAreRefused) {
+    // Faults found while reading the JSON name their place in the tree.
+    EXPECT_EQ(loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 1, "count": 2}]}]})"),
+              "field 'objects[0].components[0].count': the key appears twice");
+    std::string deep, where = "objects[0].components[0].list";
+    for (int i = 0; i < 10000; ++i) deep += "[";
+    // Five levels lead to the list; the 101st bracket is inside its 95th.
+    for (int i = 0; i < 95; ++i) where += "[0]";
+    EXPECT_EQ(loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "list": )" + deep + "}]}]}"),
+              "field '" + where + "': nested deeper than 100 levels");
+}
+
+TEST_F(Content, AnErrorLineStaysShortWhateverTheFileHolds) {
+    const std::string huge(5'000'000, 'x');
+    const std::string error =
+        loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": ")" + huge + R"("}]}]})");
+    EXPECT_LT(error.size(), 2500u);
+    EXPECT_EQ(error.rfind("Broken: object 'A': field 'Probe.mood': 'xxx", 0), 0u) << error.substr(0, 200);
+    EXPECT_NE(error.find("bytes)"), std::string::npos);
+    // Cut on a character boundary: the line stays valid UTF-8.
+    std::string cyrillic;
+    for (int i = 0; i < 1000; ++i) cyrillic += "ж";
+    const std::string clipped = clipText("a" + cyrillic, 100);
+    EXPECT_EQ(clipped.substr(0, 99), "a" + cyrillic.substr(0, 98));
+    EXPECT_EQ(clipped.substr(99, 4), "... ");
 }
 
 TEST_F(Content, MalformedJsonIsAnErrorNotACrash) {

@@ -64,6 +64,53 @@ TEST_F(Objects, ReparentingKeepsWorldPlacementWhenAsked) {
     EXPECT_EQ(log.errors(), 1u);
 }
 
+// Activity in the hierarchy is remembered per object, so every change that
+// can alter it (a flag anywhere above, a new parent, a copy, a detached tree
+// joining a scene) must reach every object below.
+TEST_F(Objects, ActivityInTheHierarchyFollowsFlagsAndParentsDownADeepTree) {
+    Object& top = scene().createObject("Top");
+    Object* leaf = &top;
+    std::vector<Object*> chain{&top};
+    for (int i = 0; i < 3000; ++i) chain.push_back(leaf = &scene().createObject("L", leaf));
+    Object& middle = *chain[1500];
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    top.setActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_FALSE(middle.activeInHierarchy());
+    middle.setActive(false);
+    top.setActive(true);
+    EXPECT_TRUE(chain[1499]->activeInHierarchy());
+    EXPECT_FALSE(chain[1501]->activeInHierarchy());
+    // Moved out from under the inactive object, the lower half wakes.
+    chain[1501]->setParent(&top);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    // And under it again, sleeps.
+    chain[1501]->setParent(&middle);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    middle.setActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    // Copies and detached trees take their new parent's state.
+    Object& off = scene().createObject("Off");
+    off.setActive(false);
+    Object& copy = scene().instantiate(top, &off);
+    EXPECT_TRUE(copy.activeSelf());
+    EXPECT_FALSE(copy.activeInHierarchy());
+    EXPECT_FALSE(copy.findPath("L/L/L")->activeInHierarchy());
+    auto detached = std::make_unique<Object>("D");
+    detached->addChild(std::make_unique<Object>("E"));
+    Object* e = detached->child(0);
+    EXPECT_TRUE(e->activeInHierarchy());
+    detached->setActive(false);
+    EXPECT_FALSE(e->activeInHierarchy());
+    detached->setActive(true);
+    scene().adopt(std::move(detached), &off);
+    EXPECT_FALSE(e->activeInHierarchy());
+    off.setActive(true);
+    EXPECT_TRUE(e->activeInHierarchy());
+    EXPECT_TRUE(copy.findPath("L/L/L")->activeInHierarchy());
+}
+
 TEST_F(Objects, FindByNameTagComponentAndPath) {
     Object& root = scene().createObject("Root");
     Object& hip = scene().createObject("Hip", &scene().createObject("Bones", &root));

@@ -10,6 +10,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/content/Template.h"
 #include "engine/store/StoreModule.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/SceneFixture.h"
@@ -280,6 +281,34 @@ TEST_F(StoreModuleTest, SettingsReachTheAttachedStoreElseAFreshMemoryStore) {
     EXPECT_EQ(mem->flushCount(), 0);
     engine().module<StoreModule>()->focusChanged(false);
     EXPECT_EQ(mem->flushCount(), 1);
+}
+
+// A resource that fails to load once play has started is a content fault:
+// from then on the game reads and writes as before, but nothing it writes
+// reaches the save, and whoever saves is told so.
+TEST(StoreModule, AfterAContentFaultNothingReachesTheSave) {
+    TempDir dir;
+    {
+        Engine engine(test::testConfig());
+        engine.addModule(std::make_unique<StoreModule>(dir.path().string()));
+        settings().setInt("coins", 10);
+        EXPECT_TRUE(settings().flush());
+        settings().setInt("level", 2);  // written before the fault: kept
+        EXPECT_FALSE(engine.contentFaulted());
+        {
+            LogCapture quiet;
+            EXPECT_EQ(engine.library().load<Template>("Nowhere/Missing"), nullptr);
+        }
+        EXPECT_TRUE(engine.contentFaulted());
+        EXPECT_EQ(settings().getInt("coins"), 10);
+        settings().setInt("coins", 99);
+        EXPECT_EQ(settings().getInt("coins"), 99);
+        EXPECT_FALSE(settings().flush());
+        engine.module<StoreModule>()->focusChanged(false);
+    }
+    auto s = SqliteStore::open(dir.path());
+    EXPECT_EQ(s->getInt("coins"), 10);
+    EXPECT_EQ(s->getInt("level"), 2);
 }
 
 TEST(StoreModule, QuittingFlushesPendingWrites) {

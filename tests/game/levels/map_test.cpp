@@ -33,6 +33,9 @@ struct GameOverRecorder : ink::Handled {
 
 class MapTest : public ink::test::SceneFixture {
 protected:
+    // These scenes hold spawners with nothing to release, which a real
+    // map's load refuses: what is pinned here is how the game copes.
+    MapTest() { engine().library().setLoadChecks(false); }
     bool panelOpen(const char* name) { return uiChild(scene(), name).activeSelf(); }
     // Frames until the level stops (or `limit` seconds of frames).
     double runUntilLevelStops(double limit) {
@@ -194,7 +197,7 @@ TEST_F(MapTest, KeyEDoesNothingWithoutDeveloperMode) {
 
 class MapDeveloper : public ink::test::SceneFixture {
 protected:
-    MapDeveloper() : SceneFixture(INK_CONTENT_DIR, /*dev=*/true) {}
+    MapDeveloper() : SceneFixture(INK_CONTENT_DIR, /*dev=*/true) { engine().library().setLoadChecks(false); }
 };
 
 TEST_F(MapDeveloper, KeyECompletesAnyLevelWithDeveloperMode) {

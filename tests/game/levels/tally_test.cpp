@@ -32,6 +32,9 @@ std::string mapAt(int location, int number, int bonus = 50) {
 
 class TallyTest : public ink::test::SceneFixture {
 protected:
+    // These scenes hold spawners with nothing to release, which a real
+    // map's load refuses: what is pinned here is how the game copes.
+    TallyTest() { engine().library().setLoadChecks(false); }
     // Loads the map, lets its creation run, then ends the run with these
     // earnings as the clear check would.
     void completeRun(const std::string& mapFields, int exp, int coins, int fearters = 0) {

@@ -40,6 +40,9 @@ std::string spawnScene(const std::vector<std::string>& points, const std::string
 
 class SpawnerTest : public ink::test::SceneFixture {
 protected:
+    // These scenes hold spawners with nothing to release, which a real
+    // map's load refuses: what is pinned here is how the game copes.
+    SpawnerTest() { engine().library().setLoadChecks(false); }
     NewSpawnerController& controller() { return *scene().find("Spawners")->get<NewSpawnerController>(); }
     std::vector<int> shares() {
         std::vector<int> out;
