@@ -36,8 +36,11 @@ struct RunOptions {
 // common.dataDir, under the folder lock) and sound (off when headless).
 void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless);
 
-// The scene a run starts in when none is named.
+// The scene a headless run starts in when none is named.
 std::string defaultScene(const ink::Engine& engine);
+// The scene the game starts in when none is named: scene number 0, the
+// start-up scene that leads through consent to the menu.
+std::string startScene(const ink::Engine& engine);
 
 // Exit code of the subcommand that ran (subcommands run from callbacks).
 int& commandExitCode();

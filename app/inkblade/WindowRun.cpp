@@ -37,7 +37,7 @@ ink::EngineConfig configFor(const CommonOptions& common, const RunOptions& run, 
 }
 
 std::string sceneFor(const ink::Engine& engine, const RunOptions& run) {
-    return run.scene.empty() ? defaultScene(engine) : run.scene;
+    return run.scene.empty() ? startScene(engine) : run.scene;
 }
 
 bool done(ink::Engine& engine, const RunOptions& run) {
