@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -30,6 +31,9 @@ struct RunOptions {
     std::uint64_t seed = 1;
     std::string screenshot;  // write a PNG of the last frame
     bool bot = false;
+    // Buttons to press, by object name, one after another before the
+    // screenshot (a menu screen or a panel that only a tap opens).
+    std::vector<std::string> press;
 };
 
 // Adds the modules every run carries: the settings store (in

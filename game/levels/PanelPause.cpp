@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/EffectsHelper.h"
 #include "game/core/EventSystem.h"
+#include "game/core/LevelState.h"
 #include "game/levels/MainMenu.h"
 #include "game/sound/SoundManager.h"
 
@@ -15,6 +16,7 @@ INK_COMPONENT(PanelPause) {
     c.field("joystick", &PanelPause::joystick);
     c.field("btnAttack", &PanelPause::btnAttack);
     c.field("panelSettings", &PanelPause::panelSettings);
+    c.field("btnEndEndless", &PanelPause::btnEndEndless);
     c.op("Resume", &PanelPause::Resume);
     c.op("Restart", &PanelPause::Restart);
     c.op("LoadMenu", &PanelPause::LoadMenu);
@@ -30,6 +32,9 @@ void setActive(const ink::Ref<ink::Object>& o, bool active) {
 
 void PanelPause::onActivate() {
     mainPanel = object().get<ink::Image>();
+    if (!joystick) joystick = ink::find("Joystick");
+    if (!btnAttack) btnAttack = ink::find("Btn Attack");
+    setActive(btnEndEndless, LevelState::isEndless());
     setActive(joystick, false);
     setActive(btnAttack, false);
     EffectsHelper::SetTransparent(mainPanel.get(), 0, kPanelAlpha, 0.039f);

@@ -23,11 +23,14 @@ class PanelPause : public ink::Component {
 public:
     using Operation = std::function<void()>;
 
-    // Configured.
+    // Configured; the joystick and the attack button, when not configured,
+    // are the HUD's objects "Joystick" and "Btn Attack".
     ink::Ref<ink::Image> holderButtons;
     ink::Ref<ink::Object> joystick;
     ink::Ref<ink::Object> btnAttack;
     ink::Ref<ink::Object> panelSettings;
+    // Shown on the endless map only.
+    ink::Ref<ink::Object> btnEndEndless;
 
     // The panel's own image, on activation.
     ink::Ref<ink::Image> mainPanel;
