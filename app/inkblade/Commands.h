@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -30,14 +31,20 @@ struct RunOptions {
     std::uint64_t seed = 1;
     std::string screenshot;  // write a PNG of the last frame
     bool bot = false;
+    // Buttons to press, by object name, one after another before the
+    // screenshot (a menu screen or a panel that only a tap opens).
+    std::vector<std::string> press;
 };
 
 // Adds the modules every run carries: the settings store (in
 // common.dataDir, under the folder lock) and sound (off when headless).
 void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless);
 
-// The scene a run starts in when none is named.
+// The scene a headless run starts in when none is named.
 std::string defaultScene(const ink::Engine& engine);
+// The scene the game starts in when none is named: scene number 0, the
+// start-up scene that leads through consent to the menu.
+std::string startScene(const ink::Engine& engine);
 
 // Exit code of the subcommand that ran (subcommands run from callbacks).
 int& commandExitCode();

@@ -21,11 +21,16 @@ void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool h
     engine.addModule(std::make_unique<ink::AudioModule>(/*useDevice=*/!headless));
 }
 
-// The Sandbox is where a run starts until the menus exist; a content folder
+// A headless run without a scene keeps to the Sandbox, where a run says
+// something about play; the menus wait for a person. A content folder
 // without it (tests, tools) starts at its first scene.
 std::string defaultScene(const ink::Engine& engine) {
     if (engine.buildIndexOf("Sandbox") >= 0) return "Sandbox";
     return engine.sceneNames().empty() ? std::string("Demo") : engine.sceneNames().front();
+}
+
+std::string startScene(const ink::Engine& engine) {
+    return engine.sceneNames().empty() ? defaultScene(engine) : engine.sceneNames().front();
 }
 
 }  // namespace inkblade

@@ -14,6 +14,7 @@
 #include "engine/platform/EventPump.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InterfaceEvents.h"
 #include "game/player/Bot.h"
 
@@ -24,6 +25,7 @@ namespace {
 constexpr int kScreenshotWidth = 1280;
 constexpr int kScreenshotHeight = 720;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kFramesBetweenPresses = 10;
 // A stall (a dragged window, a breakpoint) must not become a jump.
 constexpr double kLongestFrame = 0.1;
 
@@ -37,7 +39,7 @@ ink::EngineConfig configFor(const CommonOptions& common, const RunOptions& run, 
 }
 
 std::string sceneFor(const ink::Engine& engine, const RunOptions& run) {
-    return run.scene.empty() ? defaultScene(engine) : run.scene;
+    return run.scene.empty() ? startScene(engine) : run.scene;
 }
 
 bool done(ink::Engine& engine, const RunOptions& run) {
@@ -62,6 +64,17 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     }
     // A picture of the bot's fight shows what a run looks like mid-play.
     if (run.bot) Bot::attach(engine.scene());
+    for (const std::string& name : run.press) {
+        // Time for the screen before to settle (first runs, the intro).
+        engine.runFrames(kFramesBetweenPresses);
+        ink::Object* o = engine.scene().find(name);
+        auto* button = o ? o->get<ink::Button>() : nullptr;
+        if (!button) {
+            std::fprintf(stderr, "error: no button named '%s' to press\n", name.c_str());
+            return 1;
+        }
+        button->click();
+    }
     if (run.frames >= 0)
         engine.runFrames(static_cast<int>(std::max(1L, run.frames)));
     else if (run.seconds >= 0)

@@ -26,7 +26,9 @@ std::string trim(std::string_view s) {
 
 AnimatorCondition parseCondition(const std::string& text, const AnimatorController& c, const LoadContext& ctx) {
     AnimatorCondition cond;
-    const auto op = text.find_first_of("<>");
+    // A parameter may carry an arrow in its name (the menu's "Shop->Maps"):
+    // a condition that is a whole parameter name is that parameter, set.
+    const auto op = c.findParameter(trim(text)) >= 0 ? std::string::npos : text.find_first_of("<>");
     std::string name;
     if (op != std::string::npos) {
         name = trim(std::string_view(text).substr(0, op));

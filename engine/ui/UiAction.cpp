@@ -8,7 +8,8 @@ namespace ink {
 
 void readValue(const Data& d, UiAction& out, LoadContext& ctx) {
     static const auto record =
-        Record<UiAction>("an action").field("target", &UiAction::target).field("operation", &UiAction::operation);
+        Record<UiAction>("an action").field("target", &UiAction::target).field("operation", &UiAction::operation)
+                                   .field("argument", &UiAction::argument);
     record.read(d, out, ctx);
     if (!d.find("operation")) ctx.fail("an action needs an operation name");
 }
@@ -24,7 +25,10 @@ void runAction(const UiAction& action, const OpArg& arg) {
     for (const auto& c : target->components()) {
         const ComponentInfo* info = c->info();
         if (info && info->op(action.operation) && c->isActiveAndEnabled()) {
-            c->invoke(action.operation, arg);
+            if (action.argument.empty())
+                c->invoke(action.operation, arg);
+            else
+                c->invoke(action.operation, OpArg::ofString(action.argument));
             return;
         }
     }

@@ -1,6 +1,9 @@
 // What an interface control does when used, as content can say it: call an
 // operation by name on a target object, as a clip event would.
 //   "onClick": [ { "target": "Player", "operation": "Jumping" } ]
+// An action may carry its own text argument, which then replaces what the
+// control passes (a menu button naming the screen it opens):
+//   "onClick": [ { "target": "Menu", "operation": "ChangeState", "argument": "Maps" } ]
 // Code adds plain callbacks beside these.
 #pragma once
 
@@ -19,6 +22,8 @@ struct OpArg;
 struct UiAction {
     Ref<Object> target;
     std::string operation;
+    // Empty: the control's own argument goes to the operation.
+    std::string argument;
     bool operator==(const UiAction&) const = default;
 };
 

@@ -1,19 +1,108 @@
 #include "game/levels/MainMenu.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
 #include "engine/platform/LocalTime.h"
+#include "engine/platform/WebPage.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
+#include "game/effects/AnimationsLauncher.h"
 #include "game/save/SaveController.h"
 
 INK_STATIC(std::string, MainMenu::startState);
+INK_STATIC(std::function<void()>, MainMenu::showLoadingPanel);
 INK_STATIC(int, MainMenu::timeStartGame, 0);
 
-INK_COMPONENT(MainMenu) {}
+INK_COMPONENT(MainMenu) {
+    c.field("panelChangeColorBlood", &MainMenu::panelChangeColorBlood);
+    c.field("panelLoading", &MainMenu::panelLoading);
+    c.field("animator", &MainMenu::animator);
+    c.field("animationsLauncher", &MainMenu::animationsLauncher);
+    c.field("panelSettings", &MainMenu::panelSettings);
+    c.field("promotionAddresses", &MainMenu::promotionAddresses);
+    c.op("ChangeState", &MainMenu::ChangeState);
+    c.op("Back", &MainMenu::Back);
+    c.op("OpenPanelChangeColorBlood", &MainMenu::OpenPanelChangeColorBlood);
+    c.op("LoadEndless", &MainMenu::LoadEndless);
+    c.op("Quit", &MainMenu::Quit);
+    c.op("OpenSettings", &MainMenu::OpenSettings);
+    c.op("OpenPromotion1", &MainMenu::OpenPromotion1);
+    c.op("OpenPromotion2", &MainMenu::OpenPromotion2);
+    c.op("OpenPromotion3", &MainMenu::OpenPromotion3);
+    c.op("OpenPromotion4", &MainMenu::OpenPromotion4);
+}
 
-void MainMenu::onFirstRun() { SetTimeStartGame(); }
+void MainMenu::onFirstRun() {
+    hashShop = ink::Animator::stringToHash("Shop");
+    hashMaps = ink::Animator::stringToHash("Maps");
+    hashShopToMaps = ink::Animator::stringToHash("Shop To Maps");
+    if (!startState.empty()) {
+        ChangeState(startState);
+        if (AnimationsLauncher* launcher = animationsLauncher.get()) launcher->DisableIntro();
+    }
+    if (ink::Object* panel = panelLoading.get()) panel->setActive(false);
+    const ink::Ref<ink::Object> panel = panelLoading;
+    showLoadingPanel = [panel] {
+        if (ink::Object* p = panel.get()) p->setActive(true);
+    };
+    SetTimeStartGame();
+}
 
 void MainMenu::onFocus(bool focused) {
     if (focused) SetTimeStartGame();
+}
+
+void MainMenu::ChangeState(const std::string& state) {
+    if (ink::Animator* a = animator.get()) a->setTrigger(state);
+}
+
+void MainMenu::Back() {
+    ink::Animator* a = animator.get();
+    if (!a) return;
+    const std::string& state = a->currentStateName();
+    if (state == "Shop")
+        a->setTrigger("Shop->Maps");
+    else if (state == "Shop To Maps" || state == "Maps")
+        a->setTrigger("Menu");
+}
+
+void MainMenu::StartMap(const std::string& nameMap) {
+    ink::Engine& engine = ink::Engine::current();
+    // A button naming a map the build lacks leaves the menu usable rather
+    // than covered by a loading panel that never goes.
+    if (engine.buildIndexOf(nameMap) < 0) {
+        ink::log::error("Нет Карты: " + nameMap);
+        return;
+    }
+    if (showLoadingPanel) showLoadingPanel();
+    engine.loadScene(nameMap);
+}
+
+void MainMenu::OpenPanelChangeColorBlood() {
+    if (panelChangeColorBlood) ink::scene().instantiate(*panelChangeColorBlood, &object());
+}
+
+void MainMenu::LoadEndless() {
+    ink::Engine& engine = ink::Engine::current();
+    if (engine.buildIndexOf("Map Endless") < 0) {
+        ink::log::info("Нет Карты");
+        return;
+    }
+    if (showLoadingPanel) showLoadingPanel();
+    engine.loadScene("Map Endless");
+}
+
+void MainMenu::Quit() { ink::Engine::current().requestQuit(); }
+
+void MainMenu::OpenSettings() {
+    if (ink::Object* p = panelSettings.get()) p->setActive(true);
+}
+
+void MainMenu::openPromotion(std::size_t index) {
+    if (index < promotionAddresses.size() && !promotionAddresses[index].empty())
+        ink::openWebPage(promotionAddresses[index]);
 }
 
 void MainMenu::SetTimeStartGame() { timeStartGame = GetCurrentTime(); }

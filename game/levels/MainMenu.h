@@ -1,21 +1,68 @@
-// The main menu's controller. Its statics outlive the menu scene: the screen
-// the next menu start opens, and the start of the current play period.
+// The main menu's controller. Its screens (the intro, the main screen, the
+// map list, the shop and the shop-to-maps turn) are states of one animation
+// controller that its buttons drive by triggers. Its statics outlive the
+// menu scene: the screen the next menu start opens, the action that shows
+// the loading panel, and the start of the current play period.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace ink {
+class Animator;
+class Object;
+class Template;
+}  // namespace ink
+class AnimationsLauncher;
 
 class MainMenu : public ink::Component {
 public:
+    // Configured.
+    ink::Template* panelChangeColorBlood = nullptr;
+    ink::Ref<ink::Object> panelLoading;
+    ink::Ref<ink::Animator> animator;
+    ink::Ref<AnimationsLauncher> animationsLauncher;
+    // The settings screen, opened over any menu screen.
+    ink::Ref<ink::Object> panelSettings;
+    // Store pages of the promoted games, one per promotion button.
+    std::vector<std::string> promotionAddresses;
+
+    // Hashes of the states "Shop", "Maps" and "Shop To Maps", when first run.
+    int hashShop = 0;
+    int hashMaps = 0;
+    int hashShopToMaps = 0;
+
     // The trigger the menu fires when it starts ("Maps" after a level);
     // empty at program start and never cleared.
     static std::string startState;
+    // Shows the loading panel of the running menu; set when it first runs.
+    static std::function<void()> showLoadingPanel;
     // Minutes stamp of the start of the current play period.
     static int timeStartGame;
 
     void onFirstRun() override;
     void onFocus(bool focused) override;
+
+    // Fires the trigger `state` on the screens' controller.
+    void ChangeState(const std::string& state);
+    // The back button: from the shop to the map list, from the map list to
+    // the main screen; elsewhere nothing.
+    void Back();
+    // Shows the loading panel and loads the map.
+    static void StartMap(const std::string& nameMap);
+    void OpenPanelChangeColorBlood();
+    void LoadEndless();
+    void Quit();
+    void OpenSettings();
+    // The promotion buttons: the store page of promoted game 1 to 4.
+    void OpenPromotion1() { openPromotion(0); }
+    void OpenPromotion2() { openPromotion(1); }
+    void OpenPromotion3() { openPromotion(2); }
+    void OpenPromotion4() { openPromotion(3); }
 
     // Restarts the play-time measurement.
     static void SetTimeStartGame();
@@ -25,4 +72,7 @@ public:
     // Adds the minutes played since the last start to the saved play time
     // and returns them.
     static int GetTimeInGame();
+
+private:
+    void openPromotion(std::size_t index);
 };

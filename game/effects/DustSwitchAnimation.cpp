@@ -1,0 +1,30 @@
+#include "game/effects/DustSwitchAnimation.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
+
+INK_COMPONENT(DustSwitchAnimation) {
+    c.field("dustObj", &DustSwitchAnimation::dustObj);
+    c.field("animatorOverrideController", &DustSwitchAnimation::animatorOverrideController);
+    c.field("anim", &DustSwitchAnimation::anim);
+}
+
+void DustSwitchAnimation::onFirstRun() {
+    ink::Object* dust = dustObj.get();
+    animator = dust ? dust->get<ink::Animator>() : nullptr;
+    ink::Animator* a = animator.get();
+    ink::AnimatorOverrideController* over = animatorOverrideController;
+    if (!a || !over) return;
+    // The override lives in the library and outlasts the scene: a second
+    // scene must not wrap it in itself.
+    if (a->runtimeController() != over) {
+        over->setBase(a->runtimeController());
+        a->setController(over);
+    }
+    over->set("Dust", anim);
+}
+
+void DustSwitchAnimation::onActivate() {
+    if (animatorOverrideController && animator) animatorOverrideController->set("Dust", anim);
+}

@@ -1,0 +1,27 @@
+// Gives one dust effect its own clip: the dust controller plays a
+// placeholder clip "Dust", and this plays `anim` in its place through an
+// override controller, so landing and running share one controller.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace ink {
+class AnimationClip;
+class Animator;
+class AnimatorOverrideController;
+class Object;
+}  // namespace ink
+
+class DustSwitchAnimation : public ink::Component {
+public:
+    // Configured.
+    ink::Ref<ink::Object> dustObj;
+    ink::AnimatorOverrideController* animatorOverrideController = nullptr;
+    ink::AnimationClip* anim = nullptr;
+    // The controller of dustObj, taken when first run.
+    ink::Ref<ink::Animator> animator;
+
+    void onFirstRun() override;
+    void onActivate() override;
+};
