@@ -56,6 +56,11 @@ public:
     bool isStun = false;
 
     static constexpr float k_GroundedRadius = 0.2f;
+    // The living enemies' layer. Their roots are solid to the player, so a
+    // figure that comes down on their heads would stand there, not grounded,
+    // unable to walk, jump or reach them with the blade.
+    static constexpr int k_EnemyLayer = 12;
+    static constexpr float k_FeetWidth = 0.8f;  // the figure's width
 
     // Configured (combat).
     EquipmentPreset* equipment = nullptr;
@@ -133,6 +138,7 @@ private:
     void Attack();
     void ForSetParameter();
     void developerKeys();
+    void slideOffEnemies(ink::Vec3 feet);
     bool clipIs(std::string_view suffix) const;
     void setBoolIfKnown(std::string_view name, bool value);
 
@@ -143,6 +149,7 @@ private:
     ink::Routine Stunning(float timeStun);
 
     std::vector<ink::Collider*> groundHits_;
+    float slideAway_ = 0;  // -1 or 1 while walking off enemies' heads
     bool dead_ = false;
     // Slow motion holds a clock request rather than writing the scale, so a
     // pause opened meanwhile keeps time stopped.

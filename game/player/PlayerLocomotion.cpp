@@ -20,6 +20,8 @@ void Player::onPhysicsStep() {
             Object& o = c->object();
             if (&o != &object() && !o.compareTag("weapon")) grounded = true;
         }
+        if (grounded) slideAway_ = 0;
+        else slideOffEnemies(p);
     }
     if (Animator* a = animator_.get()) {
         a->setBool("Ground", grounded);
@@ -30,6 +32,35 @@ void Player::onPhysicsStep() {
         transform().setPosition({pos.x, -5, pos.z});
         log::info("Игрок провалился!!!!!!!!!!!");
     }
+}
+
+// A player whose feet rest on living enemies walks off them at full speed,
+// away from the middle of those it first came down on: nobody carries the
+// player, and it has its control back once on the ground. The direction is
+// kept until the feet are free, or a crowd of several would pass the player
+// back and forth between two heads. A frozen player (a finishing move holds
+// it in place) stays where it is put.
+void Player::slideOffEnemies(Vec3 feet) {
+    if (const Body* b = body_.get(); b && b->constraints() == BodyConstraints::FreezeAll) return;
+    // As wide as the figure, so a foot on the edge of a head counts too.
+    PhysicsWorld::get().overlapBox(feet.xy(), {k_FeetWidth, 2 * k_GroundedRadius}, 0, groundHits_,
+                                   {LayerMask::of({k_EnemyLayer}), false});
+    float sumX = 0;
+    int under = 0;
+    for (Collider* c : groundHits_) {
+        if (&c->object() == &object()) continue;
+        sumX += c->object().transform().position().x;
+        ++under;
+    }
+    if (under == 0) {
+        slideAway_ = 0;
+        return;
+    }
+    if (slideAway_ == 0) {
+        const float dx = feet.x - sumX / static_cast<float>(under);
+        slideAway_ = std::fabs(dx) > 0.01f ? std::copysign(1.0f, dx) : (FacingRight ? 1.0f : -1.0f);
+    }
+    transform().translate({slideAway_ * maxSpeed * ink::clock().deltaTime(), 0, 0});
 }
 
 void Player::Move(float speed) {

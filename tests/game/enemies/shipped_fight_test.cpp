@@ -130,6 +130,28 @@ TEST_F(ShippedFight, APileOfBodiesNeitherStopsNorCarriesThePlayer) {
     EXPECT_LT(highest, 0.1f);
 }
 
+// Enemies crowding under a jump used to carry the player on their heads: not
+// grounded, it could neither walk, jump nor reach them, and the run timed out.
+TEST_F(ShippedFight, APlayerComingDownOnEnemiesHeadsWalksOffThem) {
+    for (float x : {-0.8f, 0.0f, 0.8f}) spawn(x, true);
+    for (float x : {0.0f, -0.7f, 0.7f}) {
+        SCOPED_TRACE("dropped at x " + std::to_string(x));
+        playerObj->transform().setPosition({x, 3.5f, 0});
+        playerObj->get<Body>()->setVelocity({0, 0});
+        seconds(1.5f);
+        EXPECT_TRUE(player->grounded) << "back on the ground";
+        EXPECT_LT(playerObj->transform().position().y, 0.1f);
+        EXPECT_GT(std::fabs(playerObj->transform().position().x), 1.5f) << "beside the crowd";
+        const float before = playerObj->transform().position().x;
+        const float away = before > 0 ? 1.0f : -1.0f;
+        for (int i = 0; i < 30; ++i) {
+            player->Move(away);
+            frames(1);
+        }
+        EXPECT_GT(std::fabs(playerObj->transform().position().x - before), 2) << "walks again";
+    }
+}
+
 TEST_F(ShippedFight, ABodyDoesNotStopTheEnemyBehindIt) {
     placePlayer(-6);
     corpse(0);
