@@ -86,6 +86,11 @@ void Enemy::Destroy(Vec3 direction) {
 }
 
 void Enemy::DestroyFromFinishing(DirectionRagdoll dirType) {
+    // The move held the parts kinematic to follow its clip; the ragdoll
+    // needs them free again.
+    for (auto& ref : collidersPart)
+        if (Collider* c = ref.get())
+            if (ink::Body* b = c->attachedBody()) b->setBodyType(ink::BodyType::Dynamic);
     switch (dirType) {
         case DirectionRagdoll::Up: Destroy({0, 15, 0}); break;
         case DirectionRagdoll::Left: Destroy({-15, 0, 0}); break;

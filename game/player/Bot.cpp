@@ -8,6 +8,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "game/enemies/Enemy.h"
+#include "game/finishing/FinishingSystem.h"
 #include "game/player/InputJoystick.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
@@ -61,7 +62,8 @@ void Bot::onFrame() {
     if (!p) return;
     if (!stick_) stick_ = InputJoystick::instance.get();
     InputJoystick* stick = stick_.get();
-    if (p->isDead()) {
+    // The move plays itself; a held attack would only fight its clips.
+    if (p->isDead() || FinishingSystem::globalEpic) {
         p->Action(false);
         if (stick) stick->inputVector = {0, 0};
         return;
