@@ -216,6 +216,10 @@ void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
         g->targets = {{&object(), 1, kTargetRadius}, {&victim.object(), 1, kTargetRadius}};
     if (ink::VirtualCamera* v = vcam_.get()) v->setPriority(kCinematicPriority);
 
+    // The stunning blow's knock-back would carry the victim out of the
+    // close frame before the catch-up; the fighters meet standing.
+    for (Object* fighter : {&object(), &victim.object()})
+        if (ink::Body* b = fighter->get<ink::Body>()) b->setVelocity({0, 0});
     const float s = sideOf(transform().position().x, victim.transform().position().x);
     placeBeside(victim, move.distanceToEnemy);
     ink::Component* player = playerOn(object());
