@@ -100,6 +100,7 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
         EXPECT_FLOAT_EQ(playerObj->transform().position().x, victim.transform().position().x - pair->distanceToEnemy);
         EXPECT_EQ(playerAnim->runtimeController(), pair->playerAnimator);
         EXPECT_FALSE(victim.isStunned);
+        EXPECT_FALSE(playerObj->get<Player>()->isMove) << "the move holds the player";
         EXPECT_EQ(victimObj->layer(), 15) << "the overlay draws the victim";
         // Something else asks for time of its own in the middle of the move:
         // the slow motion of a kill, and the level writing its normal scale.
@@ -141,6 +142,7 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
         EXPECT_EQ(priorityOf("CM vcam2 Near Cinematic"), 9);
         EXPECT_EQ(playerAnim->runtimeController(), own);
         EXPECT_FALSE(bystander.isAsleep());
+        EXPECT_TRUE(playerObj->get<Player>()->isMove) << "the player walks again";
         EXPECT_FLOAT_EQ(clock().timeScale(), Map::normalTimeScale);
         EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), Map::normalFixedDeltaTime);
         seconds(0.3);
