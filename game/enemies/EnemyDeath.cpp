@@ -86,8 +86,9 @@ void Enemy::Destroy(Vec3 direction) {
 }
 
 void Enemy::DestroyFromFinishing(DirectionRagdoll dirType) {
-    // The move held the parts kinematic to follow its clip; the ragdoll
-    // needs them free again.
+    // The move held the figure kinematic to follow its clip; the ragdoll
+    // needs it free again.
+    if (ink::Body* root = body_.get()) root->setBodyType(ink::BodyType::Dynamic);
     for (auto& ref : collidersPart)
         if (Collider* c = ref.get())
             if (ink::Body* b = c->attachedBody()) b->setBodyType(ink::BodyType::Dynamic);

@@ -200,6 +200,10 @@ void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     // The parts take part in the world again, so that the blade touching
     // them can be found where the blood goes; kinematic, so the clip and not
     // gravity moves them until the victim dies.
+    // The root too: a dynamic root jointed to kinematic parts would be
+    // dragged after them, and carry them along, across the map.
+    if (e)
+        if (ink::Body* root = victim.object().get<ink::Body>()) root->setBodyType(ink::BodyType::Kinematic);
     if (e)
         for (auto& ref : e->collidersPart)
             if (ink::Collider* c = ref.get())

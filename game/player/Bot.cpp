@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
@@ -17,6 +18,14 @@
 namespace {
 // How far beyond its reach the bot opens a stunning combo, in world units.
 constexpr float kOpenDistance = 1.6f;
+
+
+// Whether there is ground a step away on that side: backing off the edge of
+// the world would drop the player out of the fight.
+bool groundBehind(const Player& p, float side) {
+    const ink::Vec3 at = p.transform().position();
+    return ink::physics::raycast({at.x + side * 1.5f, at.y + 1}, {0, -1}, 3, p.whatIsGround).has_value();
+}
 }  // namespace
 
 INK_COMPONENT(Bot) {
@@ -92,7 +101,7 @@ void Bot::onFrame() {
             // held throughout, or the combo would start over.
             const std::string& clip = p->CurrentClip();
             if (clip.find("Atack_3") != std::string::npos) steer = toward;
-            else if (std::fabs(dx) < reach + kOpenDistance * 0.5f) steer = -toward;
+            else if (std::fabs(dx) < reach + kOpenDistance * 0.5f && groundBehind(*p, -toward)) steer = -toward;
             else if (facing) steer = -toward * 0.05f;
             swing = true;
         } else if (std::fabs(dx) > reach) {

@@ -97,6 +97,7 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
         FinishingSystem::FinishHim(&victim);
 
         ASSERT_TRUE(FinishingSystem::globalEpic);
+        const float victimX = victimObj->transform().position().x;
         EXPECT_FLOAT_EQ(playerObj->transform().position().x, victim.transform().position().x - pair->distanceToEnemy);
         EXPECT_EQ(playerAnim->runtimeController(), pair->playerAnimator);
         EXPECT_FALSE(victim.isStunned);
@@ -118,6 +119,9 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
             EXPECT_TRUE(scene().find("Finishing Render")) << "the overlay is on";
             EXPECT_TRUE(bystander.isAsleep());
             if (priorityOf("CM vcam2 Noise") == 16) ++noiseRaised;
+            if (alive) {
+                EXPECT_NEAR(victimObj->transform().position().x, victimX, 0.5) << "frame " << frame << ": it stays put";
+            }
             frames(1);
             if (!died && !alive) {
                 // The parts' mean velocity as the ragdoll sets off.
