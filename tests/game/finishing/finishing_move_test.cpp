@@ -3,6 +3,7 @@
 // fixture (where the player is stood and which way the fighters face).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,96 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
         ASSERT_TRUE(died) << "the victim dies during the move";
         EXPECT_GT(thrown.x * c.thrown.x + thrown.y * c.thrown.y, 3) << thrown.x << ", " << thrown.y;
         x += 12;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Wherever the two stand and whichever way they face, the player ends up
+// `distanceToEnemy` from the victim on its own side (a tie counts as the
+// right), and the two face each other.
+TEST_F(ShippedFinishing, TheFightersMeetFacingEachOther) {
+    struct Case {
+        float offset;  // the player's x minus the victim's
+        bool playerFacesRight, victimFacesRight;
+    } cases[] = {
+        {-2, true, true}, {-2, false, false}, {2, true, true}, {2, false, false}, {0, true, false}, {0, false, true},
+    };
+    Player* player = playerObj->get<Player>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << ", player right " << c.playerFacesRight
+                                        << ", victim right " << c.victimFacesRight);
+        Enemy& victim = spawn(0);
+        playerObj->transform().setPosition({c.offset, 0, 0});
+        if (player->FacingRight != c.playerFacesRight) player->Flip();
+        if (victim.facingRight != c.victimFacesRight) victim.Flip();
+        victim.StartStun();
+
+        FinishingSystem::FinishHim(&victim);
+
+        ASSERT_TRUE(FinishingSystem::globalEpic);
+        const float s = c.offset >= 0 ? 1.0f : -1.0f;
+        // The pair is drawn at random: the distance is one of the pairs'.
+        const float drawn = std::fabs(playerObj->transform().position().x - victim.transform().position().x);
+        bool known = false;
+        for (const auto& p : fs->finishingAnimators[0].pairsAnimators) known |= std::fabs(p.distanceToEnemy - drawn) < 1e-4f;
+        EXPECT_TRUE(known) << drawn;
+        EXPECT_EQ(playerObj->transform().position().x > victim.transform().position().x, s > 0);
+        EXPECT_EQ(playerObj->transform().euler(), s < 0 ? Vec3(0, 0, 0) : Vec3(0, 180, 0));
+        EXPECT_EQ(player->FacingRight, s < 0);
+        EXPECT_EQ(victim.facingRight, s > 0) << "the victim faces the player";
+
+        fs->EndFinishing();
+        scene().destroy(victim.object());
+        Battleground::Child -= 1;
+        frames(1);
+    }
+}
+
+// Groups that are shut to the player's weapon, or that do not list the
+// victim's kind, give no move: the request ends at once and play goes on.
+TEST_F(ShippedFinishing, AKindWithNoOpenPairEndsAtOnce) {
+    FinishingSystem::AnimatorsPair pair = fs->finishingAnimators[0].pairsAnimators[0];
+    const auto listing = [&](std::vector<Wrag> kinds) {
+        FinishingSystem::AnimatorsPair p = pair;
+        p.enemyTypes = std::move(kinds);
+        return p;
+    };
+    const std::vector<std::vector<FinishingSystem::FinishingAnimators>> configs = {
+        {{"GENERIC", {listing({Wrag::Enemy23Dic, Wrag::Enemy32Swordman})}}},
+        {{"Axe", {listing({Wrag::Enemy1})}}},
+    };
+    Animator* playerAnim = playerObj->get<Animator>();
+    RuntimeController* own = playerAnim->runtimeController();
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        SCOPED_TRACE(i);
+        fs->finishingAnimators = configs[i];
+        Enemy& victim = spawn(2);
+        Enemy& other = spawn(-4);
+        fillRage();
+        victim.StartStun();
+        const int before = FinishingSystem::finishedMoves;
+        const std::size_t errors = log.count("-=| НЕТ АНИМАТОРОВ! |=-");
+
+        FinishingSystem::FinishHim(&victim);
+
+        EXPECT_EQ(log.count("-=| НЕТ АНИМАТОРОВ! |=-"), errors + 1);
+        EXPECT_FALSE(FinishingSystem::globalEpic);
+        EXPECT_EQ(FinishingSystem::ragePoint, 0);
+        EXPECT_EQ(FinishingSystem::finishedMoves, before);
+        EXPECT_EQ(playerAnim->runtimeController(), own);
+        EXPECT_FALSE(victim.isStunned);
+        EXPECT_EQ(victim.object().layer(), 12) << "left on its own layer";
+        EXPECT_EQ(priorityOf("CM vcam2 Near Cinematic"), 9);
+        frames(1);
+        EXPECT_FALSE(victim.isAsleep());
+        EXPECT_FALSE(other.isAsleep());
+        scene().destroy(victim.object());
+        scene().destroy(other.object());
+        Battleground::Child -= 2;
+        frames(1);
     }
 }
 
