@@ -7,6 +7,7 @@
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
+#include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
 #include "game/player/RunWatch.h"
@@ -35,6 +36,7 @@ void printRunSummary(ink::Engine& engine) {
         summary["outcome"] = outcomeName(Map::outcome);
         // The run's tally: what a balance check over the maps compares.
         summary["kills"] = PullOfDeath::DeathForAllTime;
+        summary["finishers"] = FinishingSystem::finishedMoves;
         summary["experience"] = Map::expOnMap;
         summary["coins"] = Map::coinsOnMap;
         if (const ink::Object* p = engine.scene().findWithTag("Player"))

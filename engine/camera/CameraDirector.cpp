@@ -55,10 +55,11 @@ void CameraDirector::onLateFrame() {
     if (live != live_.get()) {
         // The first camera of a scene cuts in; later switches blend from
         // wherever the picture is, even in the middle of another blend.
-        if (started_ && defaultBlend > 0) {
+        const float blend = live->blendIn >= 0 ? live->blendIn : defaultBlend;
+        if (started_ && blend > 0) {
             from_ = output_;
             blendElapsed_ = 0;
-            blendDuration_ = defaultBlend;
+            blendDuration_ = blend;
         } else {
             blendDuration_ = 0;
         }

@@ -74,6 +74,7 @@ INK_COMPONENT(VirtualCamera) {
     c.field("priority", &VirtualCamera::priority);
     c.field("follow", &VirtualCamera::follow);
     c.field("followOffset", &VirtualCamera::followOffset);
+    c.field("blendIn", &VirtualCamera::blendIn);
     c.field("damping", &VirtualCamera::damping);
     c.field("orthographicSize", &VirtualCamera::orthographicSize);
     c.field("groupPadding", &VirtualCamera::groupPadding);

@@ -32,6 +32,9 @@ public:
     float groupPadding = 1.1f;
     float minOrthographicSize = 2;
     float maxOrthographicSize = 30;
+    // Seconds the director blends into this camera when it goes live;
+    // negative leaves it to the director. A close-up cuts in fast.
+    float blendIn = -1;
 
     // Changing the priority marks the camera as the latest raised, which
     // wins ties. Writing `priority` directly does too, seen at the next

@@ -4,16 +4,32 @@
 
 namespace ink {
 
-float Clock::timeScale() const {
-    if (pauseHolds_ > 0) return 0;
-    return requests_.empty() ? baseScale_ : requests_.back().scale;
+const Clock::Request* Clock::inForce() const {
+    for (auto it = requests_.rbegin(); it != requests_.rend(); ++it)
+        if (it->held) return &*it;
+    return requests_.empty() ? nullptr : &requests_.back();
 }
 
-float Clock::fixedDeltaTime() const { return requests_.empty() ? baseStep_ : requests_.back().step; }
+float Clock::timeScale() const {
+    if (pauseHolds_ > 0) return 0;
+    const Request* r = inForce();
+    return r ? r->scale : baseScale_;
+}
+
+float Clock::fixedDeltaTime() const {
+    const Request* r = inForce();
+    return r ? r->step : baseStep_;
+}
 
 Clock::RequestId Clock::requestTime(float scale, float fixedStep) {
     const RequestId id = nextRequest_++;
     requests_.push_back({id, scale < 0 ? 0 : scale, fixedStep < 0 ? 0 : fixedStep});
+    return id;
+}
+
+Clock::RequestId Clock::holdTime(float scale, float fixedStep) {
+    const RequestId id = requestTime(scale, fixedStep);
+    requests_.back().held = true;
     return id;
 }
 

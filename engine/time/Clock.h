@@ -15,7 +15,9 @@ namespace ink {
 // slowed scale for good. So they do not write the scale: each holds a time
 // request and drops it when done. The most recent request in force sets the
 // scale and the step; a pause hold beats every request; with none left, the
-// base values (what the level records as normal) come back.
+// base values (what the level records as normal) come back. A staged
+// moment (a finishing move) holds its time over every request: slow motion
+// that starts during it must not take over. Only a pause beats a hold.
 class Clock {
 public:
     using RequestId = std::uint32_t;
@@ -35,6 +37,9 @@ public:
     // A request stays in force until released; a feature that changes its
     // pace (slow motion easing back) updates its own request.
     RequestId requestTime(float scale, float fixedStep);
+    // A request that outranks every plain one, however recent; the newest
+    // hold wins among holds. Updated and released like any request.
+    RequestId holdTime(float scale, float fixedStep);
     void updateRequest(RequestId id, float scale, float fixedStep);
     void releaseRequest(RequestId id);
     bool hasRequest(RequestId id) const;
@@ -73,7 +78,10 @@ private:
         RequestId id;
         float scale;
         float step;
+        bool held = false;
     };
+    // The request that sets time now, or nullptr for the base values.
+    const Request* inForce() const;
     float baseScale_ = 1;
     float baseStep_ = 0.02f;
     std::vector<Request> requests_;

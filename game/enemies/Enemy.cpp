@@ -404,6 +404,12 @@ void Enemy::SpawnBlood(float angleZ) {
 }
 
 void Enemy::MoveToFinishingLayer() {
+    // A figure without separate finishing meshes is drawn by the overlay
+    // itself, or the victim would vanish for the length of the move.
+    if (meshes.empty()) {
+        object().setLayer(kFinishingLayer);
+        return;
+    }
     for (auto& m : meshes)
         if (Object* o = m.get()) {
             o->setLayer(kFinishingLayer);

@@ -86,6 +86,12 @@ void Enemy::Destroy(Vec3 direction) {
 }
 
 void Enemy::DestroyFromFinishing(DirectionRagdoll dirType) {
+    // The move held the figure kinematic to follow its clip; the ragdoll
+    // needs it free again.
+    if (ink::Body* root = body_.get()) root->setBodyType(ink::BodyType::Dynamic);
+    for (auto& ref : collidersPart)
+        if (Collider* c = ref.get())
+            if (ink::Body* b = c->attachedBody()) b->setBodyType(ink::BodyType::Dynamic);
     switch (dirType) {
         case DirectionRagdoll::Up: Destroy({0, 15, 0}); break;
         case DirectionRagdoll::Left: Destroy({-15, 0, 0}); break;

@@ -4,16 +4,23 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/camera/TargetGroup.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/content/Record.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
-#include "game/finishing/Finishable.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
+#include "game/enemies/Enemy.h"
+#include "game/finishing/Finishable.h"
+#include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
 
 using ink::Object;
@@ -23,25 +30,81 @@ INK_STATIC(bool, FinishingSystem::enableStunningAttack, false);
 INK_STATIC(bool, FinishingSystem::globalEpic, false);
 INK_STATIC(std::vector<ink::Ref<Finishable>>, FinishingSystem::stunnedEnemies);
 INK_STATIC(ink::Ref<FinishingSystem>, FinishingSystem::instance);
+INK_STATIC(int, FinishingSystem::finishedMoves, 0);
+
+void readValue(const ink::Data& d, FinishingSystem::AnimatorsPair& out, ink::LoadContext& ctx) {
+    static const auto record = ink::Record<FinishingSystem::AnimatorsPair>("a finishing pair")
+                                   .field("playerAnimator", &FinishingSystem::AnimatorsPair::playerAnimator)
+                                   .field("enemyAnimator", &FinishingSystem::AnimatorsPair::enemyAnimator)
+                                   .field("distanceToEnemy", &FinishingSystem::AnimatorsPair::distanceToEnemy)
+                                   .field("enemyTypes", &FinishingSystem::AnimatorsPair::enemyTypes);
+    record.read(d, out, ctx);
+    // A pair with one side missing would swap in nothing for that fighter,
+    // and a pair fitting no kind can never be drawn: both are content faults.
+    if (!out.playerAnimator || !out.enemyAnimator)
+        ctx.fail("pairsAnimators", "a finishing pair names both controllers");
+    if (out.enemyTypes.empty()) ctx.fail("enemyTypes", "a finishing pair lists the enemy kinds it fits");
+    if (!(out.distanceToEnemy >= 0 && out.distanceToEnemy <= 10))
+        ctx.fail("distanceToEnemy", "between 0 and 10 world units");
+}
+
+void readValue(const ink::Data& d, FinishingSystem::FinishingAnimators& out, ink::LoadContext& ctx) {
+    static const auto record = ink::Record<FinishingSystem::FinishingAnimators>("a group of finishing pairs")
+                                   .field("name", &FinishingSystem::FinishingAnimators::name)
+                                   .field("pairsAnimators", &FinishingSystem::FinishingAnimators::pairsAnimators);
+    record.read(d, out, ctx);
+}
 
 INK_COMPONENT(FinishingSystem) {
     c.field("countSoulToRage", &FinishingSystem::countSoulToRage);
     c.field("timeScale", &FinishingSystem::timeScale);
+    c.field("finishingAnimators", &FinishingSystem::finishingAnimators);
     c.op("EndFinishing", &FinishingSystem::EndFinishing);
+    c.op("SwitchNoiseCamera", &FinishingSystem::SwitchNoiseCamera);
+    c.op("ReturnFinishingVcam", &FinishingSystem::ReturnFinishingVcam);
     listen(c, EventKey::EnemyDestroyed, &FinishingSystem::OnDestroyEnemy);
 }
 
 namespace {
 constexpr int kIdleVcamPriority = 9;
+constexpr int kCinematicPriority = 15;
+constexpr int kNoisePriority = 16;
+// Each fighter's circle in the frame of the close camera, in world units.
+constexpr float kTargetRadius = 4.1f;
+const ink::Vec3 kFaceRight{0, 0, 0};
+const ink::Vec3 kFaceLeft{0, 180, 0};
 
 ink::VirtualCamera* vcamOn(const char* objectName) {
     Object* o = ink::scene().find(objectName);
     return o ? o->get<ink::VirtualCamera>() : nullptr;
 }
+
+// The player is above this subsystem, so its operations are asked for by
+// name, as its clips ask for them.
+ink::Component* playerOn(Object& o) {
+    for (const auto& c : o.components())
+        if (c->info() && c->info()->name == "Player") return c.get();
+    return nullptr;
+}
+
+// A root may be inactive, and find() sees only active objects.
+Object* rootNamed(ink::Scene& sc, std::string_view name) {
+    for (const auto& r : sc.roots())
+        if (r->name() == name) return r.get();
+    return nullptr;
+}
+
+float sideOf(float playerX, float victimX) { return playerX - victimX >= 0 ? 1.0f : -1.0f; }
 }  // namespace
 
 void FinishingSystem::onFirstRun() {
     Object* render = scene()->find("Finishing Render");
+    finishingRender_ = render;
+    if (Object* cam = render ? render->findChild("Camera") : nullptr) cameraFinishingRender_ = cam->get<ink::Camera>();
+    hud_ = scene()->find("HUD");
+    targetGroup_ = scene()->find("Target Group");
+    vcam_ = vcamOn("CM vcam2 Near Cinematic");
+    vcamNoise_ = vcamOn("CM vcam2 Noise");
     // Levels must carry the overlay; scenes without a level controller
     // (the sandbox, tools) may leave it out and only hear of it.
     if (!render) {
@@ -128,25 +191,135 @@ void FinishingSystem::FinishHim(Finishable* enemy) {
         self->EndFinishing();
         return;
     }
-    // The staged move itself (cameras, placement, the swapped controllers)
-    // is not played yet: the fight goes on as if no move fitted.
-    ink::log::info("Добивание пропущено");
-    self->EndFinishing();
+    self->stage(*enemy, move);
+}
+
+void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
+    ink::Scene& sc = *scene();
+    Enemy* e = dynamic_cast<Enemy*>(&victim);
+    // The parts take part in the world again, so that the blade touching
+    // them can be found where the blood goes; kinematic, so the clip and not
+    // gravity moves them until the victim dies.
+    // The root too: a dynamic root jointed to kinematic parts would be
+    // dragged after them, and carry them along, across the map.
+    if (e)
+        if (ink::Body* root = victim.object().get<ink::Body>()) root->setBodyType(ink::BodyType::Kinematic);
+    if (e)
+        for (auto& ref : e->collidersPart)
+            if (ink::Collider* c = ref.get())
+                if (ink::Body* b = c->attachedBody()) {
+                    b->setBodyType(ink::BodyType::Kinematic);
+                    b->setSimulated(true);
+                }
+    std::vector<Enemy*> enemies;
+    sc.findAll<Enemy>(enemies);
+    for (Enemy* other : enemies)
+        if (other->isActiveAndEnabled() && !other->isDead()) other->Sleep();
+
+    if (ink::TargetGroup* g = targetGroup_ ? targetGroup_->get<ink::TargetGroup>() : nullptr)
+        g->targets = {{&object(), 1, kTargetRadius}, {&victim.object(), 1, kTargetRadius}};
+    if (ink::VirtualCamera* v = vcam_.get()) v->setPriority(kCinematicPriority);
+
+    // The stunning blow's knock-back would carry the victim out of the
+    // close frame before the catch-up; the fighters meet standing.
+    for (Object* fighter : {&object(), &victim.object()})
+        if (ink::Body* b = fighter->get<ink::Body>()) b->setVelocity({0, 0});
+    const float s = sideOf(transform().position().x, victim.transform().position().x);
+    placeBeside(victim, move.distanceToEnemy);
+    ink::Component* player = playerOn(object());
+    const ink::Vec3 angles = transform().euler();
+    if ((s < 0 && angles != kFaceRight) || (s > 0 && angles != kFaceLeft)) {
+        if (player) player->invoke("Flip");
+        if (e) e->Flip();
+    }
+    if (e && ((s > 0 && !e->facingRight) || (s < 0 && e->facingRight))) e->Flip();
+    if (player) {
+        player->invoke("Action", ink::OpArg::ofInt(0));
+        player->invoke("ForbidMove");
+    }
+
+    if (ink::Animator* a = object().get<ink::Animator>()) a->setController(move.playerAnimator);
+    if (ink::Animator* a = e ? e->m_Anim.get() : victim.object().get<ink::Animator>()) {
+        a->applyRootMotion = true;
+        a->setController(move.enemyAnimator);
+    }
+    if (e) e->MoveToFinishingLayer();
+    DamageHelper::AddDamaged(&victim);
+
+    if (Object* render = finishingRender_.get()) render->setActive(true);
+    if (Object* hud = hud_.get()) hud->setActive(false);
+    globalEpic = true;
+    timeScaleHandler();
+    startRoutine(CheckPosEnemy(&victim, move.distanceToEnemy));
+}
+
+void FinishingSystem::placeBeside(const Finishable& victim, float distance) {
+    const ink::Vec3 at = victim.transform().position();
+    const ink::Vec3 p = transform().position();
+    transform().setPosition({at.x + sideOf(p.x, at.x) * distance, at.y, p.z});
+}
+
+ink::Routine FinishingSystem::CheckPosEnemy(ink::Ref<Finishable> enemy, float distanceToEnemy) {
+    co_await ink::WaitGame{0.3f};
+    if (Finishable* e = enemy.get(); e && globalEpic) placeBeside(*e, distanceToEnemy);
+}
+
+void FinishingSystem::onFrame() {
+    if (!globalEpic) return;
+    updateRenderPosition();
+    timeScaleHandler();
+}
+
+void FinishingSystem::onDeactivate() {
+    // A move cut off by leaving the scene must not keep time slowed.
+    releaseTime();
+}
+
+void FinishingSystem::updateRenderPosition() {
+    Object* render = finishingRender_.get();
+    ink::Camera* main = ink::Camera::main();
+    if (!render || !main) return;
+    render->transform().setPosition(main->transform().position());
+    render->transform().setLocalEuler(main->transform().localEuler());
+    if (ink::Camera* overlay = cameraFinishingRender_.get()) overlay->orthographicSize = main->orthographicSize;
+}
+
+void FinishingSystem::timeScaleHandler() {
+    // A hold, not the base scale: slow motion on the victim's death and any
+    // other request made during the move stay below it.
+    ink::Clock& clk = ink::clock();
+    const float step = divAmount > 0 ? timeScale / divAmount : clk.baseFixedDeltaTime();
+    if (timeHold_ && clk.hasRequest(timeHold_))
+        clk.updateRequest(timeHold_, timeScale, step);
+    else
+        timeHold_ = clk.holdTime(timeScale, step);
+}
+
+void FinishingSystem::releaseTime() {
+    if (timeHold_) ink::clock().releaseRequest(timeHold_);
+    timeHold_ = 0;
+}
+
+void FinishingSystem::SwitchNoiseCamera(float time) {
+    if (ink::VirtualCamera* v = vcamNoise_.get()) v->setPriority(kNoisePriority);
+    callLater("ReturnFinishingVcam", time);
+}
+
+void FinishingSystem::ReturnFinishingVcam() {
+    if (ink::VirtualCamera* v = vcamNoise_.get()) v->setPriority(kIdleVcamPriority);
 }
 
 void FinishingSystem::EndFinishing() {
-    if (ink::VirtualCamera* vcam = vcamOn("CM vcam2 Near Cinematic")) vcam->priority = kIdleVcamPriority;
+    const bool wasPlaying = globalEpic;
+    if (ink::VirtualCamera* vcam = vcam_ ? vcam_.get() : vcamOn("CM vcam2 Near Cinematic"))
+        vcam->setPriority(kIdleVcamPriority);
     ragePoint = 0;
     ink::Scene& sc = *scene();
-    if (Object* render = sc.find("Finishing Render")) render->setActive(false);
+    if (Object* render = finishingRender_ ? finishingRender_.get() : sc.find("Finishing Render"))
+        render->setActive(false);
     globalEpic = false;
     enableStunningAttack = false;
-    // Find also sees inactive roots only by path; the HUD is a root.
-    for (const auto& r : sc.roots())
-        if (r->name() == "HUD") {
-            r->setActive(true);
-            break;
-        }
+    if (Object* hud = hud_ ? hud_.get() : rootNamed(sc, "HUD")) hud->setActive(true);
     if (ink::Animator* a = object().get<ink::Animator>(); a && oldPlayerAnimator_ &&
                                                           a->runtimeController() != oldPlayerAnimator_)
         a->setController(oldPlayerAnimator_);
@@ -161,8 +334,10 @@ void FinishingSystem::EndFinishing() {
 
     EventSystem::TriggerEvent(EventKey::UpdateRagePoint);
 
+    releaseTime();
     ink::clock().setTimeScale(LevelState::normalTimeScale());
     ink::clock().setFixedDeltaTime(LevelState::normalFixedDeltaTime());
+    if (wasPlaying) ++finishedMoves;
 }
 
 std::string FinishingSystem::playerAnimatorName() const {

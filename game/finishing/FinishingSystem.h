@@ -8,10 +8,14 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Routine.h"
 #include "game/enemies/EnemyTypes.h"
 
 namespace ink {
+class Camera;
 class RuntimeController;
+class VirtualCamera;
 }  // namespace ink
 
 class Finishable;
@@ -25,12 +29,14 @@ public:
         ink::RuntimeController* enemyAnimator = nullptr;
         float distanceToEnemy = 0;
         std::vector<Wrag> enemyTypes;
+        bool operator==(const AnimatorsPair&) const = default;
     };
     // A group of moves, open to every player controller ("GENERIC") or to
     // the controllers whose name contains `name`.
     struct FinishingAnimators {
         std::string name;
         std::vector<AnimatorsPair> pairsAnimators;
+        bool operator==(const FinishingAnimators&) const = default;
     };
 
     // Configured: deaths that fill the rage count.
@@ -45,8 +51,14 @@ public:
     static bool globalEpic;
     static std::vector<ink::Ref<Finishable>> stunnedEnemies;
     static ink::Ref<FinishingSystem> instance;
+    // Moves played to their end since the run began.
+    static int finishedMoves;
 
     void onFirstRun() override;
+    // The two per-frame steps of a move: the overlay kept on the main
+    // camera, and the slowed time held.
+    void onFrame() override;
+    void onDeactivate() override;
 
     // Listener of EnemyDestroyed (the form without payload).
     void OnDestroyEnemy();
@@ -60,9 +72,31 @@ public:
     static void ClearStunned();
 
     void EndFinishing();
+    // A shake burst for `time` game seconds, asked by the player's clip.
+    void SwitchNoiseCamera(float time);
+    void ReturnFinishingVcam();
+
+    // Catches the player up with a victim its root motion has moved.
+    ink::Routine CheckPosEnemy(ink::Ref<Finishable> enemy, float distanceToEnemy);
 
 private:
     // The player's controller name, which picks the open groups.
     std::string playerAnimatorName() const;
+    // The move's set-up, once a pair is chosen.
+    void stage(Finishable& victim, const AnimatorsPair& move);
+    // Stands the player `distance` from the victim, on the side it is on.
+    void placeBeside(const Finishable& victim, float distance);
+    void updateRenderPosition();
+    void timeScaleHandler();
+    void releaseTime();
+
     ink::RuntimeController* oldPlayerAnimator_ = nullptr;
+    ink::Ref<ink::Object> finishingRender_;
+    ink::Ref<ink::Camera> cameraFinishingRender_;
+    ink::Ref<ink::Object> hud_;
+    ink::Ref<ink::VirtualCamera> vcam_;
+    ink::Ref<ink::VirtualCamera> vcamNoise_;
+    ink::Ref<ink::Object> targetGroup_;
+    // The held time of the move; 0 when none is held.
+    ink::Clock::RequestId timeHold_ = 0;
 };

@@ -3,15 +3,30 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "game/enemies/Enemy.h"
+#include "game/finishing/FinishingSystem.h"
 #include "game/player/InputJoystick.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include "game/spawning/Battleground.h"
+
+namespace {
+// How far beyond its reach the bot opens a stunning combo, in world units.
+constexpr float kOpenDistance = 1.6f;
+
+
+// Whether there is ground a step away on that side: backing off the edge of
+// the world would drop the player out of the fight.
+bool groundBehind(const Player& p, float side) {
+    const ink::Vec3 at = p.transform().position();
+    return ink::physics::raycast({at.x + side * 1.5f, at.y + 1}, {0, -1}, 3, p.whatIsGround).has_value();
+}
+}  // namespace
 
 INK_COMPONENT(Bot) {
     c.field("reach", &Bot::reach);
@@ -28,7 +43,7 @@ bool Bot::attach(ink::Scene& scene) {
     return true;
 }
 
-ink::Object* Bot::nearestEnemy(float x) {
+ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
     Battleground* bg = Battleground::instance.get();
     if (!bg) return nullptr;
     ink::Object& root = bg->object();
@@ -37,7 +52,7 @@ ink::Object* Bot::nearestEnemy(float x) {
     for (std::size_t i = 0; i < root.childCount(); ++i) {
         ink::Object* o = root.child(i);
         const Enemy* e = o->get<Enemy>();
-        if (!e || e->isDead() || !o->activeInHierarchy()) continue;
+        if (!e || e->isDead() || !o->activeInHierarchy() || (stunnedOnly && !e->isStunned)) continue;
         const float d = std::fabs(o->transform().position().x - x);
         if (!best || d < bestDist) {
             best = o;
@@ -61,21 +76,36 @@ void Bot::onFrame() {
     if (!p) return;
     if (!stick_) stick_ = InputJoystick::instance.get();
     InputJoystick* stick = stick_.get();
-    if (p->isDead()) {
+    // The move plays itself; a held attack would only fight its clips.
+    if (p->isDead() || FinishingSystem::globalEpic) {
         p->Action(false);
         if (stick) stick->inputVector = {0, 0};
         return;
     }
 
     const float x = transform().position().x;
-    ink::Object* target = nearestEnemy(x);
+    // A stunned enemy is a finishing move for the touching.
+    ink::Object* target = nearestEnemy(x, true);
+    if (!target) target = nearestEnemy(x);
     float steer = 0;
     bool swing = false;
     if (target) {
         const float dx = target->transform().position().x - x;
         const bool facing = (dx >= 0) == p->FacingRight;
-        if (std::fabs(dx) > reach) {
-            steer = dx > 0 ? 1.0f : -1.0f;
+        const float toward = dx > 0 ? 1.0f : -1.0f;
+        const bool stunning = FinishingSystem::enableStunningAttack && !target->get<Enemy>()->isStunned;
+        if (stunning && std::fabs(dx) <= reach + kOpenDistance) {
+            // Only the third strike stuns, and only an enemy that lives
+            // through it: the first two are swung away from the enemy, out
+            // of reach, and the third lunges back onto it. The attack stays
+            // held throughout, or the combo would start over.
+            const std::string& clip = p->CurrentClip();
+            if (clip.find("Atack_3") != std::string::npos) steer = toward;
+            else if (std::fabs(dx) < reach + kOpenDistance * 0.5f && groundBehind(*p, -toward)) steer = -toward;
+            else if (facing) steer = -toward * 0.05f;
+            swing = true;
+        } else if (std::fabs(dx) > reach) {
+            steer = toward;
         } else if (!facing) {
             // A light touch turns the figure round without walking past.
             steer = dx > 0 ? 0.05f : -0.05f;

@@ -31,8 +31,9 @@ public:
     // Puts a bot on the scene's player; false (and a log line) without one.
     static bool attach(ink::Scene& scene);
 
-    // The live enemy nearest to x, or nullptr.
-    static ink::Object* nearestEnemy(float x);
+    // The live enemy nearest to x (of the stunned ones only, if asked), or
+    // nullptr.
+    static ink::Object* nearestEnemy(float x, bool stunnedOnly = false);
 
 private:
     ink::Ref<Player> player_;

@@ -82,6 +82,30 @@ TEST_F(Cameras, SwitchBlendsOverTheDefaultTimeEasedInAndOut) {
     EXPECT_FLOAT_EQ(mainX(), 20);
 }
 
+// A camera's own blend-in time overrides the director's, either way: 0 cuts
+// straight to it, a longer one takes its time; -1 leaves the default.
+TEST_F(Cameras, ACamerasOwnBlendInOverridesTheDefault) {
+    struct Case {
+        float blendIn;
+        double after;  // seconds after the switch
+        bool stillBlending;
+    } cases[] = {{0, 0, false}, {0.3f, 0.2, true}, {0.3f, 0.35, false}, {3, 2, true}, {-1, 1.0, true}, {-1, 1.2, false}};
+    int priority = 11;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "blendIn " << k.blendIn << " after " << k.after);
+        VirtualCamera* to = director->liveCamera() == b ? a : b;
+        to->blendIn = k.blendIn;
+        to->setPriority(priority++);
+        frames(1);
+        if (k.after > 0) seconds(k.after);
+        EXPECT_EQ(director->blending(), k.stillBlending);
+        if (!k.stillBlending) {
+            EXPECT_FLOAT_EQ(mainX(), to == a ? 0 : 10);
+        }
+        seconds(4);  // settle before the next switch
+    }
+}
+
 TEST_F(Cameras, EaseStartsAndEndsFlat) {
     EXPECT_FLOAT_EQ(easeInOut(0), 0);
     EXPECT_FLOAT_EQ(easeInOut(0.5f), 0.5f);

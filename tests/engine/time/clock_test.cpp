@@ -111,5 +111,30 @@ TEST(TimeRequests, OverlapsNeverLeaveTimeWrong) {
     EXPECT_EQ(c.timeScale(), 1);
 }
 
+// A hold outranks requests made before and after it; only a pause beats it,
+// and once it goes the newest plain request is back in force.
+TEST(TimeRequests, AHoldOutranksEveryRequestButThePause) {
+    Clock c;
+    c.setTimeScale(1);
+    c.setFixedDeltaTime(0.02f);
+    const auto before = c.requestTime(0.5f, 0.01f);
+    const auto hold = c.holdTime(0.8f, 0.016f);
+    const auto after = c.requestTime(0.27f, 0.0054f);
+    EXPECT_FLOAT_EQ(c.timeScale(), 0.8f);
+    EXPECT_FLOAT_EQ(c.fixedDeltaTime(), 0.016f);
+    c.setTimeScale(2);  // the base changes under it
+    EXPECT_FLOAT_EQ(c.timeScale(), 0.8f);
+    c.holdPause();
+    EXPECT_EQ(c.timeScale(), 0);
+    c.releasePause();
+    EXPECT_FLOAT_EQ(c.timeScale(), 0.8f);
+    c.releaseRequest(hold);
+    EXPECT_FLOAT_EQ(c.timeScale(), 0.27f);
+    c.releaseRequest(after);
+    EXPECT_FLOAT_EQ(c.timeScale(), 0.5f);
+    c.releaseRequest(before);
+    EXPECT_FLOAT_EQ(c.timeScale(), 2);
+}
+
 }  // namespace
 }  // namespace ink

@@ -35,6 +35,7 @@ const char* const kValues[] = {
     R"({"target": "Target", "operation": "Sample"})",
     R"({"target": "Target", "weight": 2, "radius": 3})",
     R"({"ranked": 1, "count": 3})",
+    R"({"name": "Sample"})",
 };
 
 Data parse(const std::string& json) {

@@ -232,11 +232,13 @@ TEST_F(ShippedFight, AnEnemyInReachStrikesAPlayerWhoKeepsAttacking) {
 
 // The stun is read at the moment of each hit: with the rage full, the third
 // strike stuns at its first touch, and the first strike after it does not.
-// The blade of a stunning strike asks at once for the finishing move, which
-// has no pair of clips for this kind yet and so gives up, spending the rage
-// and ending the stun: the request is how the stun shows.
+// The blade of a stunning strike asks at once for the finishing move; with
+// the moves taken away here it gives up, spending the rage and ending the
+// stun, so the request is how the stun shows and the victim stays to be
+// struck again.
 TEST_F(ShippedFight, OnlyTheThirdStrikeStunsAtItsHit) {
     const char* const kNoMove = "-=| НЕТ АНИМАТОРОВ! |=-";
+    playerObj->get<FinishingSystem>()->finishingAnimators.clear();
     struct Case {
         float distance;
         std::vector<std::string> hits;

@@ -1,0 +1,252 @@
+// A finishing move played through: on map 1 as shipped (every pair of clips,
+// the cameras, the HUD, the held time, the victim thrown) and on a small
+// fixture (where the player is stood and which way the fighters face).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/content/Template.h"
+#include "engine/physics/Body.h"
+#include "engine/runtime/Engine.h"
+#include "game/core/EventSystem.h"
+#include "game/enemies/Enemy.h"
+#include "game/finishing/FinishingSystem.h"
+#include "game/levels/Map.h"
+#include "game/player/Player.h"
+#include "game/spawning/Battleground.h"
+#include "tests/support/MapScene.h"
+#include "tests/support/SceneFixture.h"
+
+using namespace ink;
+
+namespace {
+
+class ShippedFinishing : public test::SceneFixture {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(engine().loadSceneNow("map1", &error)) << error;
+        scene().find("Spawners")->setActive(false);
+        playerObj = scene().find("Player");
+        ASSERT_NE(playerObj, nullptr);
+        fs = playerObj->get<FinishingSystem>();
+        ASSERT_NE(fs, nullptr);
+        frames(30);
+    }
+    Enemy& spawn(float x) {
+        Object& o = scene().instantiate(*engine().library().load<Template>("Enemies/Enemy1"), Vec3{x, 0, 0}, {},
+                                        scene().find("Battleground"));
+        Battleground::Child += 1;
+        frames(1);
+        Enemy& e = *o.get<Enemy>();
+        e.speed = 0;
+        return e;
+    }
+    void fillRage() {
+        for (int i = 0; i < fs->countSoulToRage; ++i) EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
+        ASSERT_TRUE(FinishingSystem::enableStunningAttack);
+    }
+    int priorityOf(const char* name) { return scene().find(name)->get<VirtualCamera>()->priority; }
+
+    Object* playerObj = nullptr;
+    FinishingSystem* fs = nullptr;
+};
+
+// Each shipped pair on its own: everything the move holds, held every frame
+// of it; everything back once the player's clip ends it; the victim thrown
+// the way its clip says.
+TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
+    const std::vector<FinishingSystem::FinishingAnimators> shipped = fs->finishingAnimators;
+    ASSERT_EQ(shipped.size(), 1u);
+    ASSERT_EQ(shipped[0].name, "GENERIC");
+    struct Case {
+        const char* playerClip;
+        Vec2 thrown;
+    } cases[] = {
+        {"Finishing/PlayerFinishingUppercut", {0, 1}},
+        {"Finishing/PlayerFinishingThrust", {1, 0}},
+        {"Finishing/PlayerFinishingCleave", {-1, 0}},
+    };
+    ASSERT_EQ(shipped[0].pairsAnimators.size(), std::size(cases));
+    Object* hud = scene().find("HUD");
+    ASSERT_NE(hud, nullptr);
+    Animator* playerAnim = playerObj->get<Animator>();
+    RuntimeController* own = playerAnim->runtimeController();
+    float x = -14;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playerClip);
+        const FinishingSystem::AnimatorsPair* pair = nullptr;
+        for (const auto& p : shipped[0].pairsAnimators)
+            if (p.playerAnimator == engine().library().load<RuntimeController>(c.playerClip)) pair = &p;
+        ASSERT_NE(pair, nullptr);
+        fs->finishingAnimators = {{"GENERIC", {*pair}}};
+
+        playerObj->transform().setPosition({x, 0, 0});
+        Enemy& victim = spawn(x + 3);
+        Enemy& bystander = spawn(x + 7);
+        fillRage();
+        victim.StartStun();
+        const int before = FinishingSystem::finishedMoves;
+        Ref<Object> hip = victim.hip;
+        Object* victimObj = &victim.object();
+
+        FinishingSystem::FinishHim(&victim);
+
+        ASSERT_TRUE(FinishingSystem::globalEpic);
+        const float victimX = victimObj->transform().position().x;
+        EXPECT_FLOAT_EQ(playerObj->transform().position().x, victim.transform().position().x - pair->distanceToEnemy);
+        EXPECT_EQ(playerAnim->runtimeController(), pair->playerAnimator);
+        EXPECT_FALSE(victim.isStunned);
+        EXPECT_FALSE(playerObj->get<Player>()->isMove) << "the move holds the player";
+        EXPECT_EQ(victimObj->layer(), 15) << "the overlay draws the victim";
+        // Something else asks for time of its own in the middle of the move:
+        // the slow motion of a kill, and the level writing its normal scale.
+        const auto slowMotion = clock().requestTime(0.27f, 0.0054f);
+        int noiseRaised = 0;
+        Ref<Enemy> alive = &victim;
+        Vec2 thrown{};
+        bool died = false;
+        for (int frame = 0; FinishingSystem::globalEpic && frame < 60 * 5; ++frame) {
+            if (frame == 10) clock().setTimeScale(1);
+            EXPECT_FLOAT_EQ(clock().timeScale(), 0.8f) << "frame " << frame;
+            EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), 0.016f) << "frame " << frame;
+            EXPECT_EQ(priorityOf("CM vcam2 Near Cinematic"), 15);
+            EXPECT_FALSE(hud->activeInHierarchy());
+            EXPECT_TRUE(scene().find("Finishing Render")) << "the overlay is on";
+            EXPECT_TRUE(bystander.isAsleep());
+            if (priorityOf("CM vcam2 Noise") == 16) ++noiseRaised;
+            if (alive) {
+                EXPECT_NEAR(victimObj->transform().position().x, victimX, 0.5) << "frame " << frame << ": it stays put";
+            }
+            frames(1);
+            if (!died && !alive) {
+                // The parts' mean velocity as the ragdoll sets off.
+                died = true;
+                int n = 0;
+                for (std::size_t i = 0; hip && i < hip->childCount(); ++i)
+                    if (const Body* b = hip->child(i)->get<Body>()) {
+                        thrown = thrown + b->velocity();
+                        ++n;
+                    }
+                if (n) thrown = thrown * (1.0f / static_cast<float>(n));
+            }
+        }
+        clock().releaseRequest(slowMotion);
+        ASSERT_FALSE(FinishingSystem::globalEpic) << "the player's clip ends the move";
+        EXPECT_GT(noiseRaised, 0) << "the blow shakes the picture";
+        EXPECT_EQ(FinishingSystem::finishedMoves, before + 1);
+        EXPECT_EQ(FinishingSystem::ragePoint, 0);
+        EXPECT_FALSE(FinishingSystem::enableStunningAttack);
+        EXPECT_TRUE(hud->activeInHierarchy());
+        EXPECT_FALSE(scene().find("Finishing Render"));
+        EXPECT_EQ(priorityOf("CM vcam2 Near Cinematic"), 9);
+        EXPECT_EQ(playerAnim->runtimeController(), own);
+        EXPECT_FALSE(bystander.isAsleep());
+        EXPECT_TRUE(playerObj->get<Player>()->isMove) << "the player walks again";
+        EXPECT_FLOAT_EQ(clock().timeScale(), Map::normalTimeScale);
+        EXPECT_FLOAT_EQ(clock().fixedDeltaTime(), Map::normalFixedDeltaTime);
+        seconds(0.3);
+        EXPECT_LT(priorityOf("CM vcam2 Noise"), 15) << "the burst is over";
+
+        ASSERT_TRUE(died) << "the victim dies during the move";
+        EXPECT_GT(thrown.x * c.thrown.x + thrown.y * c.thrown.y, 3) << thrown.x << ", " << thrown.y;
+        x += 12;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Wherever the two stand and whichever way they face, the player ends up
+// `distanceToEnemy` from the victim on its own side (a tie counts as the
+// right), and the two face each other.
+TEST_F(ShippedFinishing, TheFightersMeetFacingEachOther) {
+    struct Case {
+        float offset;  // the player's x minus the victim's
+        bool playerFacesRight, victimFacesRight;
+    } cases[] = {
+        {-2, true, true}, {-2, false, false}, {2, true, true}, {2, false, false}, {0, true, false}, {0, false, true},
+    };
+    Player* player = playerObj->get<Player>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << ", player right " << c.playerFacesRight
+                                        << ", victim right " << c.victimFacesRight);
+        Enemy& victim = spawn(0);
+        playerObj->transform().setPosition({c.offset, 0, 0});
+        if (player->FacingRight != c.playerFacesRight) player->Flip();
+        if (victim.facingRight != c.victimFacesRight) victim.Flip();
+        victim.StartStun();
+
+        FinishingSystem::FinishHim(&victim);
+
+        ASSERT_TRUE(FinishingSystem::globalEpic);
+        const float s = c.offset >= 0 ? 1.0f : -1.0f;
+        // The pair is drawn at random: the distance is one of the pairs'.
+        const float drawn = std::fabs(playerObj->transform().position().x - victim.transform().position().x);
+        bool known = false;
+        for (const auto& p : fs->finishingAnimators[0].pairsAnimators) known |= std::fabs(p.distanceToEnemy - drawn) < 1e-4f;
+        EXPECT_TRUE(known) << drawn;
+        EXPECT_EQ(playerObj->transform().position().x > victim.transform().position().x, s > 0);
+        EXPECT_EQ(playerObj->transform().euler(), s < 0 ? Vec3(0, 0, 0) : Vec3(0, 180, 0));
+        EXPECT_EQ(player->FacingRight, s < 0);
+        EXPECT_EQ(victim.facingRight, s > 0) << "the victim faces the player";
+
+        fs->EndFinishing();
+        scene().destroy(victim.object());
+        Battleground::Child -= 1;
+        frames(1);
+    }
+}
+
+// Groups that are shut to the player's weapon, or that do not list the
+// victim's kind, give no move: the request ends at once and play goes on.
+TEST_F(ShippedFinishing, AKindWithNoOpenPairEndsAtOnce) {
+    FinishingSystem::AnimatorsPair pair = fs->finishingAnimators[0].pairsAnimators[0];
+    const auto listing = [&](std::vector<Wrag> kinds) {
+        FinishingSystem::AnimatorsPair p = pair;
+        p.enemyTypes = std::move(kinds);
+        return p;
+    };
+    const std::vector<std::vector<FinishingSystem::FinishingAnimators>> configs = {
+        {{"GENERIC", {listing({Wrag::Enemy23Dic, Wrag::Enemy32Swordman})}}},
+        {{"Axe", {listing({Wrag::Enemy1})}}},
+    };
+    Animator* playerAnim = playerObj->get<Animator>();
+    RuntimeController* own = playerAnim->runtimeController();
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        SCOPED_TRACE(i);
+        fs->finishingAnimators = configs[i];
+        Enemy& victim = spawn(2);
+        Enemy& other = spawn(-4);
+        fillRage();
+        victim.StartStun();
+        const int before = FinishingSystem::finishedMoves;
+        const std::size_t errors = log.count("-=| НЕТ АНИМАТОРОВ! |=-");
+
+        FinishingSystem::FinishHim(&victim);
+
+        EXPECT_EQ(log.count("-=| НЕТ АНИМАТОРОВ! |=-"), errors + 1);
+        EXPECT_FALSE(FinishingSystem::globalEpic);
+        EXPECT_EQ(FinishingSystem::ragePoint, 0);
+        EXPECT_EQ(FinishingSystem::finishedMoves, before);
+        EXPECT_EQ(playerAnim->runtimeController(), own);
+        EXPECT_FALSE(victim.isStunned);
+        EXPECT_EQ(victim.object().layer(), 12) << "left on its own layer";
+        EXPECT_EQ(priorityOf("CM vcam2 Near Cinematic"), 9);
+        frames(1);
+        EXPECT_FALSE(victim.isAsleep());
+        EXPECT_FALSE(other.isAsleep());
+        scene().destroy(victim.object());
+        scene().destroy(other.object());
+        Battleground::Child -= 2;
+        frames(1);
+    }
+}
+
+}  // namespace
