@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N");
     app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
     app.add_flag("--bot", run.bot, "Let a simple bot play (headless)");
+    app.add_flag("--soak", run.soak, "With --dev: the player cannot die; a line per endless wave to stderr (headless)");
     addSaveCommands(app, common);
     try {
         app.parse(argc, argv);

@@ -35,6 +35,7 @@ const char* const kValues[] = {
     R"({"target": "Target", "operation": "Sample"})",
     R"({"target": "Target", "weight": 2, "radius": 3})",
     R"({"ranked": 1, "count": 3})",
+    R"({"the_power_of_the_enemy": 2, "enemyTypes": [1]})",
 };
 
 Data parse(const std::string& json) {
