@@ -1,5 +1,6 @@
 // The headless runner: loads a scene, runs it with an exact frame time and
 // prints a one-line JSON summary.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -53,16 +54,22 @@ public:
                 if (Stats* st = player->stats.get()) st->healtPoint = kHealth;
                 player->currentHealthPoints = kHealth;
             }
+        // Live objects peak in the middle of a wave, not at its start.
+        mostObjects_ = std::max(mostObjects_, engine.scene().objectCount());
         const int wave = InfinitySpawnerController::currentWave;
         if (!Map::IsInfinity() || wave == lastWave_) return;
         lastWave_ = wave;
-        std::fprintf(stderr, "{\"wave\":%d,\"game_seconds\":%.1f,\"objects\":%zu,\"rss_kb\":%ld,\"peak_rss_kb\":%ld}\n",
-                     wave, engine.clock().time(), engine.scene().objectCount(), statusKb("VmRSS"), statusKb("VmHWM"));
+        std::fprintf(stderr,
+                     "{\"wave\":%d,\"game_seconds\":%.1f,\"objects\":%zu,\"most_objects\":%zu,\"rss_kb\":%ld,"
+                     "\"peak_rss_kb\":%ld}\n",
+                     wave, engine.clock().time(), engine.scene().objectCount(), mostObjects_, statusKb("VmRSS"),
+                     statusKb("VmHWM"));
     }
 
 private:
     bool on_;
     int lastWave_ = 0;
+    std::size_t mostObjects_ = 0;
 };
 
 void runMapToItsEnd(ink::Engine& engine, const Map& map, Soak& soak) {

@@ -44,6 +44,7 @@ TEST(EndlessRun, SoakKeepsThePlayerAliveAndReportsEachWave) {
         const nlohmann::json w = nlohmann::json::parse(line);
         EXPECT_EQ(w["wave"].get<int>(), ++waves) << line;
         EXPECT_GT(w["objects"].get<int>(), 0);
+        EXPECT_GE(w["most_objects"].get<int>(), w["objects"].get<int>());
         EXPECT_GE(w["peak_rss_kb"].get<long>(), w["rss_kb"].get<long>());
     }
     // Past where the bot alone falls (wave 5 in about two minutes).
