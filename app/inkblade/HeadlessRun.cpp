@@ -59,17 +59,21 @@ public:
         const int wave = InfinitySpawnerController::currentWave;
         if (!Map::IsInfinity() || wave == lastWave_) return;
         lastWave_ = wave;
+        // The kernel's high-water mark is kept per thread and folded in
+        // late: it can read below the current figure, or fall.
+        const long rss = statusKb("VmRSS");
+        peakRss_ = std::max({peakRss_, rss, statusKb("VmHWM")});
         std::fprintf(stderr,
                      "{\"wave\":%d,\"game_seconds\":%.1f,\"objects\":%zu,\"most_objects\":%zu,\"rss_kb\":%ld,"
                      "\"peak_rss_kb\":%ld}\n",
-                     wave, engine.clock().time(), engine.scene().objectCount(), mostObjects_, statusKb("VmRSS"),
-                     statusKb("VmHWM"));
+                     wave, engine.clock().time(), engine.scene().objectCount(), mostObjects_, rss, peakRss_);
     }
 
 private:
     bool on_;
     int lastWave_ = 0;
     std::size_t mostObjects_ = 0;
+    long peakRss_ = 0;
 };
 
 void runMapToItsEnd(ink::Engine& engine, const Map& map, Soak& soak) {

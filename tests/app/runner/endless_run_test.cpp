@@ -40,12 +40,15 @@ TEST(EndlessRun, SoakKeepsThePlayerAliveAndReportsEachWave) {
     std::istringstream lines(r.out);
     std::string line;
     int waves = 0;
+    long peak = 0;
     while (std::getline(lines, line)) {
         const nlohmann::json w = nlohmann::json::parse(line);
         EXPECT_EQ(w["wave"].get<int>(), ++waves) << line;
         EXPECT_GT(w["objects"].get<int>(), 0);
         EXPECT_GE(w["most_objects"].get<int>(), w["objects"].get<int>());
         EXPECT_GE(w["peak_rss_kb"].get<long>(), w["rss_kb"].get<long>());
+        EXPECT_GE(w["peak_rss_kb"].get<long>(), peak) << "a peak never falls";
+        peak = w["peak_rss_kb"].get<long>();
     }
     // Past where the bot alone falls (wave 5 in about two minutes).
     EXPECT_GE(waves, 6) << r.out;
