@@ -24,15 +24,15 @@ struct CommonOptions {
 
 struct RunOptions {
     bool headless = false;
+    // With dev: the player cannot die, so long runs (the endless waves) can
+    // be measured; one line per wave goes to stderr.
+    bool soak = false;
     std::string scene;  // empty: the default scene
     double seconds = -1;
     long frames = -1;
     std::uint64_t seed = 1;
     std::string screenshot;  // write a PNG of the last frame
     bool bot = false;
-    // With dev: the player cannot die, so long runs (the endless waves) can
-    // be measured; one line per wave goes to stderr.
-    bool soak = false;
 };
 
 // Adds the modules every run carries: the settings store (in

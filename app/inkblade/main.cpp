@@ -34,13 +34,13 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     app.add_flag("--dev", common.dev, "Developer keys and readouts");
     app.add_flag("--headless", run.headless, "Run with no window and print a summary");
+    app.add_flag("--soak", run.soak, "With --dev: the player cannot die; a line per endless wave to stderr (headless)");
     app.add_option("--scene", run.scene, "Scene to start in")->type_name("NAME");
     auto* secs = app.add_option("--seconds", run.seconds, "Game seconds to run")->type_name("S");
     app.add_option("--frames", run.frames, "Frames to run")->type_name("N")->excludes(secs);
     app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N");
     app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
     app.add_flag("--bot", run.bot, "Let a simple bot play (headless)");
-    app.add_flag("--soak", run.soak, "With --dev: the player cannot die; a line per endless wave to stderr (headless)");
     addSaveCommands(app, common);
     try {
         app.parse(argc, argv);
