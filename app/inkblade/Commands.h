@@ -25,6 +25,9 @@ struct CommonOptions {
 
 struct RunOptions {
     bool headless = false;
+    // With dev: the player cannot die, so long runs (the endless waves) can
+    // be measured; one line per wave goes to stderr.
+    bool soak = false;
     std::string scene;  // empty: the default scene
     double seconds = -1;
     long frames = -1;

@@ -1,14 +1,20 @@
 // The headless runner: loads a scene, runs it with an exact frame time and
 // prints a one-line JSON summary.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
+#include "game/core/Stats.h"
 #include "game/levels/Map.h"
+#include "engine/scene/Object.h"
 #include "game/player/Bot.h"
+#include "game/player/Player.h"
 #include "game/player/RunWatch.h"
+#include "game/spawning/InfinitySpawnerController.h"
 
 namespace inkblade {
 
@@ -25,9 +31,57 @@ constexpr int kMostFrames = 1 << 30;
 // longer the game its content describes.
 bool going(const ink::Engine& engine) { return !engine.quitRequested() && !engine.contentFaulted(); }
 
-void runMapToItsEnd(ink::Engine& engine, const Map& map) {
+// A value in kB from /proc/self/status ("VmRSS", "VmHWM"); 0 where there
+// is no such file.
+long statusKb(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+// The soak: a player who cannot die, and a line per wave reached.
+class Soak {
+public:
+    explicit Soak(bool on) : on_(on) {}
+    void afterStep(ink::Engine& engine) {
+        if (!on_) return;
+        // Health far past any blow, refilled every frame: no hit can reach 0.
+        constexpr float kHealth = 1e9f;
+        if (ink::Object* p = engine.scene().findWithTag("Player"))
+            if (Player* player = p->get<Player>()) {
+                if (Stats* st = player->stats.get()) st->healtPoint = kHealth;
+                player->currentHealthPoints = kHealth;
+            }
+        // Live objects peak in the middle of a wave, not at its start.
+        mostObjects_ = std::max(mostObjects_, engine.scene().objectCount());
+        const int wave = InfinitySpawnerController::currentWave;
+        if (!Map::IsInfinity() || wave == lastWave_) return;
+        lastWave_ = wave;
+        // The kernel's high-water mark is kept per thread and folded in
+        // late: it can read below the current figure, or fall.
+        const long rss = statusKb("VmRSS");
+        peakRss_ = std::max({peakRss_, rss, statusKb("VmHWM")});
+        std::fprintf(stderr,
+                     "{\"wave\":%d,\"game_seconds\":%.1f,\"objects\":%zu,\"most_objects\":%zu,\"rss_kb\":%ld,"
+                     "\"peak_rss_kb\":%ld}\n",
+                     wave, engine.clock().time(), engine.scene().objectCount(), mostObjects_, rss, peakRss_);
+    }
+
+private:
+    bool on_;
+    int lastWave_ = 0;
+    std::size_t mostObjects_ = 0;
+    long peakRss_ = 0;
+};
+
+void runMapToItsEnd(ink::Engine& engine, const Map& map, Soak& soak) {
     const double until = engine.clock().realtime() + map.timeLimitSeconds() + kPastTimeLimit;
-    while (going(engine) && Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until) engine.step();
+    while (going(engine) && Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until) {
+        engine.step();
+        soak.afterStep(engine);
+    }
 }
 }  // namespace
 
@@ -48,14 +102,22 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     }
     if (run.bot) Bot::attach(engine.scene());
     RunWatch::attach(engine.scene());
+    if (run.soak && !common.dev) std::fprintf(stderr, "inkblade: --soak works only with --dev; ignored\n");
+    Soak soak(run.soak && common.dev);
     const Map* map = Map::instance.get();
     if (run.frames >= 0) {
-        for (long i = 0; i < run.frames && going(engine); ++i) engine.step();
+        for (long i = 0; i < run.frames && going(engine); ++i) {
+            engine.step();
+            soak.afterStep(engine);
+        }
     } else if (run.seconds < 0 && map) {
-        runMapToItsEnd(engine, *map);
+        runMapToItsEnd(engine, *map, soak);
     } else {
         const double end = engine.clock().time() + (run.seconds >= 0 ? run.seconds : kDefaultSeconds);
-        for (int i = 0; i < kMostFrames && going(engine) && engine.clock().time() + 1e-9 < end; ++i) engine.step();
+        for (int i = 0; i < kMostFrames && going(engine) && engine.clock().time() + 1e-9 < end; ++i) {
+            engine.step();
+            soak.afterStep(engine);
+        }
     }
 
     printRunSummary(engine);

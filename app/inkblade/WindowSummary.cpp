@@ -11,6 +11,7 @@
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
 #include "game/player/RunWatch.h"
+#include "game/spawning/InfinitySpawnerController.h"
 #include "game/spawning/PullOfDeath.h"
 
 namespace inkblade {
@@ -39,6 +40,8 @@ void printRunSummary(ink::Engine& engine) {
         summary["finishers"] = FinishingSystem::finishedMoves;
         summary["experience"] = Map::expOnMap;
         summary["coins"] = Map::coinsOnMap;
+        summary["fearters"] = Map::fearterOnMap;
+        if (Map::IsInfinity()) summary["wave"] = InfinitySpawnerController::currentWave;
         if (const ink::Object* p = engine.scene().findWithTag("Player"))
             if (const Player* player = p->get<Player>()) summary["health"] = rounded(player->currentHealthPoints);
     }

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     app.add_flag("--dev", common.dev, "Developer keys and readouts");
     app.add_flag("--headless", run.headless, "Run with no window and print a summary");
+    app.add_flag("--soak", run.soak, "With --dev: the player cannot die; a line per endless wave to stderr (headless)");
     app.add_option("--scene", run.scene, "Scene to start in")->type_name("NAME");
     auto* secs = app.add_option("--seconds", run.seconds, "Game seconds to run")->type_name("S");
     app.add_option("--frames", run.frames, "Frames to run")->type_name("N")->excludes(secs);

@@ -31,4 +31,8 @@ void addCoins(int amount);
 void addFearters(int amount);
 void addExp(int amount);
 
+// An advertisement, when the service has one ready; for subsystems below
+// the level's own screens (the endless waves show one every tenth wave).
+void showAdvert();
+
 }  // namespace LevelState

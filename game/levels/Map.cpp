@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
+#include "game/levels/Advertising.h"
 #include "game/levels/MainMenu.h"
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"
@@ -81,6 +82,7 @@ float LevelState::normalFixedDeltaTime() { return Map::normalFixedDeltaTime; }
 void LevelState::addCoins(int amount) { Map::coinsOnMap += amount; }
 void LevelState::addFearters(int amount) { Map::fearterOnMap += amount; }
 void LevelState::addExp(int amount) { Map::expOnMap += amount; }
+void LevelState::showAdvert() { Advertising::ShowAds(); }
 
 bool Map::IsInfinity() {
     const Map* m = instance.get();

@@ -36,6 +36,7 @@ const char* const kValues[] = {
     R"({"target": "Target", "weight": 2, "radius": 3})",
     R"({"ranked": 1, "count": 3})",
     R"({"name": "Sample"})",
+    R"({"the_power_of_the_enemy": 2, "enemyTypes": [1]})",
 };
 
 Data parse(const std::string& json) {

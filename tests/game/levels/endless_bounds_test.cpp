@@ -21,6 +21,11 @@ class EndlessBounds : public ink::test::SceneFixture {};
 TEST_F(EndlessBounds, WalkingLongTowardsEitherEndKeepsThePlayerOnTheGround) {
     std::string error;
     ASSERT_TRUE(engine().loadSceneNow("Map Endless", &error)) << error;
+    // The waves would knock the player about and kill it: what is pinned
+    // here is the arena.
+    ink::Object* waves = scene().find("Infinity Spawners");
+    ASSERT_TRUE(waves);
+    waves->setActive(false);
     frames(2);
     ink::Object* p = scene().findWithTag("Player");
     ink::Object* ground = scene().find("Ground");

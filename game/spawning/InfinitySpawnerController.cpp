@@ -1,0 +1,248 @@
+#include "game/spawning/InfinitySpawnerController.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/content/Library.h"
+#include "engine/content/Record.h"
+#include "engine/content/Template.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
+#include "engine/store/StoreModule.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventSystem.h"
+#include "game/core/LevelState.h"
+#include "game/spawning/Battleground.h"
+
+INK_STATIC(ink::Ref<InfinitySpawnerController>, InfinitySpawnerController::instance);
+INK_STATIC(int, InfinitySpawnerController::currentWave, 1);
+INK_STATIC(int, InfinitySpawnerController::countPassedWave, 0);
+INK_STATIC(ink::Ref<ink::Object>, NextWaveMessage::mesageObj);
+INK_STATIC(ink::Ref<ink::Text>, NextWaveMessage::text);
+INK_STATIC(std::string, NextWaveMessage::_NextWaveMessage);
+
+namespace {
+constexpr const char* kWaveKey = "CurrentWave";
+// Past these a configured number is a slip of the keyboard.
+constexpr int kMostAtOnce = 1000;
+constexpr int kMostPerWaveStep = 10000;
+// A wave never holds more than this, however far a run has come: the count
+// grows without end and must not wrap round.
+constexpr long long kMostInWave = 1000000;
+
+std::string templateOf(Wrag kind) { return "Enemies/" + ink::enumName(kind); }
+
+// A level controller that has ended its level stops the waves; a bare
+// scene without one (tools, tests) keeps them going.
+bool levelRuns() { return !LevelState::hasMap() || LevelState::isActive(); }
+}  // namespace
+
+void readValue(const ink::Data& d, InfinitySpawnerController::Queue& out, ink::LoadContext& ctx) {
+    using Q = InfinitySpawnerController::Queue;
+    static const auto record = ink::Record<Q>("a wave template")
+                                   .field("the_power_of_the_enemy", &Q::the_power_of_the_enemy)
+                                   .range(0, 1000)
+                                   .field("enemyTypes", &Q::enemyTypes);
+    record.read(d, out, ctx);
+}
+
+INK_COMPONENT(InfinitySpawner) {}
+
+INK_COMPONENT(InfinitySpawnerController) {
+    c.field("QueueEnamies", &InfinitySpawnerController::QueueEnamies);
+    c.field("MaxEnemyForFirstWave", &InfinitySpawnerController::MaxEnemyForFirstWave).range(0, kMostPerWaveStep);
+    c.field("IncrementEnemiesForWave", &InfinitySpawnerController::IncrementEnemiesForWave).range(0, kMostPerWaveStep);
+    c.field("EnemyOneTime", &InfinitySpawnerController::EnemyOneTime).range(0, kMostAtOnce);
+    c.op("StartNextWave", &InfinitySpawnerController::StartNextWave);
+    // A wave is made in the middle of play: whatever keeps it from being
+    // formed must stop the scene from loading instead.
+    c.check([](InfinitySpawnerController& s, ink::LoadContext& ctx) {
+        if (s.QueueEnamies.empty())
+            ctx.fail("InfinitySpawnerController.QueueEnamies", "the endless waves need at least one wave template");
+        if (s.EnemyOneTime <= 0)
+            ctx.fail("InfinitySpawnerController.EnemyOneTime", "the cap on live enemies must be at least 1");
+        if (s.MaxEnemyForFirstWave + s.IncrementEnemiesForWave <= 0)
+            ctx.fail("InfinitySpawnerController.IncrementEnemiesForWave",
+                     "a wave of no enemies would be cleared at once, for ever");
+        for (std::size_t i = 0; i < s.QueueEnamies.size(); ++i) {
+            const std::string at = "InfinitySpawnerController.QueueEnamies[" + std::to_string(i) + "].enemyTypes";
+            if (s.QueueEnamies[i].enemyTypes.empty()) ctx.fail(at, "a wave template needs at least one enemy kind");
+            for (Wrag kind : s.QueueEnamies[i].enemyTypes) {
+                ctx.field = at;
+                ink::requireTemplate(templateOf(kind), ctx);
+            }
+        }
+        std::vector<InfinitySpawner*> points;
+        s.object().getAllInChildren(points, true);
+        if (points.empty())
+            ctx.fail("InfinitySpawnerController", "the endless waves need at least one InfinitySpawner below it");
+    });
+}
+
+INK_COMPONENT(NextWaveMessage) {}
+INK_COMPONENT(InfinityPullOfDeayh) {}
+INK_COMPONENT(WaveReached) {}
+
+// --- the spawner point ----------------------------------------------------
+
+void InfinitySpawner::onFirstRun() {
+    if (ink::Object* bg = scene()->find("Battleground"))
+        forge_instanse = bg;
+    else
+        ink::log::info("no Batleground in Scene");
+}
+
+void InfinitySpawner::Spawn(Wrag enanies, float power) {
+    Battleground::globalPower = power;
+    enemy = scene()->engine().library().load<ink::Template>(templateOf(enanies));
+    // The load check makes this a fault of content changed under a running
+    // game; the count still goes down, or the wave would never end.
+    if (enemy)
+        scene()->instantiate(*enemy, transform().position(), transform().euler(), forge_instanse.get());
+    else
+        ink::log::error("Нет шаблона врага " + templateOf(enanies));
+    if (enemy) Battleground::Child += 1;
+    if (InfinitySpawnerController* c = InfinitySpawnerController::instance.get()) c->AllCurrentEnemies -= 1;
+}
+
+// --- the controller ---------------------------------------------------------
+
+int InfinitySpawnerController::storedWave() {
+    ink::SettingsStore& store = ink::settings();
+    if (!store.has(kWaveKey)) return 1;
+    // Two defaults that differ tell a stored int from a value of another type.
+    const int a = store.getInt(kWaveKey, 0);
+    const int b = store.getInt(kWaveKey, 1);
+    if (a != b) {
+        ink::log::error("Сохранённая волна не читается как число; начинаем с волны 1");
+        return 1;
+    }
+    if (a <= 0) {
+        // A wave below 1 would take a template from before the list.
+        ink::log::error("Сохранённая волна " + std::to_string(a) + " меньше 1; начинаем с волны 1");
+        return 1;
+    }
+    return a;
+}
+
+int InfinitySpawnerController::templateIndex(int wave, int count) {
+    if (count <= 0) return 0;
+    if (wave < count) return std::max(wave - 1, 0);
+    const int i = wave % count - 1;
+    return i == -1 ? count - 1 : i;
+}
+
+void InfinitySpawnerController::onCreate() {
+    currentWave = storedWave();
+    if (!instance) {
+        instance = this;
+        return;
+    }
+    if (instance.get() != this) ink::destroy(object());
+}
+
+void InfinitySpawnerController::onFirstRun() {
+    // A second controller is on its way out and must not start waves.
+    if (instance.get() != this) return;
+    std::vector<InfinitySpawner*> found;
+    object().getAllInChildren(found);
+    Spawners.assign(found.begin(), found.end());
+    StartNextWave();
+}
+
+void InfinitySpawnerController::StartNextWave() { startRoutine(NextWave()); }
+
+ink::Routine InfinitySpawnerController::NextWave() {
+    co_await ink::WaitGame{0.5f};
+    NextWaveMessage::SayNextWave();
+    co_await ink::WaitGame{1.0f};
+
+    if (QueueEnamies.empty() || Spawners.empty()) {
+        ink::log::error("Бесконечный режим: нет шаблонов волн или точек появления, волна " +
+                        std::to_string(currentWave) + " не начнётся");
+        co_return;
+    }
+    waveIndex = templateIndex(currentWave, static_cast<int>(QueueEnamies.size()));
+    WavePower = static_cast<float>(currentWave) * 0.04f + 1;
+    const long long count = static_cast<long long>(MaxEnemyForFirstWave) +
+                            static_cast<long long>(IncrementEnemiesForWave) * currentWave;
+    AllEnemies = static_cast<int>(std::min(count, kMostInWave));
+    if (AllEnemies < EnemyOneTime) EnemyOneTime = AllEnemies;
+    AllCurrentEnemies = AllEnemies;
+    const Queue& wave = QueueEnamies[static_cast<std::size_t>(waveIndex)];
+    const float power = wave.the_power_of_the_enemy * WavePower;
+    ink::log::info("Power a enemies =x" + std::to_string(power));
+
+    std::size_t i = 0;
+    while (AllCurrentEnemies > 0) {
+        co_await ink::WaitGame{0.3f};
+        // After the player's death nothing more comes: the wave is replayed
+        // on the next visit.
+        if (!levelRuns()) co_return;
+        Battleground::BGLock(static_cast<float>(EnemyOneTime));
+        if (Battleground::IsLocked) continue;
+        if (i >= Spawners.size()) i = 0;
+        const auto& kinds = wave.enemyTypes;
+        if (kinds.empty()) {
+            ink::log::error("Бесконечный режим: шаблон волны " + std::to_string(waveIndex) + " без врагов");
+            co_return;
+        }
+        const Wrag kind = kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))];
+        if (InfinitySpawner* s = Spawners[i].get())
+            s->Spawn(kind, power);
+        else
+            AllCurrentEnemies -= 1;  // a point gone from the scene still counts its turn
+        ++i;
+    }
+    startRoutine(WaweMonitoring());
+}
+
+ink::Routine InfinitySpawnerController::WaweMonitoring() {
+    while (Battleground::Child > 0) {
+        co_await ink::WaitGame{0.5f};
+        if (!levelRuns()) co_return;
+    }
+    // A wave the player died in is not paid and not stored as passed.
+    if (!levelRuns()) co_return;
+    LevelState::addFearters(kFeartersPerWave);
+    currentWave += 1;
+    countPassedWave += 1;
+    if (countPassedWave >= kWavesPerAdvert) {
+        LevelState::showAdvert();
+        countPassedWave = 0;
+    }
+    ink::settings().setInt(kWaveKey, currentWave);
+    StartNextWave();
+}
+
+void InfinitySpawnerController::EndRun() {
+    if (!LevelState::isEndless() || !LevelState::isActive()) return;
+    EventSystem::TriggerEvent(EventKey::PlayerDestroy);
+}
+
+// --- the announcement -------------------------------------------------------
+
+void NextWaveMessage::onCreate() {
+    ink::Object* child = object().findChild("NextWave");
+    mesageObj = child;
+    text = child ? child->getInChildren<ink::Text>(true) : nullptr;
+    if (!child) ink::log::error("Нет объекта NextWave: волны не объявляются");
+}
+
+void NextWaveMessage::SayNextWave() {
+    _NextWaveMessage = "Wave " + std::to_string(InfinitySpawnerController::currentWave);
+    if (ink::Object* o = mesageObj.get())
+        if (ink::Animator* a = o->get<ink::Animator>()) a->play("NextWaveMessage");
+    if (ink::Text* t = text.get()) t->text = _NextWaveMessage;
+}
+
+void WaveReached::onActivate() {
+    if (ink::Text* t = object().get<ink::Text>()) t->text = "Wave " + std::to_string(InfinitySpawnerController::currentWave);
+}
