@@ -30,6 +30,9 @@ struct RunOptions {
     std::uint64_t seed = 1;
     std::string screenshot;  // write a PNG of the last frame
     bool bot = false;
+    std::string record;  // write a replay of the run to this file
+    std::string replay;  // play this replay instead of a run
+    bool window = false;  // watch a replay in a window
 };
 
 // Adds the modules every run carries: the settings store (in
