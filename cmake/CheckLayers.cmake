@@ -57,14 +57,18 @@ set(unrepeatable_calls
   "steady_clock" "system_clock" "high_resolution_clock" "(^|[^A-Za-z0-9_.>])time[ \t]*\\([ \t]*(nullptr|NULL|0)[ \t]*\\)" "std::time[ \t]*\\("
   "gettimeofday" "clock_gettime" "std::clock[ \t]*\\(" "SDL_GetTicks" "SDL_GetPerformanceCounter")
 list(JOIN unrepeatable_calls "|" unrepeatable_regex)
-# A line is read in pieces split at its semicolons; the piece with the call
-# is what the fault quotes.
+# A fault quotes its line up to the first semicolon, which would split the
+# list of faults.
 function(check_unrepeatable file)
   file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "${unrepeatable_regex}")
   foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
     if(line MATCHES "^//")
       continue()  # a comment that names what is not done
+    endif()
+    string(FIND "${line}" ";" cut)
+    if(cut GREATER_EQUAL 0)
+      string(SUBSTRING "${line}" 0 ${cut} line)
     endif()
     fault("${file}: ${line}: reads the wall clock or an unseeded random source (time comes from the engine's clock, chance from its seeded random source)")
   endforeach()
