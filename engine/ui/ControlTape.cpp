@@ -1,5 +1,6 @@
 #include "engine/ui/ControlTape.h"
 
+#include <limits>
 #include <utility>
 
 #include "engine/runtime/Engine.h"
@@ -63,13 +64,16 @@ void handOver(const ControlEvent& ev) {
     g_tape.handing = false;
 }
 
+// What came between frames N and N+1 came after everything inside frame N.
+int rank(int slot) { return slot == ControlEvent::kBetweenFrames ? std::numeric_limits<int>::max() : slot; }
+
 // Everything taped up to the replay's place now; an event whose place went
 // by (the run already differs) goes at the first chance after it.
 void handOverDue() {
     auto& t = g_tape;
     while (t.next < t.events.size()) {
         const ControlEvent& ev = t.events[t.next];
-        if (ev.frame > t.frame || (ev.frame == t.frame && ev.slot > t.slot)) break;
+        if (ev.frame > t.frame || (ev.frame == t.frame && rank(ev.slot) > rank(t.slot))) break;
         ++t.next;
         handOver(ev);
     }

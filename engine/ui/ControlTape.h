@@ -5,9 +5,10 @@
 //
 // Every delivery to a control goes through `deliver`. An event is stamped
 // with the frame count and its place in the frame: between frames (where
-// the window's events arrive) or after the n-th `mark` of the frame (a
-// component that presses controls from its frame call marks first), so a
-// replay hands it over at the same point of the same frame.
+// the window's events arrive; after frame N, stamped N) or after the n-th
+// `mark` of frame N (a component that presses controls from its frame call
+// marks first), so a replay hands it over at the same point of the same
+// frame.
 #pragma once
 
 #include <cstdint>
