@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -155,6 +157,8 @@ int runReplay(const CommonOptions& common, const RunOptions& run) {
         }
         ink::ControlTape::betweenFrames();
         engine.step(dt);
+        // A watched replay goes at the pace it was played; headless, at once.
+        if (renderer) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
         const std::uint64_t frame = engine.clock().frameCount();
         if (next < replay->checkpoints.size() && replay->checkpoints[next].frame == frame) {
             if (replay->checkpoints[next].hash != gameStateHash(engine)) {

@@ -41,12 +41,14 @@ int main(int argc, char** argv) {
     auto* secs = app.add_option("--seconds", run.seconds, "Game seconds to run")->type_name("S");
     app.add_option("--frames", run.frames, "Frames to run")->type_name("N")->excludes(secs);
     app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N");
-    app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
+    auto* screenshot = app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
     app.add_flag("--bot", run.bot, "Let a simple bot play (headless)");
-    auto* record = app.add_option("--record", run.record, "Write a replay of the run to FILE")->type_name("FILE");
+    auto* record =
+        app.add_option("--record", run.record, "Write a replay of the run to FILE")->type_name("FILE")->excludes(screenshot);
     auto* replay = app.add_option("--replay", run.replay, "Play a replay (headless) and tell whether it matched")
                        ->type_name("FILE")
-                       ->excludes(record);
+                       ->excludes(record)
+                       ->excludes(screenshot);
     app.add_flag("--window", run.window, "Watch the replay in a window")->needs(replay);
     addSaveCommands(app, common);
     try {
