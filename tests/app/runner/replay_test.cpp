@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -134,28 +133,42 @@ TEST_F(Replays, NameTheFirstCheckpointThatDiffers) {
     EXPECT_LT(result["last_matching_frame"].get<long>(), result["first_differing_frame"].get<long>());
 }
 
+// `text` with its first line that starts with `start` put as `line` (or
+// taken out, when `line` is empty).
+std::string withLine(const std::string& text, const std::string& start, const std::string& line) {
+    const bool first = text.rfind(start, 0) == 0;
+    std::size_t at = first ? 0 : text.find("\n" + start);
+    if (at == std::string::npos) return text;
+    if (!first) ++at;  // past the newline
+    const std::size_t end = text.find('\n', at);
+    const std::size_t after = end == std::string::npos ? text.size() : end + 1;
+    return text.substr(0, at) + (line.empty() ? "" : line + "\n") + text.substr(after);
+}
+
 struct Refusal {
     const char* what;
-    std::regex from;
-    const char* to;
+    const char* start;  // of the line changed
+    const char* line;   // what it becomes; empty: it goes
     const char* says;
 };
 
 // Each is refused before a frame runs, in one line that says why.
 TEST_F(Replays, RefuseWhatTheyCannotPlayExactly) {
     const Refusal cases[] = {
-        {"another program", std::regex("program [^\n]*"), "program 0.0+0000000", "made by inkblade 0.0+0000000; this is inkblade "},
-        {"other content", std::regex("content [0-9a-f]+"), "content 0123456789abcdef", "made with other content (hash 0123456789abcdef)"},
-        {"a newer format", std::regex("^inkblade-replay 1"), "inkblade-replay 2", "line 1: a replay of format 2; this program reads format 1"},
-        {"no replay at all", std::regex("^inkblade-replay 1"), "P3", "line 1: this is not an inkblade replay"},
-        {"a cut file", std::regex("end [^\n]*\n"), "", "the replay stops before its end record (cut short?)"},
-        {"a broken frame", std::regex("\nf [^\n]*"), "\nf soon", "a frame needs its real seconds"},
+        {"another program", "program ", "program 0.0+0000000", "made by inkblade 0.0+0000000; this is inkblade "},
+        {"other content", "content ", "content 0123456789abcdef", "made with other content (hash 0123456789abcdef)"},
+        {"a newer format", "inkblade-replay ", "inkblade-replay 2", "line 1: a replay of format 2; this program reads format 1"},
+        {"no replay at all", "inkblade-replay ", "P3", "line 1: this is not an inkblade replay"},
+        {"a cut file", "end ", "", "the replay stops before its end record (cut short?)"},
+        {"a broken frame", "f ", "f soon", "a frame needs its real seconds"},
     };
     const std::string text = read(file());
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
         const std::filesystem::path f = dir / "refused.replay";
-        write(f, std::regex_replace(text, c.from, c.to, std::regex_constants::format_first_only));
+        const std::string changed = withLine(text, c.start, c.line);
+        ASSERT_NE(changed, text);
+        write(f, changed);
         const CommandResult r = replay(f);
         EXPECT_EQ(r.code, 1) << r.out;
         EXPECT_NE(r.out.find("error: " + f.string() + ": "), std::string::npos) << r.out;
