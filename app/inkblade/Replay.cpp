@@ -105,7 +105,7 @@ std::string replayText(const Replay& r, std::string* error) {
     // Frames, controls and checkpoints interleaved as the run went: what
     // came between frames before the frame it preceded, what came inside a
     // frame after it.
-    std::size_t c = 0, h = 0;
+    std::size_t c = 0, h = 0, fc = 0;
     auto control = [&] {
         const auto& ev = r.controls[c++];
         out << "c " << ev.frame << ' ' << ev.slot << ' ' << kindLetter(ev.kind) << ' ' << ev.pointerId << ' '
@@ -118,6 +118,8 @@ std::string replayText(const Replay& r, std::string* error) {
         while (c < r.controls.size() && r.controls[c].slot == ink::ControlEvent::kBetweenFrames &&
                r.controls[c].frame < frame)
             control();
+        for (; fc < r.focus.size() && r.focus[fc].frame < frame; ++fc)
+            out << "focus " << r.focus[fc].frame << ' ' << (r.focus[fc].focused ? 1 : 0) << '\n';
         out << "f " << hexFloat(r.frames[i]) << '\n';
         while (c < r.controls.size() && r.controls[c].slot != ink::ControlEvent::kBetweenFrames &&
                r.controls[c].frame <= frame)
@@ -185,6 +187,13 @@ std::optional<Replay> parseReplay(const std::string& text, std::string* error) {
             ink::ControlEvent ev;
             if (!readControl(in, ev)) return fail("a control event needs frame, slot, kind, pointer, 7 numbers and a control");
             r.controls.push_back(std::move(ev));
+        } else if (word == "focus") {
+            Replay::FocusChange fc{};
+            int focused = -1;
+            if (!(in >> fc.frame >> focused) || (focused != 0 && focused != 1))
+                return fail("a focus change needs a frame and 0 or 1");
+            fc.focused = focused == 1;
+            r.focus.push_back(fc);
         } else if (word == "h" || word == "end") {
             Replay::Checkpoint cp{};
             if (!(in >> cp.frame) || !readHash(in, cp.hash)) return fail("a checkpoint needs a frame and 16 hex digits");

@@ -15,6 +15,8 @@
 //                                     a control event (ControlTape) of frame
 //                                     F at slot S: KIND d(own), g (drag),
 //                                     u(p); positions, canvas fit, control
+//   focus F 0|1                       the window lost (0) or got (1) focus
+//                                     between frames F and F+1
 //   h F 0123456789abcdef              the state hash after frame F
 //   end F 0123456789abcdef            the last frame and its hash
 //
@@ -44,6 +46,11 @@ struct Replay {
     std::vector<ink::StoredEntry> store;
     std::vector<double> frames;  // real seconds of each frame, in order
     std::vector<ink::ControlEvent> controls;
+    struct FocusChange {
+        std::uint64_t frame;
+        bool focused;
+    };
+    std::vector<FocusChange> focus;
     struct Checkpoint {
         std::uint64_t frame;
         std::uint64_t hash;

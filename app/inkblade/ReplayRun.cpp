@@ -65,6 +65,20 @@ int refuse(const std::string& file, const std::string& why) {
 
 }  // namespace
 
+// Focus comes to the engine from the window's events, not through the
+// controls; a player who looks away pauses the game, so it is taped too.
+class RunRecorder::FocusWatch : public ink::EngineModule {
+public:
+    explicit FocusWatch(Replay& replay) : replay_(replay) {}
+    void focusChanged(bool focused) override {
+        if (ink::Engine* e = ink::Engine::currentOrNull())
+            replay_.focus.push_back({e->clock().frameCount(), focused});
+    }
+
+private:
+    Replay& replay_;
+};
+
 RunRecorder::~RunRecorder() { ink::ControlTape::stop(); }
 
 void RunRecorder::beforeScene(ink::Engine& engine, const CommonOptions& common, const RunOptions& run) {
@@ -74,6 +88,7 @@ void RunRecorder::beforeScene(ink::Engine& engine, const CommonOptions& common, 
     // What the scene will read as it starts, before it can change any of it.
     if (auto* store = engine.module<ink::StoreModule>()) replay_.store = store->store().entries();
     ink::ControlTape::record(&replay_.controls);
+    engine.addModule(std::make_unique<FocusWatch>(replay_));
 }
 
 void RunRecorder::started(const std::string& scene, bool bot, bool watch) {
@@ -146,7 +161,7 @@ int runReplay(const CommonOptions& common, const RunOptions& run) {
     ink::ControlTape::play(std::move(replay->controls));
     ink::EventPump pump(renderer ? renderer->windowId() : 0);
     ink::InterfaceEvents interfaceEvents;
-    std::size_t next = 0;
+    std::size_t next = 0, focus = 0;
     long differs = -1;
     long lastMatch = 0;
     for (double dt : replay->frames) {
@@ -156,6 +171,8 @@ int runReplay(const CommonOptions& common, const RunOptions& run) {
             ink::Input::releaseAll();
         }
         ink::ControlTape::betweenFrames();
+        for (; focus < replay->focus.size() && replay->focus[focus].frame <= engine.clock().frameCount(); ++focus)
+            engine.notifyFocus(replay->focus[focus].focused);
         engine.step(dt);
         // A watched replay goes at the pace it was played; headless, at once.
         if (renderer) std::this_thread::sleep_for(std::chrono::duration<double>(dt));

@@ -32,6 +32,7 @@ public:
     bool finish(ink::Engine& engine);
 
 private:
+    class FocusWatch;
     std::string file_;
     Replay replay_;
     double lastRealtime_ = 0;

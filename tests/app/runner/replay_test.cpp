@@ -161,6 +161,7 @@ TEST_F(Replays, RefuseWhatTheyCannotPlayExactly) {
         {"no replay at all", "inkblade-replay ", "P3", "line 1: this is not an inkblade replay"},
         {"a cut file", "end ", "", "the replay stops before its end record (cut short?)"},
         {"a broken frame", "f ", "f soon", "a frame needs its real seconds"},
+        {"a broken focus change", "f ", "focus 0 maybe", "a focus change needs a frame and 0 or 1"},
     };
     const std::string text = read(file());
     for (const Refusal& c : cases) {
