@@ -51,6 +51,30 @@ endforeach()
 
 set(used_back_edges "")
 
+# Calls that read the wall clock or chance the seed does not fix.
+set(unrepeatable_calls
+  "std::rand[ \t]*\\(" "(^|[^A-Za-z0-9_:.>])s?rand[ \t]*\\(" "random_device" "getrandom[ \t]*\\(" "arc4random"
+  "steady_clock" "system_clock" "high_resolution_clock" "(^|[^A-Za-z0-9_.>])time[ \t]*\\([ \t]*(nullptr|NULL|0)[ \t]*\\)" "std::time[ \t]*\\("
+  "gettimeofday" "clock_gettime" "std::clock[ \t]*\\(" "SDL_GetTicks" "SDL_GetPerformanceCounter")
+list(JOIN unrepeatable_calls "|" unrepeatable_regex)
+# A fault quotes its line up to the first semicolon, which would split the
+# list of faults.
+function(check_unrepeatable file)
+  file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "${unrepeatable_regex}")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^//")
+      continue()  # a comment that names what is not done
+    endif()
+    string(FIND "${line}" ";" cut)
+    if(cut GREATER_EQUAL 0)
+      string(SUBSTRING "${line}" 0 ${cut} line)
+    endif()
+    fault("${file}: ${line}: reads the wall clock or an unseeded random source (time comes from the engine's clock, chance from its seeded random source)")
+  endforeach()
+  set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+
 function(quoted_includes file out)
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
   set(result "")
@@ -73,6 +97,9 @@ foreach(file IN LISTS engine_files)
     continue()
   endif()
   set(module ${module_of_${folder}})
+  if(NOT module STREQUAL "platform" AND NOT module STREQUAL "store")
+    check_unrepeatable("${file}")
+  endif()
   quoted_includes("${SOURCE_DIR}/${file}" includes)
   foreach(inc IN LISTS includes)
     if(inc MATCHES "^(game|app|tests|bench)/")
@@ -107,6 +134,7 @@ foreach(file IN LISTS game_files)
     string(STRIP "${line}" line)
     fault("${file}: ${line}: the game reads time from the engine's clock or the platform's local time, chance from the engine's random source")
   endforeach()
+  check_unrepeatable("${file}")
   quoted_includes("${SOURCE_DIR}/${file}" includes)
   foreach(inc IN LISTS includes)
     if(inc MATCHES "^(app|tests|bench)/")

@@ -37,6 +37,9 @@ struct RunOptions {
     // Buttons to press, by object name, one after another before the
     // screenshot (a menu screen or a panel that only a tap opens).
     std::vector<std::string> press;
+    std::string record;  // write a replay of the run to this file
+    std::string replay;  // play this replay instead of a run
+    bool window = false;  // watch a replay in a window
 };
 
 // Adds the modules every run carries: the settings store (in

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/inkblade/Commands.h"
+#include "app/inkblade/ReplayRun.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "game/core/Stats.h"
@@ -76,12 +78,18 @@ private:
     long peakRss_ = 0;
 };
 
-void runMapToItsEnd(ink::Engine& engine, const Map& map, Soak& soak) {
+// One frame of the run: taped when it is being recorded, watched by the soak.
+void stepOnce(ink::Engine& engine, RunRecorder* recorder, Soak& soak) {
+    if (recorder) recorder->betweenFrames();
+    engine.step();
+    if (recorder) recorder->stepped(engine, engine.config().frameTime);
+    soak.afterStep(engine);
+}
+
+void runMapToItsEnd(ink::Engine& engine, const Map& map, RunRecorder* recorder, Soak& soak) {
     const double until = engine.clock().realtime() + map.timeLimitSeconds() + kPastTimeLimit;
-    while (going(engine) && Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until) {
-        engine.step();
-        soak.afterStep(engine);
-    }
+    while (going(engine) && Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until)
+        stepOnce(engine, recorder, soak);
 }
 }  // namespace
 
@@ -93,6 +101,11 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     config.dev = common.dev;
     ink::Engine engine(config);
     addStandardModules(engine, common, /*headless=*/true);
+    std::unique_ptr<RunRecorder> recorder;
+    if (!run.record.empty()) {
+        recorder = std::make_unique<RunRecorder>(run.record);
+        recorder->beforeScene(engine, common, run);
+    }
 
     const std::string scene = run.scene.empty() ? defaultScene(engine) : run.scene;
     std::string error;
@@ -104,23 +117,20 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     RunWatch::attach(engine.scene());
     if (run.soak && !common.dev) std::fprintf(stderr, "inkblade: --soak works only with --dev; ignored\n");
     Soak soak(run.soak && common.dev);
+    if (recorder) recorder->started(scene, run.bot, /*watch=*/true);
     const Map* map = Map::instance.get();
     if (run.frames >= 0) {
-        for (long i = 0; i < run.frames && going(engine); ++i) {
-            engine.step();
-            soak.afterStep(engine);
-        }
+        for (long i = 0; i < run.frames && going(engine); ++i) stepOnce(engine, recorder.get(), soak);
     } else if (run.seconds < 0 && map) {
-        runMapToItsEnd(engine, *map, soak);
+        runMapToItsEnd(engine, *map, recorder.get(), soak);
     } else {
         const double end = engine.clock().time() + (run.seconds >= 0 ? run.seconds : kDefaultSeconds);
-        for (int i = 0; i < kMostFrames && going(engine) && engine.clock().time() + 1e-9 < end; ++i) {
-            engine.step();
-            soak.afterStep(engine);
-        }
+        for (int i = 0; i < kMostFrames && going(engine) && engine.clock().time() + 1e-9 < end; ++i)
+            stepOnce(engine, recorder.get(), soak);
     }
 
     printRunSummary(engine);
+    if (recorder && !recorder->finish(engine)) return 1;
     if (engine.contentFaulted()) {
         std::fprintf(stderr, "error: %s\n", engine.library().firstFault().c_str());
         return 1;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/inkblade/Commands.h"
+#include "app/inkblade/ReplayRun.h"
 #include "engine/log/Log.h"
 #include "engine/platform/EventPump.h"
 #include "engine/render/Renderer.h"
@@ -103,27 +104,37 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
     ink::Engine engine(configFor(common, run, false));
     addStandardModules(engine, common, /*headless=*/false);
     engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
-    if (!engine.loadSceneNow(sceneFor(engine, run), &error)) {
+    std::unique_ptr<RunRecorder> recorder;
+    if (!run.record.empty()) {
+        recorder = std::make_unique<RunRecorder>(run.record);
+        recorder->beforeScene(engine, common, run);
+    }
+    const std::string scene = sceneFor(engine, run);
+    if (!engine.loadSceneNow(scene, &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
+    if (recorder) recorder->started(scene, /*bot=*/false, /*watch=*/false);
 
     ink::EventPump pump(renderer->windowId());
     ink::InterfaceEvents interfaceEvents;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     while (!done(engine, run)) {
+        if (recorder) recorder->betweenFrames();
         if (!pump.pump(interfaceEvents)) break;
         const auto now = clock::now();
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
         last = now;
         engine.step(dt);
+        if (recorder) recorder->stepped(engine, dt);
         // Vsync already paces the loop; where the display has none (a
         // virtual one) this keeps to 60 frames a second.
         const auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
     }
     printRunSummary(engine);
+    if (recorder && !recorder->finish(engine)) return 1;
     // Play went on, but nothing was saved; the exit says why.
     if (engine.contentFaulted()) {
         std::fprintf(stderr, "error: %s\n", engine.library().firstFault().c_str());

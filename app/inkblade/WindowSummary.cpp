@@ -1,6 +1,7 @@
 // The summary a run prints when it ends, windowed or not.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,8 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "game/finishing/FinishingSystem.h"
+#include "engine/runtime/StateHash.h"
+#include "game/levels/GameStateHash.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
 #include "game/player/RunWatch.h"
@@ -51,6 +54,9 @@ void printRunSummary(ink::Engine& engine) {
         summary["longest_stuck"] = rounded(watch->longestStuck());
         summary["min_health"] = rounded(watch->minHealth());
     }
+    // Two runs with the same hash reached the same state, to the bit.
+    char hex[17];
+    summary["state_hash"] = std::string(ink::hashText(gameStateHash(engine), hex));
     std::printf("%s\n", summary.dump().c_str());
     std::fflush(stdout);
 }

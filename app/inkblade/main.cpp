@@ -1,6 +1,8 @@
 // inkblade: the game, its headless runner and its tools.
 //   inkblade                               the game (default scene)
 //   inkblade --headless --scene NAME [--seconds S | --frames N] [--seed N]
+//   inkblade [--headless ...] --record FILE     the same, writing a replay
+//   inkblade --replay FILE [--window]           plays a replay and checks it
 //   inkblade save show|export FILE|import FILE
 // Every command takes --data-dir DIR.
 #include <CLI/CLI.hpp>
@@ -8,6 +10,7 @@
 #include <cstdio>
 
 #include "app/inkblade/Commands.h"
+#include "app/inkblade/ReplayRun.h"
 #include "engine/platform/Paths.h"
 #include "engine/store/FolderLock.h"
 #include "engine/store/SqliteStore.h"
@@ -39,10 +42,17 @@ int main(int argc, char** argv) {
     auto* secs = app.add_option("--seconds", run.seconds, "Game seconds to run")->type_name("S");
     app.add_option("--frames", run.frames, "Frames to run")->type_name("N")->excludes(secs);
     app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N");
-    app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
+    auto* screenshot = app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
     app.add_flag("--bot", run.bot, "Let a simple bot play (headless)");
     app.add_option("--press", run.press, "With --screenshot: press the button of this name first (repeatable)")
         ->type_name("NAME");
+    auto* record =
+        app.add_option("--record", run.record, "Write a replay of the run to FILE")->type_name("FILE")->excludes(screenshot);
+    auto* replay = app.add_option("--replay", run.replay, "Play a replay (headless) and tell whether it matched")
+                       ->type_name("FILE")
+                       ->excludes(record)
+                       ->excludes(screenshot);
+    app.add_flag("--window", run.window, "Watch the replay in a window")->needs(replay);
     addSaveCommands(app, common);
     try {
         app.parse(argc, argv);
@@ -61,6 +71,8 @@ int main(int argc, char** argv) {
         }
         common.contentDir = content.found;
     }
+    // A replay saves into a scratch folder of its own, never the player's.
+    if (!run.replay.empty()) return runReplay(common, run);
     // Taken before the store opens: a second game on the folder must not
     // touch the files at all, not even to look at a half-made new one.
     auto& lock = runFolderLock();

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/StaticState.h"
+#include "engine/ui/ControlTape.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -74,7 +75,7 @@ void Pointers::down(const PointerEvent& e) {
     g_pressed.push_back({e.pointerId, Ref<Component>(c), e.position});
     PointerEvent ev = e;
     ev.pressPosition = e.position;
-    h->onPointerDown(ev);
+    ControlTape::deliver(ControlEvent::Kind::Down, *h, ev);
 }
 
 void Pointers::move(const PointerEvent& e) {
@@ -85,7 +86,7 @@ void Pointers::move(const PointerEvent& e) {
     if (!h) return;
     PointerEvent ev = e;
     ev.pressPosition = p->pressPosition;
-    h->onPointerDrag(ev);
+    ControlTape::deliver(ControlEvent::Kind::Drag, *h, ev);
 }
 
 void Pointers::up(const PointerEvent& e) {
@@ -100,7 +101,7 @@ void Pointers::up(const PointerEvent& e) {
         if (!h) return;
         PointerEvent ev = e;
         ev.pressPosition = p.pressPosition;
-        h->onPointerUp(ev);
+        ControlTape::deliver(ControlEvent::Kind::Up, *h, ev);
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ControlTape.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Pointers.h"
 #include "engine/ui/RectTransform.h"
@@ -84,6 +85,11 @@ ink::PointerEvent at(const ink::Object& o, ink::Vec2 offset = {}) {
     return {p, kKeyboardPointer, p};
 }
 
+// Through the tape, so a replay presses the controls the keys pressed.
+void pressAt(ink::PointerHandler& h, const ink::PointerEvent& e) { ink::ControlTape::deliver(ink::ControlEvent::Kind::Down, h, e); }
+void dragTo(ink::PointerHandler& h, const ink::PointerEvent& e) { ink::ControlTape::deliver(ink::ControlEvent::Kind::Drag, h, e); }
+void releaseAt(ink::PointerHandler& h, const ink::PointerEvent& e) { ink::ControlTape::deliver(ink::ControlEvent::Kind::Up, h, e); }
+
 }  // namespace
 
 float HUDControls::keyboardAxis() {
@@ -121,11 +127,11 @@ void HUDControls::steer(float axis) {
     const auto* rt = o ? o->get<ink::RectTransform>() : nullptr;
     if (h && rt) {
         const float reach = rt->rect().width * kSteerReach * ink::RectTransform::canvasScale;
-        if (steering_ == 0) h->onPointerDown(at(*o));
+        if (steering_ == 0) pressAt(*h, at(*o));
         if (axis != 0)
-            h->onPointerDrag(at(*o, {axis * reach, 0}));
+            dragTo(*h, at(*o, {axis * reach, 0}));
         else
-            h->onPointerUp(at(*o));
+            releaseAt(*h, at(*o));
     }
     steering_ = axis;
 }
@@ -134,8 +140,8 @@ void HUDControls::tap(const std::string& name) {
     ink::Object* o = control(name);
     ink::PointerHandler* h = o ? ink::Pointers::handlerFor(*o) : nullptr;
     if (!h) return;
-    h->onPointerDown(at(*o));
-    h->onPointerUp(at(*o));
+    pressAt(*h, at(*o));
+    releaseAt(*h, at(*o));
 }
 
 void HUDControls::hold(const std::string& name, bool down) {
@@ -143,12 +149,13 @@ void HUDControls::hold(const std::string& name, bool down) {
     ink::PointerHandler* h = o ? ink::Pointers::handlerFor(*o) : nullptr;
     if (!h) return;
     if (down)
-        h->onPointerDown(at(*o));
+        pressAt(*h, at(*o));
     else
-        h->onPointerUp(at(*o));
+        releaseAt(*h, at(*o));
 }
 
 void HUDControls::onFrame() {
+    ink::ControlTape::mark();
     steer(keyboardAxis());
     if (Input::keyDown(Key::W) || Input::keyDown(Key::Up) || Input::keyDown(Key::Space)) tap("Btn Jump");
     const bool attack = Input::key(Key::J);
@@ -165,6 +172,7 @@ void HUDControls::onFrame() {
 }
 
 void HUDControls::onDeactivate() {
+    ink::ControlTape::mark();
     // Let go of what the keyboard holds, so nothing stays pressed.
     steer(0);
     if (attackHeld_) hold("Btn Attack", false);

@@ -29,7 +29,7 @@ CommandResult run(const std::string& args, bool errors = false) {
 TEST(Runner, PrintsOneLineSummary) {
     const CommandResult r = run("--headless --scene Empty --frames 30 --seed 3");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "{\"scene\":\"Empty\",\"frames\":30,\"game_seconds\":0.5,\"objects\":3,\"log_errors\":0}\n");
+    EXPECT_EQ(r.out, "{\"scene\":\"Empty\",\"frames\":30,\"game_seconds\":0.5,\"objects\":3,\"log_errors\":0,\"state_hash\":\"a99519dd73938593\"}\n");
 }
 
 TEST(Runner, SameSeedSameSummary) {

@@ -13,8 +13,10 @@ set(expected
   "engine/audio/UsesGame.h: includes game/core/EventSystem.h: the engine never includes game code"
   "engine/gadgets/Stray.h: engine/gadgets is in no module of Layers.cmake"
   "engine/log/UsesCore.h: includes engine/scene/Object.h, but log may not use core (Layers.cmake)"
+  "engine/physics/TimesItself.h: inline auto stepStarted() { return std::chrono::steady_clock::now(): reads the wall clock or an unseeded random source"
   "engine/physics/UsesRender.h: includes engine/render/Camera.h, but physics may not use render (Layers.cmake)"
   "game/core/ReadsTheClock.h: #include <ctime>: the game reads time"
+  "game/spawning/RollsItsOwnDice.h: inline int pickPoint(int count) { return std::rand() % count: reads the wall clock or an unseeded random source"
   "game/levels/UsesApp.h: includes app/inkblade/Commands.h: the game never includes app code"
   "game/weapons/UsesLevels.h: includes game/levels/UI.h, but levels is above weapons (Layers.cmake)")
 foreach(line IN LISTS expected)

@@ -1,0 +1,3 @@
+#include <chrono>
+// Times a step.
+inline auto stepStarted() { return std::chrono::steady_clock::now(); }

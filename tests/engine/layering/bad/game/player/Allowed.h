@@ -1,0 +1,3 @@
+// Chance comes from the seeded source, never std::rand() or time(nullptr).
+inline float runtime(float dt) { return dt; }
+inline int operand(int x) { return x; }

@@ -1,0 +1,2 @@
+// Picks a spawn point.
+inline int pickPoint(int count) { return std::rand() % count; }
