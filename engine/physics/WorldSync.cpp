@@ -63,7 +63,7 @@ void PhysicsWorld::Impl::pushTransforms() {
             body->SetLinearVelocity(v);
         }
     }
-    std::vector<b2Body*> resync;
+    resync.clear();
     for (Collider* c : colliders) {
         if (c->live_.fixtures.empty()) continue;
         b2Body* body = c->live_.own ? c->live_.own : c->live_.body->live_.body;
