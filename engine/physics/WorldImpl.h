@@ -100,6 +100,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void applyMass(Body& b);
     void applyConstraints(Body& b);
     void syncBodyFromTransform(Body& b);
+    void holdAsleep(Body& b);
 
     // Colliders.
     void attach(Collider& c);
