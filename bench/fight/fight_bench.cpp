@@ -1,13 +1,15 @@
 // A fight frame: 20 live enemies on the battleground and 30 ragdolls in the
 // body holder, stepped through the engine (enemy logic, transforms, contacts,
-// routines) against a bare Box2D world holding the same bodies, shapes and
-// joints, one physics step per frame on both sides; the heap allocations of
+// routines) against an exact copy of the engine's own Box2D world, one
+// physics step per frame on both sides, with the awake bodies, joints and
+// touching contacts of both printed so that a reader sees they match; the heap allocations of
 // a steady fight frame; how fast the bot plays map 1 headless, and what real
 // play on map 1 and the boss map allocates.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include "bench/support/BareWorld.h"
+#include "engine/physics/WorldImpl.h"
 
 #include <chrono>
 #include <cmath>
@@ -23,19 +25,13 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
+#include "engine/physics/Physics.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "game/enemies/Enemy.h"
 #include "game/levels/Map.h"
 #include "game/player/Bot.h"
 #include "tests/support/AllocationCounter.h"
-
-namespace {
-
-using bench::bareWorld;
-using bench::Layout;
-using bench::layoutOf;
-}  // namespace
 
 namespace {
 
@@ -93,16 +89,22 @@ void BM_FightFrameVsBare(benchmark::State& state) {
     Fight f;
     f.load();
     double engineSeconds = 0, bareSeconds = 0;
+    ink::PhysicsWorld& physics = *f.engine->module<ink::PhysicsWorld>();
+    bench::WorldFigures engineSide, bareSide;
     for (auto _ : state) {
         state.PauseTiming();
         f.load();
-        const Layout layout = layoutOf(f.engine->scene());
-        auto w = bareWorld(layout);
-        w->Step(kStep, 8, 3);
+        bench::WorldCopy copy(physics);
         state.ResumeTiming();
-        bench::timeBoth(state, *f.engine, *w, kSteps, kStep, engineSeconds, bareSeconds);
+        bench::timeBoth(state, *f.engine, copy, kSteps, kStep, engineSeconds, bareSeconds);
+        state.PauseTiming();
+        engineSide = bench::figuresOf(physics.impl().world);
+        bareSide = bench::figuresOf(copy.world());
+        state.ResumeTiming();
     }
     bench::reportBoth(state, kSteps, engineSeconds, bareSeconds, "engine_us/frame");
+    bench::reportFigures(state, "engine", engineSide);
+    bench::reportFigures(state, "copy", bareSide);
 }
 BENCHMARK(BM_FightFrameVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
