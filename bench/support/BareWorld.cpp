@@ -250,7 +250,8 @@ WorldCopy::WorldCopy(ink::PhysicsWorld& source)
 
 WorldCopy::~WorldCopy() = default;
 
-void WorldCopy::step(float seconds) { world_->Step(seconds, velocityIterations_, positionIterations_); }
+// Kept out of line: the instruction-count script measures this function.
+[[gnu::noinline]] void WorldCopy::step(float seconds) { world_->Step(seconds, velocityIterations_, positionIterations_); }
 
 WorldFigures figuresOf(b2World& world) {
     WorldFigures f;
@@ -274,13 +275,18 @@ void reportFigures(benchmark::State& state, const char* side, const WorldFigures
     state.counters[s + "_touching"] = f.touchingContacts;
 }
 
+// Kept out of line: the instruction-count script measures this function.
+[[gnu::noinline]] void stepEngineFrames(ink::Engine& engine, int steps, float step) {
+    for (int i = 0; i < steps; ++i) engine.step(step);
+}
+
 namespace {
 template <class BareStep>
 void timeWith(benchmark::State& state, ink::Engine& engine, int steps, float step, BareStep bareStep,
               double& engineSeconds, double& bareSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    for (int i = 0; i < steps; ++i) engine.step(step);
+    stepEngineFrames(engine, steps, step);
     const auto t1 = Clock::now();
     for (int i = 0; i < steps; ++i) bareStep();
     const auto t2 = Clock::now();

@@ -82,6 +82,9 @@ struct WorldFigures {
 WorldFigures figuresOf(b2World& world);
 void reportFigures(benchmark::State& state, const char* side, const WorldFigures& f);
 
+// The engine's frames of a timed run, on their own for instruction counts.
+void stepEngineFrames(ink::Engine& engine, int steps, float step);
+
 // Runs `steps` engine frames of `step` seconds, then the same steps of the
 // bare world, one after the other so both see the same machine load; adds
 // the seconds to the totals and reports the engine's time as the
