@@ -122,17 +122,24 @@ void BM_FightFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_FightFrameAllocations)->Iterations(600);
 
+// A headless engine with a shipped scene loaded and the bot playing it.
+std::unique_ptr<ink::Engine> botOn(const char* scene) {
+    ink::log::setQuiet(true);
+    ink::EngineConfig c;
+    c.headless = true;
+    auto engine = std::make_unique<ink::Engine>(c);
+    std::string error;
+    if (!engine->loadSceneNow(scene, &error)) throw std::runtime_error(error);
+    Bot::attach(engine->scene());
+    return engine;
+}
+
 // Game seconds the bot plays per wall second, map 1 from load to its end.
 void BM_BotRunMap1(benchmark::State& state) {
     double game = 0, wall = 0;
     for (auto _ : state) {
-        ink::log::setQuiet(true);
-        ink::EngineConfig c;
-        c.headless = true;
-        ink::Engine engine(c);
-        std::string error;
-        if (!engine.loadSceneNow("map1", &error)) throw std::runtime_error(error);
-        Bot::attach(engine.scene());
+        const auto played = botOn("map1");
+        ink::Engine& engine = *played;
         const auto t0 = std::chrono::steady_clock::now();
         const double start = engine.clock().time();
         for (int i = 0; i < 60 * 100 && Map::outcome == LevelOutcome::Running; ++i) engine.step();
@@ -155,13 +162,8 @@ void BM_BotPlay(benchmark::State& state) {
     long allocs = 0, frames = 0;
     double game = 0, wall = 0;
     for (auto _ : state) {
-        ink::log::setQuiet(true);
-        ink::EngineConfig c;
-        c.headless = true;
-        ink::Engine engine(c);
-        std::string error;
-        if (!engine.loadSceneNow(scene, &error)) throw std::runtime_error(error);
-        Bot::attach(engine.scene());
+        const auto played = botOn(scene);
+        ink::Engine& engine = *played;
         engine.runGameSeconds(5);
         const double start = engine.clock().time();
         const auto t0 = std::chrono::steady_clock::now();
