@@ -44,7 +44,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::uint32_t pass = 0;
     std::size_t pushesLastStep = 0;
     // Bodies whose shapes were rebuilt this step; kept to reuse its room.
-    std::vector<b2Body*> resync;  // bodies moved from their transforms
+    std::vector<b2Body*> resync;
+    std::vector<Collider*> subtreeColliders;  // markSubtreeDirty's room  // bodies moved from their transforms
     Affine2 worldOf(Body& b);
     void orderBodies();
 
