@@ -12,8 +12,12 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 count() {  # $1: function whose inclusive instructions are collected
-    valgrind --tool=callgrind --callgrind-out-file="$out/cg.$2" --toggle-collect="$1" \
-        "$bin" --benchmark_filter="$filter" >/dev/null 2>"$out/log.$2"
+    if ! valgrind --tool=callgrind --callgrind-out-file="$out/cg.$2" --toggle-collect="$1" \
+        "$bin" --benchmark_filter="$filter" >/dev/null 2>"$out/log.$2"; then
+        echo "callgrind failed on $bin:" >&2
+        tail -20 "$out/log.$2" >&2
+        exit 1
+    fi
     # The summary line counts only what was collected.
     callgrind_annotate "$out/cg.$2" 2>/dev/null | awk '/PROGRAM TOTALS/ {v = $1; gsub(",", "", v); print v; exit}'
 }
