@@ -1,10 +1,11 @@
 // Runs the registered benchmarks and then prints each measured benchmark's
 // time as a ratio of its baseline from the same run, so figures compare
-// across machines. Include once per program, in place of BENCHMARK_MAIN.
+// across machines; with repetitions, of the medians. Include once per program, in place of BENCHMARK_MAIN.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -26,12 +27,30 @@ public:
     // Plain text: the figures are read by people and by scripts.
     RecordingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                nanos[r.benchmark_name()] = r.GetAdjustedRealTime() * nanosPer(r.time_unit);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const double t = r.GetAdjustedRealTime() * nanosPer(r.time_unit);
+            if (r.run_type == Run::RT_Iteration) repetitions[r.run_name.str()].push_back(t);
+            else if (r.aggregate_name == "median") medians[r.run_name.str()] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> nanos;
+    // The median of a benchmark's repetitions: the library's own aggregate
+    // when it computed one (the only figure left with
+    // --benchmark_report_aggregates_only), else the median of the
+    // repetitions seen; never just the last repetition.
+    bool median(const std::string& name, double& out) const {
+        if (auto m = medians.find(name); m != medians.end()) return out = m->second, true;
+        auto r = repetitions.find(name);
+        if (r == repetitions.end() || r->second.empty()) return false;
+        std::vector<double> v = r->second;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        out = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        return true;
+    }
+    std::map<std::string, std::vector<double>> repetitions;
+    std::map<std::string, double> medians;
 
 private:
     static double nanosPer(benchmark::TimeUnit u) {
@@ -51,15 +70,12 @@ inline int runWithRatios(int argc, char** argv, std::initializer_list<Ratio> rat
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const Ratio& r : ratios) {
-        const auto m = reporter.nanos.find(r.measured);
-        const auto b = reporter.nanos.find(r.baseline);
-        if (m == reporter.nanos.end() || b == reporter.nanos.end()) continue;
-        double mv = m->second, bv = b->second;
+        double mv = 0, bv = 0, ov = 0;
+        if (!reporter.median(r.measured, mv) || !reporter.median(r.baseline, bv)) continue;
         if (r.overhead) {
-            const auto o = reporter.nanos.find(r.overhead);
-            if (o == reporter.nanos.end()) continue;
-            mv -= o->second;
-            bv -= o->second;
+            if (!reporter.median(r.overhead, ov)) continue;
+            mv -= ov;
+            bv -= ov;
         }
         std::printf("ratio %-44s %8.2f  (%s / %s)\n", r.label, bv > 0 ? mv / bv : 0.0, r.measured, r.baseline);
     }

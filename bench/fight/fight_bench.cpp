@@ -1,19 +1,19 @@
 // A fight frame: 20 live enemies on the battleground and 30 ragdolls in the
 // body holder, stepped through the engine (enemy logic, transforms, contacts,
-// routines) against a bare Box2D world holding the same bodies, shapes and
-// joints, one physics step per frame on both sides; the heap allocations of
-// a steady fight frame; and how fast the bot plays map 1 headless.
+// routines) against an exact copy of the engine's own Box2D world, one
+// physics step per frame on both sides, with the awake bodies, joints and
+// touching contacts of both printed so that a reader sees they match; the heap allocations of
+// a steady fight frame; how fast the bot plays map 1 headless, and what real
+// play on map 1 and the boss map allocates.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include "bench/support/BareWorld.h"
+#include "engine/physics/WorldImpl.h"
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,34 +25,13 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
+#include "engine/physics/Physics.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "game/enemies/Enemy.h"
 #include "game/levels/Map.h"
 #include "game/player/Bot.h"
-
-// The replacement pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-using bench::bareWorld;
-using bench::Layout;
-using bench::layoutOf;
-std::atomic<long> g_allocs{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -110,16 +89,22 @@ void BM_FightFrameVsBare(benchmark::State& state) {
     Fight f;
     f.load();
     double engineSeconds = 0, bareSeconds = 0;
+    ink::PhysicsWorld& physics = *f.engine->module<ink::PhysicsWorld>();
+    bench::WorldFigures engineSide, bareSide;
     for (auto _ : state) {
         state.PauseTiming();
         f.load();
-        const Layout layout = layoutOf(f.engine->scene());
-        auto w = bareWorld(layout);
-        w->Step(kStep, 8, 3);
+        bench::WorldCopy copy(physics);
         state.ResumeTiming();
-        bench::timeBoth(state, *f.engine, *w, kSteps, kStep, engineSeconds, bareSeconds);
+        bench::timeBoth(state, *f.engine, copy, kSteps, kStep, engineSeconds, bareSeconds);
+        state.PauseTiming();
+        engineSide = bench::figuresOf(physics.impl().world);
+        bareSide = bench::figuresOf(copy.world());
+        state.ResumeTiming();
     }
     bench::reportBoth(state, kSteps, engineSeconds, bareSeconds, "engine_us/frame");
+    bench::reportFigures(state, "engine", engineSide);
+    bench::reportFigures(state, "copy", bareSide);
 }
 BENCHMARK(BM_FightFrameVsBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -128,28 +113,33 @@ void BM_FightFrameAllocations(benchmark::State& state) {
     f.load();
     long allocs = 0, frames = 0;
     for (auto _ : state) {
-        g_allocs = 0;
-        g_counting = true;
+        ink::test::AllocationCounter counter;
         f.engine->step(kStep);
-        g_counting = false;
-        allocs += g_allocs.load();
+        allocs += counter.count();
         ++frames;
     }
     state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FightFrameAllocations)->Iterations(600);
 
+// A headless engine with a shipped scene loaded and the bot playing it.
+std::unique_ptr<ink::Engine> botOn(const char* scene) {
+    ink::log::setQuiet(true);
+    ink::EngineConfig c;
+    c.headless = true;
+    auto engine = std::make_unique<ink::Engine>(c);
+    std::string error;
+    if (!engine->loadSceneNow(scene, &error)) throw std::runtime_error(error);
+    Bot::attach(engine->scene());
+    return engine;
+}
+
 // Game seconds the bot plays per wall second, map 1 from load to its end.
 void BM_BotRunMap1(benchmark::State& state) {
     double game = 0, wall = 0;
     for (auto _ : state) {
-        ink::log::setQuiet(true);
-        ink::EngineConfig c;
-        c.headless = true;
-        ink::Engine engine(c);
-        std::string error;
-        if (!engine.loadSceneNow("map1", &error)) throw std::runtime_error(error);
-        Bot::attach(engine.scene());
+        const auto played = botOn("map1");
+        ink::Engine& engine = *played;
         const auto t0 = std::chrono::steady_clock::now();
         const double start = engine.clock().time();
         for (int i = 0; i < 60 * 100 && Map::outcome == LevelOutcome::Running; ++i) engine.step();
@@ -161,6 +151,36 @@ void BM_BotRunMap1(benchmark::State& state) {
     state.counters["realtime_factor"] = game / wall;
 }
 BENCHMARK(BM_BotRunMap1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Real play: the bot on a shipped map, its first 5 game seconds left out
+// (the scene's own start-up), then 10 s counted frame by frame: heap
+// allocations per frame over every path, and game seconds per wall second.
+const char* const kPlayScenes[] = {"map1", "map24 Boss"};
+void BM_BotPlay(benchmark::State& state) {
+    const char* scene = kPlayScenes[state.range(0)];
+    state.SetLabel(scene);
+    long allocs = 0, frames = 0;
+    double game = 0, wall = 0;
+    for (auto _ : state) {
+        const auto played = botOn(scene);
+        ink::Engine& engine = *played;
+        engine.runGameSeconds(5);
+        const double start = engine.clock().time();
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            ink::test::AllocationCounter counter;
+            const auto before = engine.clock().frameCount();
+            engine.runGameSeconds(10);
+            allocs += counter.count();
+            frames += static_cast<long>(engine.clock().frameCount() - before);
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game += engine.clock().time() - start;
+    }
+    state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["realtime_factor"] = wall > 0 ? game / wall : 0;
+}
+BENCHMARK(BM_BotPlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -5,11 +5,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "engine/math/Vec.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/WorldImpl.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -124,17 +128,182 @@ std::unique_ptr<b2World> bareWorld(const Layout& l) {
     return w;
 }
 
-void timeBoth(benchmark::State& state, ink::Engine& engine, b2World& world, int steps, float step,
+struct WorldCopy::Filter : b2ContactFilter {
+    explicit Filter(b2ContactFilter& engine) : engine(engine) {}
+    static b2Fixture* original(b2Fixture* f) { return reinterpret_cast<b2Fixture*>(f->GetUserData().pointer); }
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return engine.ShouldCollide(original(a), original(b)); }
+    b2ContactFilter& engine;
+};
+
+namespace {
+b2Vec2 localOn(const b2Body* from, const b2Body* to, b2Vec2 localOnFrom) {
+    return to->GetLocalPoint(from->GetWorldPoint(localOnFrom));
+}
+}  // namespace
+
+WorldCopy::WorldCopy(ink::PhysicsWorld& source)
+    : velocityIterations_(source.velocityIterations), positionIterations_(source.positionIterations) {
+    ink::PhysicsWorld::Impl& impl = source.impl();
+    b2World& src = impl.world;
+    world_ = std::make_unique<b2World>(src.GetGravity());
+    filter_ = std::make_unique<Filter>(impl);
+    world_->SetContactFilter(filter_.get());
+    world_->SetAllowSleeping(src.GetAllowSleeping());
+    world_->SetWarmStarting(src.GetWarmStarting());
+    world_->SetContinuousPhysics(src.GetContinuousPhysics());
+    world_->SetSubStepping(src.GetSubStepping());
+
+    std::map<const b2Body*, b2Body*> bodies;
+    // Box2D lists bodies newest first; copying from the oldest keeps its
+    // island and contact order.
+    std::vector<const b2Body*> order;
+    for (const b2Body* b = src.GetBodyList(); b; b = b->GetNext()) order.push_back(b);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const b2Body* b = *it;
+        b2BodyDef d;
+        d.type = b->GetType();
+        d.position = b->GetPosition();
+        d.angle = b->GetAngle();
+        d.linearVelocity = b->GetLinearVelocity();
+        d.angularVelocity = b->GetAngularVelocity();
+        d.linearDamping = b->GetLinearDamping();
+        d.angularDamping = b->GetAngularDamping();
+        d.allowSleep = b->IsSleepingAllowed();
+        d.awake = b->IsAwake();
+        d.fixedRotation = b->IsFixedRotation();
+        d.bullet = b->IsBullet();
+        d.enabled = b->IsEnabled();
+        d.gravityScale = b->GetGravityScale();
+        b2Body* copy = world_->CreateBody(&d);
+        std::vector<const b2Fixture*> fixtures;
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+        for (auto f = fixtures.rbegin(); f != fixtures.rend(); ++f) {
+            b2FixtureDef fd;
+            fd.shape = (*f)->GetShape();
+            fd.friction = (*f)->GetFriction();
+            fd.restitution = (*f)->GetRestitution();
+            fd.restitutionThreshold = (*f)->GetRestitutionThreshold();
+            fd.density = (*f)->GetDensity();
+            fd.isSensor = (*f)->IsSensor();
+            fd.filter = (*f)->GetFilterData();
+            fd.userData.pointer = reinterpret_cast<std::uintptr_t>(*f);
+            copy->CreateFixture(&fd);
+        }
+        if (d.type == b2_dynamicBody) {
+            b2MassData md;
+            b->GetMassData(&md);
+            copy->SetMassData(&md);
+        }
+        // Creating fixtures wakes a body; put it back as it was.
+        copy->SetAwake(b->IsAwake());
+        bodies[b] = copy;
+    }
+
+    std::vector<b2Joint*> joints;
+    for (b2Joint* j = src.GetJointList(); j; j = j->GetNext()) joints.push_back(j);
+    for (auto it = joints.rbegin(); it != joints.rend(); ++it) {
+        b2Joint* j = *it;
+        b2Body* a = bodies.at(j->GetBodyA());
+        b2Body* bb = bodies.at(j->GetBodyB());
+        if (j->GetType() == e_revoluteJoint) {
+            const auto* r = static_cast<const b2RevoluteJoint*>(j);
+            b2RevoluteJointDef def;
+            def.bodyA = a;
+            def.bodyB = bb;
+            def.collideConnected = r->GetCollideConnected();
+            def.localAnchorA = r->GetLocalAnchorA();
+            def.localAnchorB = r->GetLocalAnchorB();
+            def.referenceAngle = r->GetReferenceAngle();
+            def.enableLimit = r->IsLimitEnabled();
+            def.lowerAngle = r->GetLowerLimit();
+            def.upperAngle = r->GetUpperLimit();
+            def.enableMotor = r->IsMotorEnabled();
+            def.motorSpeed = r->GetMotorSpeed();
+            def.maxMotorTorque = r->GetMaxMotorTorque();
+            world_->CreateJoint(&def);
+        } else if (j->GetType() == e_weldJoint) {
+            const auto* w = static_cast<const b2WeldJoint*>(j);
+            b2WeldJointDef def;
+            def.bodyA = a;
+            def.bodyB = bb;
+            def.collideConnected = w->GetCollideConnected();
+            def.localAnchorA = w->GetLocalAnchorA();
+            def.localAnchorB = w->GetLocalAnchorB();
+            def.referenceAngle = w->GetReferenceAngle();
+            def.stiffness = w->GetStiffness();
+            def.damping = w->GetDamping();
+            world_->CreateJoint(&def);
+        } else {
+            // Any other kind: held as a weld at its anchors, so that a new
+            // kind in the engine shows up as a figure that no longer matches
+            // rather than as a crash.
+            b2WeldJointDef def;
+            def.bodyA = a;
+            def.bodyB = bb;
+            def.localAnchorA = a->GetLocalPoint(j->GetAnchorA());
+            def.localAnchorB = localOn(a, bb, def.localAnchorA);
+            def.referenceAngle = bb->GetAngle() - a->GetAngle();
+            world_->CreateJoint(&def);
+        }
+    }
+}
+
+WorldCopy::~WorldCopy() = default;
+
+// Kept out of line: the instruction-count script measures this function.
+[[gnu::noinline]] void WorldCopy::step(float seconds) { world_->Step(seconds, velocityIterations_, positionIterations_); }
+
+WorldFigures figuresOf(b2World& world) {
+    WorldFigures f;
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        if (!b->IsEnabled()) continue;
+        ++f.enabledBodies;
+        if (b->IsAwake() && b->GetType() != b2_staticBody) ++f.awakeBodies;
+    }
+    for (b2Joint* j = world.GetJointList(); j; j = j->GetNext())
+        if (j->GetBodyA()->IsEnabled() && j->GetBodyB()->IsEnabled()) ++f.joints;
+    for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching()) ++f.touchingContacts;
+    return f;
+}
+
+void reportFigures(benchmark::State& state, const char* side, const WorldFigures& f) {
+    const std::string s = side;
+    state.counters[s + "_awake"] = f.awakeBodies;
+    state.counters[s + "_bodies"] = f.enabledBodies;
+    state.counters[s + "_joints"] = f.joints;
+    state.counters[s + "_touching"] = f.touchingContacts;
+}
+
+// Kept out of line: the instruction-count script measures this function.
+[[gnu::noinline]] void stepEngineFrames(ink::Engine& engine, int steps, float step) {
+    for (int i = 0; i < steps; ++i) engine.step(step);
+}
+
+namespace {
+template <class BareStep>
+void timeWith(benchmark::State& state, ink::Engine& engine, int steps, float step, BareStep bareStep,
               double& engineSeconds, double& bareSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    for (int i = 0; i < steps; ++i) engine.step(step);
+    stepEngineFrames(engine, steps, step);
     const auto t1 = Clock::now();
-    for (int i = 0; i < steps; ++i) world.Step(step, 8, 3);
+    for (int i = 0; i < steps; ++i) bareStep();
     const auto t2 = Clock::now();
     engineSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+}
+}  // namespace
+
+void timeBoth(benchmark::State& state, ink::Engine& engine, WorldCopy& world, int steps, float step,
+              double& engineSeconds, double& bareSeconds) {
+    timeWith(state, engine, steps, step, [&] { world.step(step); }, engineSeconds, bareSeconds);
+}
+
+void timeBoth(benchmark::State& state, ink::Engine& engine, b2World& world, int steps, float step,
+              double& engineSeconds, double& bareSeconds) {
+    timeWith(state, engine, steps, step, [&] { world.Step(step, 8, 3); }, engineSeconds, bareSeconds);
 }
 
 void reportBoth(benchmark::State& state, int steps, double engineSeconds, double bareSeconds,

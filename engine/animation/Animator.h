@@ -149,6 +149,9 @@ private:
         std::vector<const AnimationEvent*> dueEvents;
         std::vector<const AnimationClip*> dueClips;
         std::vector<Component*> receivers;
+        // Room for the copy of the receivers an event is sent to, kept
+        // between events so that a steady frame allocates nothing.
+        std::vector<Component*> targets;
     };
     RunState<Run> run_;
     mutable RunState<std::vector<std::string>> warned_;

@@ -277,8 +277,10 @@ void Animator::fireEvents() {
     // Handlers may change the animator or its object: work from copies.
     std::vector<const AnimationEvent*> events;
     std::vector<const AnimationClip*> clips;
+    std::vector<Component*> targets;
     events.swap(run_.dueEvents);
     clips.swap(run_.dueClips);
+    targets.swap(run_.targets);
     for (std::size_t ei = 0; ei < events.size(); ++ei) {
         const AnimationEvent& e = *events[ei];
         run_.receivers.clear();
@@ -297,11 +299,13 @@ void Animator::fireEvents() {
             case 4: arg = OpArg::ofObject(e.object); break;
             default: break;
         }
-        const std::vector<Component*> targets = run_.receivers;
+        targets.assign(run_.receivers.begin(), run_.receivers.end());
         for (Component* c : targets) c->invoke(e.op, arg);
     }
     events.clear();
     clips.clear();
+    targets.clear();
+    if (run_.targets.empty()) run_.targets.swap(targets);
     if (run_.dueEvents.empty()) {
         run_.dueEvents.swap(events);
         run_.dueClips.swap(clips);

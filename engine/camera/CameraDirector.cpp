@@ -1,7 +1,5 @@
 #include "engine/camera/CameraDirector.h"
 
-#include <vector>
-
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
@@ -19,10 +17,8 @@ CameraDirector* CameraDirector::main() {
 }
 
 VirtualCamera* CameraDirector::pickLive() {
-    std::vector<VirtualCamera*> all;
-    Engine::current().scene().findAll(all);
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : all) {
+    for (VirtualCamera* v : VirtualCamera::running()) {
         if (!v->isActiveAndEnabled()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->raisedOrder() > best->raisedOrder()))
@@ -45,10 +41,10 @@ void CameraDirector::apply(const CameraState& s) {
 
 void CameraDirector::onLateFrame() {
     const float dt = Engine::current().clock().deltaTime();
-    std::vector<VirtualCamera*> all;
-    Engine::current().scene().findAll(all);
-    for (VirtualCamera* v : all)
-        if (v->isActiveAndEnabled()) v->updateState(dt);
+    // By index: an update that switches a camera on or off changes the list.
+    const std::vector<VirtualCamera*>& running = VirtualCamera::running();
+    for (std::size_t i = 0; i < running.size(); ++i)
+        if (running[i]->isActiveAndEnabled()) running[i]->updateState(dt);
 
     VirtualCamera* live = pickLive();
     if (!live) return;

@@ -14,9 +14,24 @@
 namespace ink {
 namespace {
 std::uint64_t g_raiseCounter = 0;
+std::vector<VirtualCamera*>& roster() {
+    static std::vector<VirtualCamera*> cameras;
+    return cameras;
 }
+}  // namespace
 
 INK_STATIC_RESET(VirtualCamera) { g_raiseCounter = 0; }
+
+const std::vector<VirtualCamera*>& VirtualCamera::running() { return roster(); }
+
+struct VirtualCameraRoster {
+    static void join(VirtualCamera& v) {
+        auto& r = roster();
+        if (std::find(r.begin(), r.end(), &v) == r.end()) r.push_back(&v);
+    }
+    // A leave may come without its join (see Component.h), so a miss is fine.
+    static void leave(VirtualCamera& v) { std::erase(roster(), &v); }
+};
 
 void VirtualCamera::markRaised() {
     seenPriority_ = priority;
@@ -71,6 +86,7 @@ void VirtualCamera::updateState(float dt) {
 }
 
 INK_COMPONENT(VirtualCamera) {
+    c.whileActive(&VirtualCameraRoster::join, &VirtualCameraRoster::leave);
     c.field("priority", &VirtualCamera::priority);
     c.field("follow", &VirtualCamera::follow);
     c.field("followOffset", &VirtualCamera::followOffset);

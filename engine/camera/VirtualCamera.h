@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
@@ -49,7 +50,13 @@ public:
 
     void onActivate() override;
 
+    // The running virtual cameras, in the order they became active. Each
+    // joins on activation and leaves on deactivation, so the director never
+    // walks the scene to find them.
+    static const std::vector<VirtualCamera*>& running();
+
 private:
+    friend struct VirtualCameraRoster;
     void markRaised();
     CameraState state_;
     Vec2 velocity_{};

@@ -50,8 +50,10 @@ void ParticleSystem::play() {
     run_.time = 0;
     run_.emitDebt = 0;
     run_.nextBurst = 0;
-    std::stable_sort(bursts.begin(), bursts.end(),
-                     [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+    // Sorted once: a pooled effect plays again with its bursts in order,
+    // and stable_sort would take a buffer from the heap each time.
+    const auto byTime = [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; };
+    if (!std::is_sorted(bursts.begin(), bursts.end(), byTime)) std::stable_sort(bursts.begin(), bursts.end(), byTime);
     // Room for as many particles as can live at once, taken when the system
     // starts, so a pooled effect does not grow its buffer in mid-fight.
     double alive = rateOverTime * std::max(startLifetime.x, startLifetime.y) * startLifetimeMultiplier;

@@ -156,6 +156,16 @@ public:
 
     std::size_t bodyCount() const;
     std::size_t jointCount() const;
+    // How much of the world the last step simulated, for benchmarks and
+    // tests that check ragdolls really sleep.
+    struct StepFigures {
+        std::size_t awakeBodies = 0;
+        std::size_t touchingContacts = 0;
+        // Bodies moved from their objects' transforms before the step (each
+        // one woken).
+        std::size_t pushedBodies = 0;
+    };
+    StepFigures stepFigures() const;
 
     void fixedStep(float seconds) override { step(seconds); }
     void sceneUnloading(Scene&) override;

@@ -225,6 +225,15 @@ void PhysicsWorld::step(float seconds) {
 
 void PhysicsWorld::refresh() { impl_->refresh(); }
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+PhysicsWorld::StepFigures PhysicsWorld::stepFigures() const {
+    StepFigures f;
+    f.pushedBodies = impl_->pushesLastStep;
+    for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext())
+        if (b->IsEnabled() && b->IsAwake() && b->GetType() != b2_staticBody) ++f.awakeBodies;
+    for (const b2Contact* c = impl_->world.GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching()) ++f.touchingContacts;
+    return f;
+}
 std::size_t PhysicsWorld::jointCount() const {
     std::size_t n = 0;
     for (const Joint* j : impl_->joints) n += j->isActing() ? 1 : 0;

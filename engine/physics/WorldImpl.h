@@ -42,7 +42,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::vector<PointForceField*> fields;
     bool jointsDirty = false;
     std::uint32_t pass = 0;
-    std::size_t pushesLastStep = 0;  // bodies moved from their transforms
+    std::size_t pushesLastStep = 0;
+    // Bodies whose shapes were rebuilt this step; kept to reuse its room.
+    std::vector<b2Body*> resync;
+    std::vector<Collider*> subtreeColliders;  // markSubtreeDirty's room  // bodies moved from their transforms
     Affine2 worldOf(Body& b);
     void orderBodies();
 
@@ -98,6 +101,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void applyMass(Body& b);
     void applyConstraints(Body& b);
     void syncBodyFromTransform(Body& b);
+    void holdAsleep(Body& b);
 
     // Colliders.
     void attach(Collider& c);

@@ -40,9 +40,11 @@ void PhysicsWorld::Impl::markDirty(Collider& c) {
 }
 
 void PhysicsWorld::Impl::markSubtreeDirty(Object& o) {
-    std::vector<Collider*> found;
-    o.getAllInChildren<Collider>(found);
-    for (Collider* c : found)
+    // Gathered into a list kept between calls: a pooled figure's bodies
+    // come and go in mid-fight, and that must not allocate.
+    subtreeColliders.clear();
+    o.getAllInChildren<Collider>(subtreeColliders);
+    for (Collider* c : subtreeColliders)
         if (c->live_.registered) markDirty(*c);
 }
 

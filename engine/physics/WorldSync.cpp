@@ -63,7 +63,7 @@ void PhysicsWorld::Impl::pushTransforms() {
             body->SetLinearVelocity(v);
         }
     }
-    std::vector<b2Body*> resync;
+    resync.clear();
     for (Collider* c : colliders) {
         if (c->live_.fixtures.empty()) continue;
         b2Body* body = c->live_.own ? c->live_.own : c->live_.body->live_.body;
@@ -128,6 +128,26 @@ void PhysicsWorld::Impl::orderBodies() {
     }
 }
 
+// A sleeping body under a parent the simulation just moved (a ragdoll's
+// limb under its hip) stays where it sleeps: its local placement takes the
+// parent's move back, so the next push sees nothing new and leaves it, and
+// its ragdoll, asleep, as Box2D would.
+void PhysicsWorld::Impl::holdAsleep(Body& b) {
+    Body* pb = b.live_.parentBody;
+    if (!pb || pb->live_.pass != pass || !b.live_.hasSynced) return;
+    Transform& t = b.transform();
+    const Affine2& parentWorld = pb->live_.passWorld;
+    if (nearlyEqual(parentWorld * t.localMatrix(), b.live_.synced, kPoseEpsilon)) return;
+    const Affine2 local = parentWorld.inverse() * b.live_.synced;
+    const Vec3 lp = t.localPosition();
+    t.setLocalPosition({local.tx, local.ty, lp.z});
+    const Vec3 le = t.localEuler();
+    t.setLocalEuler({le.x, le.y, localZ(local, le, t.localScale(), le.z)});
+    b.live_.synced = parentWorld * t.localMatrix();
+    b.live_.pass = pass;
+    b.live_.passWorld = b.live_.synced;
+}
+
 void PhysicsWorld::Impl::pullTransforms() {
     ++pass;
     for (Body* b : bodies) {
@@ -142,7 +162,10 @@ void PhysicsWorld::Impl::pullTransforms() {
             if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
             body->SetLinearVelocity(v);
         }
-        if (!body->IsAwake()) continue;
+        if (!body->IsAwake()) {
+            holdAsleep(*b);
+            continue;
+        }
         Transform& t = b->transform();
         Transform* parent = t.parent();
         Body* pb = b->live_.parentBody;

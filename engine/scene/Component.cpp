@@ -1,5 +1,7 @@
 #include "engine/scene/Component.h"
 
+#include <vector>
+
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
@@ -8,8 +10,27 @@
 
 namespace ink {
 
+namespace detail {
+ComponentTypeId nextComponentTypeId() {
+    static ComponentTypeId last = 0;
+    return ++last;
+}
+}  // namespace detail
+
+bool Component::isKind(const Component& c, ComponentTypeId kind, bool (*probeFn)(const Component&)) {
+    if (c.typeId_ == 0) return probeFn(c);
+    // kinship[own class][asked class]: 0 not asked yet, 1 is one, 2 is not.
+    // It only grows when a pair of classes meets for the first time.
+    static std::vector<std::vector<std::uint8_t>> kinship;
+    if (kinship.size() <= c.typeId_) kinship.resize(c.typeId_ + 1);
+    std::vector<std::uint8_t>& row = kinship[c.typeId_];
+    if (row.size() <= kind) row.resize(kind + 1, 0);
+    if (row[kind] == 0) row[kind] = probeFn(c) ? 1 : 2;
+    return row[kind] == 1;
+}
+
 Component::Component(const Component& other)
-    : Handled(other), info_(other.info_), phases_(other.phases_), enabled_(other.enabled_) {}
+    : Handled(other), info_(other.info_), typeId_(other.typeId_), phases_(other.phases_), enabled_(other.enabled_) {}
 
 Component::~Component() = default;
 

@@ -53,6 +53,19 @@ struct Collision;
 class Collider;
 struct PointerEvent;
 
+// A small number per component class, handed out on first use, so that
+// looking a component up by type compares numbers instead of asking the
+// runtime's type information (a failed dynamic_cast compares type names).
+using ComponentTypeId = std::uint32_t;
+namespace detail {
+ComponentTypeId nextComponentTypeId();
+}
+template <class T>
+ComponentTypeId componentTypeId() {
+    static const ComponentTypeId id = detail::nextComponentTypeId();
+    return id;
+}
+
 class Component : public Handled {
 public:
     Component() = default;
@@ -109,6 +122,26 @@ public:
     // The registered description of this component's class, or nullptr.
     const ComponentInfo* info() const { return info_; }
 
+    // The id of this component's own (most derived) class; 0 if it was made
+    // outside Object::add and the registry.
+    ComponentTypeId typeId() const { return typeId_; }
+    // Whether this component is a T, by id; the class pair is answered by
+    // the runtime once and remembered, so steady lookups never cast.
+    template <class T>
+    static T* cast(Component* c) {
+        if constexpr (std::is_same_v<T, Component>) {
+            return c;
+        } else if constexpr (!std::is_base_of_v<Component, T>) {
+            return dynamic_cast<T*>(c);
+        } else {
+            if (c->typeId_ == componentTypeId<T>()) return static_cast<T*>(c);
+            if constexpr (std::is_final_v<T>) {
+                if (c->typeId_ != 0) return nullptr;
+            }
+            return isKind(*c, componentTypeId<T>(), &probe<T>) ? static_cast<T*>(c) : nullptr;
+        }
+    }
+
     // Which per-step hooks a class overrides.
     enum Phase : std::uint8_t { kPhysicsPhase = 1, kFramePhase = 2, kLatePhase = 4 };
     template <class T>
@@ -121,6 +154,12 @@ public:
     }
 
 private:
+    template <class T>
+    static bool probe(const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
+    static bool isKind(const Component& c, ComponentTypeId kind, bool (*probe)(const Component&));
+
     friend class Object;
     friend class Scene;
     friend class Scheduler;
@@ -131,6 +170,7 @@ private:
 
     Object* object_ = nullptr;
     const ComponentInfo* info_ = nullptr;
+    ComponentTypeId typeId_ = 0;
     std::uint8_t phases_ = 0;
     bool enabled_ = true;
     bool created_ = false;

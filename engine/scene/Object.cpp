@@ -171,6 +171,8 @@ void Object::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     if (!c.info_) c.info_ = ComponentRegistry::get().find(typeid(c));
+    // The registry's entry is of the exact class, so its id is the component's.
+    if (c.typeId_ == 0 && c.info_) c.typeId_ = c.info_->typeId;
     components_.push_back(std::move(component));
     if (scene_ && activeInHierarchy()) scene_->activateComponent(c);
 }

@@ -67,6 +67,7 @@ public:
     T& add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         c->phases_ = Component::phasesOf<T>();
+        c->typeId_ = componentTypeId<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;
@@ -79,13 +80,15 @@ public:
     template <class T>
     T* get() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) return t;
+            if (c->removing_) continue;
+            else if (T* t = Component::cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void getAll(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removing_) out.push_back(t);
+            if (c->removing_) continue;
+            else if (T* t = Component::cast<T>(c.get())) out.push_back(t);
     }
     // This object first, then its descendants depth first in child order.
     template <class T>

@@ -70,6 +70,7 @@ std::unique_ptr<Component> ComponentRegistry::create(const ComponentInfo& info) 
     if (!info.create) return nullptr;
     auto c = info.create();
     c->info_ = &info;
+    c->typeId_ = info.typeId;
     c->phases_ = info.phases;
     return c;
 }

@@ -92,6 +92,7 @@ struct ComponentInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::optional<std::type_index> baseType;
+    ComponentTypeId typeId = 0;
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty: not copyable
     std::vector<FieldInfo> fields;
@@ -233,6 +234,7 @@ bool registerComponent(const char* name, void (*describe)(ComponentBuilder<T>&))
     auto info = std::make_unique<ComponentInfo>();
     info->name = name;
     info->type = typeid(T);
+    info->typeId = componentTypeId<T>();
     info->phases = Component::phasesOf<T>();
     if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
     if constexpr (std::is_copy_constructible_v<T>)

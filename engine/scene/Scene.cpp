@@ -138,18 +138,23 @@ void Scene::findAllWithTag(std::string_view tag, std::vector<Object*>& out) cons
     });
 }
 
+namespace {
+// Recursion rather than a stack of its own: a find made every frame
+// (a spawner looking up its target) then allocates nothing.
+const Object* firstActiveIn(const Object& o, const std::function<bool(const Object&)>& match) {
+    if (!o.activeSelf()) return nullptr;
+    if (match(o)) return &o;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (const Object* found = firstActiveIn(*o.child(i), match)) return found;
+    return nullptr;
+}
+}  // namespace
+
 Object* Scene::firstActive(const std::function<bool(const Object&)>& match) const {
     // Depth first in child order, skipping inactive subtrees, as a player
     // reading the scene tree top to bottom would.
-    std::vector<const Object*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        const Object* o = stack.back();
-        stack.pop_back();
-        if (!o->activeSelf()) continue;
-        if (match(*o)) return const_cast<Object*>(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-    }
+    for (const auto& r : roots_)
+        if (const Object* found = firstActiveIn(*r, match)) return const_cast<Object*>(found);
     return nullptr;
 }
 

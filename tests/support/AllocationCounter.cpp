@@ -1,6 +1,7 @@
 #include "tests/support/AllocationCounter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -10,22 +11,105 @@
 namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<bool> g_counting{false};
+
+void counted() {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
+// The C allocator is counted too: the physics library, SDL and SQLite take
+// their memory from malloc, not from operator new. The sanitizer owns malloc
+// in its builds, so there only operator new is counted.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+namespace {
+void* rawAlloc(std::size_t n) { return std::malloc(n); }
+void* rawAligned(std::size_t align, std::size_t n) { return std::aligned_alloc(align, (n + align - 1) / align * align); }
+}  // namespace
+#else
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) {
+    counted();
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+    counted();
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+    counted();
+    return __libc_realloc(p, n);
+}
+void* aligned_alloc(std::size_t align, std::size_t n) {
+    counted();
+    return __libc_memalign(align, n);
+}
+void* memalign(std::size_t align, std::size_t n) {
+    counted();
+    return __libc_memalign(align, n);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t n) {
+    counted();
+    void* p = __libc_memalign(align, n);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+namespace {
+// Counted once, in operator new, not again in the malloc underneath.
+void* rawAlloc(std::size_t n) { return __libc_malloc(n); }
+void* rawAligned(std::size_t align, std::size_t n) { return __libc_memalign(align, n); }
+}  // namespace
+#endif
+
 void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    counted();
+    if (void* p = rawAlloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 // The library's temporary buffers (stable_sort) use the nothrow form; it
 // must come from malloc too, or freeing it here mismatches under ASan.
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (g_counting.load(std::memory_order_relaxed)) ++g_allocations;
-    return std::malloc(n ? n : 1);
+    counted();
+    return rawAlloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    counted();
+    return rawAlloc(n ? n : 1);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+// Over-aligned types (the pool resources' blocks, SIMD buffers).
+void* operator new(std::size_t n, std::align_val_t a) {
+    counted();
+    if (void* p = rawAligned(static_cast<std::size_t>(a), n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    counted();
+    return rawAligned(static_cast<std::size_t>(a), n ? n : 1);
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    counted();
+    return rawAligned(static_cast<std::size_t>(a), n ? n : 1);
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace ink::test {
 

@@ -1,4 +1,5 @@
-// Counts heap allocations made through operator new while counting is on,
+// Counts heap allocations, every form of operator new and (outside the
+// sanitizer builds) the C allocator, while counting is on,
 // for tests that pin "this frame allocates nothing". Linking this replaces
 // the program's global operator new, so only allocation tests include it.
 #pragma once

@@ -57,6 +57,33 @@ TEST_F(Cameras, HighestPriorityIsLiveAndTiesGoToTheLatestRaised) {
     EXPECT_EQ(CameraDirector::pickLive(), a);
 }
 
+// The director reads the running cameras from a roster kept by activation,
+// not from the scene; a roster that missed a change would film a camera
+// that is off, or leave a dangling one behind.
+TEST_F(Cameras, RosterFollowsActivationEnablingAndDestruction) {
+    using List = std::vector<VirtualCamera*>;
+    EXPECT_EQ(VirtualCamera::running(), (List{a, b, c}));
+    Object& objectA = a->object();
+    objectA.setActive(false);
+    b->setEnabled(false);
+    EXPECT_EQ(VirtualCamera::running(), (List{c}));
+    EXPECT_EQ(CameraDirector::pickLive(), c);
+    objectA.setActive(true);
+    b->setEnabled(true);
+    EXPECT_EQ(VirtualCamera::running(), (List{c, a, b}));
+    EXPECT_EQ(CameraDirector::pickLive(), a);
+
+    Object& d = scene().createObject("D");
+    VirtualCamera& dv = d.add<VirtualCamera>();
+    dv.priority = 50;
+    frames(1);
+    EXPECT_EQ(director->liveCamera(), &dv);
+    scene().destroy(d);  // gone at the end of the first frame, replaced in the second
+    frames(2);
+    EXPECT_EQ(VirtualCamera::running(), (List{c, a, b}));
+    EXPECT_EQ(director->liveCamera(), a);
+}
+
 TEST_F(Cameras, SwitchBlendsOverTheDefaultTimeEasedInAndOut) {
     b->setPriority(11);
     frames(1);  // the switch frame shows the old picture

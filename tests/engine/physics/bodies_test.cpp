@@ -50,6 +50,34 @@ TEST_F(Bodies, CodeMovesTransformAndBodyFollows) {
     EXPECT_NEAR(o.transform().position().x, 3, 1e-4f);
 }
 
+// A ragdoll's limb under a hip the simulation keeps moving: once the limb
+// sleeps, the parent's move is no change of the limb's own, so it is neither
+// pushed nor woken, and it stays where Box2D put it to sleep.
+TEST_F(Bodies, SleepingChildIsNotWokenByItsParentsSimulatedMove) {
+    Body& hip = floatingBox(1);
+    hip.setVelocity({1, 0});
+    Object& limb = make("Limb", {5, 0}, &hip.object());
+    Body& limbBody = limb.add<Body>();
+    limbBody.setGravityScale(0);
+    limb.add<BoxCollider>().setSize({1, 1});
+    seconds(2);
+    EXPECT_NEAR(hip.object().transform().position().x, 2, 0.05f);
+    EXPECT_FALSE(limbBody.isAwake());
+    EXPECT_NEAR(limb.transform().position().x, 5, 1e-3f);
+    steps(5);
+    EXPECT_FALSE(limbBody.isAwake());
+    EXPECT_EQ(world->stepFigures().pushedBodies, 0u);
+    EXPECT_EQ(world->stepFigures().awakeBodies, 1u);
+    EXPECT_NEAR(limb.transform().position().x, 5, 1e-3f);
+    EXPECT_NEAR(limbBody.position().x, 5, 1e-3f);
+
+    // A move of the limb's own still reaches its body and wakes it.
+    limb.transform().translate({0, 1, 0});
+    steps(1);
+    EXPECT_TRUE(limbBody.isAwake());
+    EXPECT_NEAR(limbBody.position().y, 1, 1e-3f);
+}
+
 TEST_F(Bodies, KinematicIgnoresGravityAndKeepsVelocity) {
     Object& o = dynamicBox("K", {0, 0});
     Body& b = *o.get<Body>();

@@ -10,6 +10,19 @@ namespace {
 class Marker : public Component {};
 class Special : public Marker {};
 
+// Lookup by type across a small class tree: a registered branch (made by
+// the registry and copied), an unregistered final leaf, and a mixed-in
+// interface that is no component at all.
+class Labelled {
+public:
+    virtual ~Labelled() = default;
+};
+class Plain : public Component {};
+class Tagged final : public Plain, public Labelled {};
+class Sibling : public Marker {};
+class Registered : public Special {};
+INK_COMPONENT_AS(Registered, ObjectsTestRegistered, "ObjectsTestRegistered") { c.base<Special>(); }
+
 void expectNear(Vec3 a, Vec3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4);
     EXPECT_NEAR(a.y, b.y, 1e-4);
@@ -134,6 +147,52 @@ TEST_F(Objects, FindByNameTagComponentAndPath) {
     EXPECT_EQ(all.size(), 2u);
     EXPECT_EQ(root.getInChildren<Marker>(), hip.get<Special>());
     EXPECT_EQ(hip.getInParent<Special>(), hip.get<Special>());
+}
+
+TEST_F(Objects, LookupByTypeMatchesTheClassAndItsBasesOnly) {
+    Object& made = scene().createObject("Made");
+    made.attach(ComponentRegistry::get().create(*ComponentRegistry::get().find("ObjectsTestRegistered")));
+    Object& copied = scene().instantiate(made);
+    Object& added = scene().createObject("Added");
+    added.add<Tagged>();
+    added.add<Sibling>();
+
+    struct Row {
+        Object* object;
+        bool marker, special, registered, sibling, plain, tagged, labelled;
+    };
+    const Row rows[] = {
+        {&made, true, true, true, false, false, false, false},
+        {&copied, true, true, true, false, false, false, false},
+        {&added, true, false, false, true, true, true, true},
+    };
+    // Twice: the second round answers from what the first one learnt.
+    for (int round = 0; round < 2; ++round) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.object->name() + " round " + std::to_string(round));
+            EXPECT_EQ(r.object->get<Marker>() != nullptr, r.marker);
+            EXPECT_EQ(r.object->get<Special>() != nullptr, r.special);
+            EXPECT_EQ(r.object->get<Registered>() != nullptr, r.registered);
+            EXPECT_EQ(r.object->get<Sibling>() != nullptr, r.sibling);
+            EXPECT_EQ(r.object->get<Plain>() != nullptr, r.plain);
+            EXPECT_EQ(r.object->get<Tagged>() != nullptr, r.tagged);
+            EXPECT_EQ(r.object->get<Labelled>() != nullptr, r.labelled);
+        }
+    }
+    // The pointer is the object's own, also through a second base.
+    Tagged* t = added.get<Tagged>();
+    EXPECT_EQ(added.get<Labelled>(), static_cast<Labelled*>(t));
+    EXPECT_EQ(added.get<Plain>(), static_cast<Plain*>(t));
+    EXPECT_EQ(added.get<Marker>(), added.get<Sibling>());
+    EXPECT_NE(copied.get<Registered>(), made.get<Registered>());
+    EXPECT_EQ(copied.get<Registered>()->typeId(), made.get<Registered>()->typeId());
+
+    // A component on its way out is no longer found.
+    added.removeComponent(*added.get<Sibling>());
+    EXPECT_EQ(added.get<Marker>(), nullptr);
+    std::vector<Component*> left;
+    added.getAll(left);
+    EXPECT_EQ(left.size(), 1u);
 }
 
 TEST_F(Objects, WeakReferencesReadEmptyOnceTheTargetIsGone) {
