@@ -129,13 +129,7 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
             stepOnce(engine, recorder.get(), soak);
     }
 
-    printRunSummary(engine);
-    if (recorder && !recorder->finish(engine)) return 1;
-    if (engine.contentFaulted()) {
-        std::fprintf(stderr, "error: %s\n", engine.library().firstFault().c_str());
-        return 1;
-    }
-    return 0;
+    return finishRun(engine, recorder.get());
 }
 
 }  // namespace inkblade

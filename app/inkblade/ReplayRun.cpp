@@ -120,6 +120,16 @@ bool RunRecorder::finish(ink::Engine& engine) {
     return true;
 }
 
+int finishRun(ink::Engine& engine, RunRecorder* recorder) {
+    printRunSummary(engine);
+    if (recorder && !recorder->finish(engine)) return 1;
+    if (engine.contentFaulted()) {
+        std::fprintf(stderr, "error: %s\n", engine.library().firstFault().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int runReplay(const CommonOptions& common, const RunOptions& run) {
     const std::string& file = run.replay;
     std::ifstream in(file, std::ios::binary);

@@ -38,6 +38,11 @@ private:
     double lastRealtime_ = 0;
 };
 
+// The end of a played run, headless or in the window: the summary, the
+// replay written when one is recorded, and the exit code (1 when the replay
+// could not be written or content failed in play; nothing was saved then).
+int finishRun(ink::Engine& engine, RunRecorder* recorder);
+
 // `inkblade --replay FILE`: plays it in a scratch data folder and reports
 // whether every checkpoint matched. Exit 0 on a match, kExitReplayDiffers
 // at the first checkpoint that differs, 1 when it cannot be played here.

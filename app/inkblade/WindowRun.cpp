@@ -133,14 +133,9 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         const auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
     }
-    printRunSummary(engine);
-    if (recorder && !recorder->finish(engine)) return 1;
-    // Play went on, but nothing was saved; the exit says why.
-    if (engine.contentFaulted()) {
-        std::fprintf(stderr, "error: %s\n", engine.library().firstFault().c_str());
-        return 1;
-    }
-    return 0;
+    // After a content fault play went on, but nothing was saved; the exit
+    // says why.
+    return finishRun(engine, recorder.get());
 }
 
 }  // namespace inkblade

@@ -34,4 +34,12 @@ void SceneFixture::loadSceneJson(const std::string& json, const std::string& nam
     ASSERT_TRUE(error.empty()) << error;
 }
 
+void SceneFixture::loadMapWithoutSpawners(const std::string& name) {
+    std::string error;
+    ASSERT_TRUE(engine_->loadSceneNow(name, &error)) << error;
+    Object* spawners = engine_->scene().find("Spawners");
+    ASSERT_NE(spawners, nullptr) << name << " has no \"Spawners\"";
+    spawners->setActive(false);
+}
+
 }  // namespace ink::test

@@ -31,6 +31,9 @@ protected:
     // Builds the scene from JSON text; fails the test with the loader's
     // message if it does not load.
     void loadSceneJson(const std::string& json, const std::string& name = "Test");
+    // A shipped map scene with its spawners switched off, so that the test
+    // places the enemies itself; fails the test if the scene does not load.
+    void loadMapWithoutSpawners(const std::string& name);
     // The message of JSON text that must not load, loaded as the scene
     // "Broken" (the name that content messages start with).
     std::string loadError(const std::string& json) { return loadScene(*engine_, json, "Broken"); }

@@ -49,9 +49,8 @@ public:
 class ShippedFight : public test::SceneFixture {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine().loadSceneNow("map1", &error)) << error;
-        scene().find("Spawners")->setActive(false);
+        loadMapWithoutSpawners("map1");
+        if (HasFatalFailure()) return;
         playerObj = scene().find("Player");
         ASSERT_NE(playerObj, nullptr);
         player = playerObj->get<Player>();
