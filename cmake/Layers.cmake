@@ -58,4 +58,9 @@ set(INK_GAME_BACK_EDGES
   weapons>finishing
   # A dying enemy hands its body to the dead-body holder and leaves the
   # battleground.
-  enemies>spawning)
+  enemies>spawning
+  # Purchases pay through the saved balances, the upgrade panel saves the
+  # character values, and the preset dresses the player and its blade.
+  items>save
+  items>player
+  items>weapons)

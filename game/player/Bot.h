@@ -36,6 +36,9 @@ public:
     static ink::Object* nearestEnemy(float x, bool stunnedOnly = false);
 
 private:
+    // Spends the level-up panel's points while it shows, then accepts.
+    void spendLearningPoints();
+
     ink::Ref<Player> player_;
     ink::Ref<PlayerInput> input_;
     ink::Ref<InputJoystick> stick_;
