@@ -1,4 +1,5 @@
 #include "game/enemies/Enemy.h"
+#include "game/enemies/RankLook.h"
 
 #include <cmath>
 #include <string>
@@ -117,6 +118,7 @@ void Enemy::onCreate() {
     ink::Library& lib = sc->engine().library();
     if (!soul) soul = lib.load<ink::Template>("Soul");
     if (!stunedLabel) stunedLabel = lib.load<ink::Template>("Stunned Label");
+    applyRankLook(*this);
 }
 
 void Enemy::onActivate() {
