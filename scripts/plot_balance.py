@@ -46,6 +46,18 @@ def num(text):
         return None
 
 
+def finish(fig, ax, maps, ylabel, title, out, legend=True):
+    ax.set_xlabel("map")
+    ax.set_ylabel(ylabel)
+    ax.set_xticks(maps)
+    if legend:
+        ax.legend(loc="upper left")
+    ax.set_title(title)
+    fig.tight_layout()
+    fig.savefig(out)
+    plt.close(fig)
+
+
 def plot_win_rate(summary, out):
     maps = [int(r["map"]) for r in summary]
     rates = [num(r["win_rate"]) or 0.0 for r in summary]
@@ -60,9 +72,6 @@ def plot_win_rate(summary, out):
         ax.plot(maps, through, "kx", label="seeds won (with retries)")
     ax.axhline(LEAST_WIN_RATE, color="tab:red", linestyle=":", linewidth=1, label=f"{LEAST_WIN_RATE:.0%}")
     ax.set_ylim(0, 1.05)
-    ax.set_xlabel("map")
-    ax.set_ylabel("win rate")
-    ax.set_xticks(maps)
     hp = ax.twinx()
     hp.plot(maps, [h if h is not None else float("nan") for h in health], "o-", color="tab:blue",
             label="median lowest health")
@@ -71,10 +80,7 @@ def plot_win_rate(summary, out):
     lines = ax.get_legend_handles_labels()
     more = hp.get_legend_handles_labels()
     ax.legend(lines[0] + more[0], lines[1] + more[1], loc="lower left")
-    ax.set_title("Win rate and lowest health per map")
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    finish(fig, ax, maps, "win rate", "Win rate and lowest health per map", out, legend=False)
 
 
 def plot_time(summary, runs, out):
@@ -93,15 +99,8 @@ def plot_time(summary, runs, out):
             label="time limit")
     ax.plot(maps, [num(r["median_seconds"]) or float("nan") for r in summary], "o-", color="tab:blue",
             label="median time to win")
-    ax.set_xlabel("map")
-    ax.set_ylabel("game seconds")
-    ax.set_xticks(maps)
     ax.set_ylim(bottom=0)
-    ax.legend(loc="upper left")
-    ax.set_title("Time per map against its limit")
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    finish(fig, ax, maps, "game seconds", "Time per map against its limit", out)
 
 
 def plot_earnings(summary, prices, out):
@@ -123,14 +122,7 @@ def plot_earnings(summary, prices, out):
         ax.axhline(price, color="tab:gray", linestyle="--", linewidth=0.8)
         ax.annotate(f'{p["item"]} {price:g}', (maps[0], price), textcoords="offset points", xytext=(2, 2),
                     fontsize=7, color="tab:gray")
-    ax.set_xlabel("map")
-    ax.set_ylabel("coins")
-    ax.set_xticks(maps)
-    ax.legend(loc="upper left")
-    ax.set_title("Earnings per map against the shop's prices")
-    fig.tight_layout()
-    fig.savefig(out)
-    plt.close(fig)
+    finish(fig, ax, maps, "coins", "Earnings per map against the shop's prices", out)
 
 
 def main():

@@ -184,6 +184,20 @@ const std::map<std::string, std::string>* rowOf(const Table& t, const std::strin
     return nullptr;
 }
 
+// Cells of a summary expected by map row and column.
+struct Cell {
+    std::size_t row;
+    const char* column;
+    const char* value;
+};
+
+void expectCells(const Table& t, const std::vector<Cell>& cells) {
+    for (const Cell& c : cells) {
+        ASSERT_LT(c.row, t.rows.size());
+        EXPECT_EQ(t.rows[c.row].at(c.column), c.value) << "row " << c.row << ", " << c.column;
+    }
+}
+
 const std::vector<std::string> kRunColumns = {
     "map",   "scene",    "seed",      "attempt",     "run_seed",      "outcome", "game_seconds", "kills", "enemies",
     "min_health", "experience", "coins", "fearters", "finishers", "spells_cast", "longest_stuck", "note"};
@@ -261,12 +275,12 @@ TEST(Sim, ACrashedHungOrFailingRunIsARowAndTheSimFinishes) {
 
     const Table summary = readCsv(out / "summary.csv");
     ASSERT_EQ(summary.rows.size(), 2u);
-    EXPECT_EQ(summary.rows[0].at("wins"), "1");
-    EXPECT_EQ(summary.rows[0].at("crashed"), "1");
-    EXPECT_EQ(summary.rows[1].at("wins"), "0");
-    EXPECT_EQ(summary.rows[1].at("crashed"), "1");
-    EXPECT_EQ(summary.rows[1].at("timeout"), "1");
-    EXPECT_EQ(summary.rows[1].at("median_seconds"), "");
+    expectCells(summary, {{0, "wins", "1"},
+                          {0, "crashed", "1"},
+                          {1, "wins", "0"},
+                          {1, "crashed", "1"},
+                          {1, "timeout", "1"},
+                          {1, "median_seconds", ""}});
 }
 
 // The campaign: a lost map is tried again with other seeds up to three more
@@ -303,11 +317,8 @@ TEST(Sim, ACampaignRetriesLostMapsAndExportsTheSaveAfterMap7) {
     }
     const Table summary = readCsv(out / "summary.csv");
     ASSERT_EQ(summary.rows.size(), 3u);
-    EXPECT_EQ(summary.rows[0].at("seeds_won"), "0");
-    EXPECT_EQ(summary.rows[1].at("seeds_won"), "1");
-    EXPECT_EQ(summary.rows[1].at("win_rate"), "0.5");
     // Earnings add up over the campaign: 4 tries of map 6, 2 of map 7.
-    EXPECT_EQ(summary.rows[1].at("coins_so_far"), "12");
+    expectCells(summary, {{0, "seeds_won", "0"}, {1, "seeds_won", "1"}, {1, "win_rate", "0.5"}, {1, "coins_so_far", "12"}});
 
     std::ifstream in(saves / "after-map7.json");
     ASSERT_TRUE(in) << r.out;
