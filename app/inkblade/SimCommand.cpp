@@ -47,6 +47,14 @@ constexpr const char* kSpendingFlags[] = {"--bot-learn", "--bot-shop"};
 
 std::string twoDigits(std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// A run's data folder, emptied: an --out used before must not hand a run the
+// progress an earlier sim left there.
+void freshFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+}
+
 std::string thisProgram() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -127,7 +135,7 @@ class MapRun : public Chain {
 public:
     MapRun(Sim& sim, const MapInfo& map, std::uint64_t seed) : sim_(sim), map_(map), seed_(seed) {
         folder_ = sim.out / "runs" / ("map" + twoDigits(map.number) + "-seed" + twoDigits(seed));
-        fs::create_directories(folder_ / "data");
+        freshFolder(folder_ / "data");
         if (!sim.options.fromSaves.empty()) save_ = exportBefore(map.number);
     }
 
@@ -179,7 +187,9 @@ class Campaign : public Chain {
 public:
     Campaign(Sim& sim, std::uint64_t seed) : sim_(sim), seed_(seed) {
         folder_ = sim.out / "progression" / ("seed" + twoDigits(seed));
-        fs::create_directories(folder_ / "data");
+        freshFolder(folder_ / "data");
+        std::error_code ec;
+        fs::remove_all(exportFile(seed, kSavedAfter[0]).parent_path(), ec);
     }
 
     std::optional<ChildSpec> next() override {

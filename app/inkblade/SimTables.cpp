@@ -226,8 +226,7 @@ RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64
     if (end.code != 0 || !summary.is_object()) {
         row.outcome = "crashed";
         const std::string why = lastLineOf(spec.err);
-        row.note = "exit " + std::to_string(end.code) + (why.empty() ? "" : ": " + why);
-        if (summary.is_object() && end.code == 0) row.note = "no summary line";
+        row.note = end.code == 0 ? "no summary line" : "exit " + std::to_string(end.code) + (why.empty() ? "" : ": " + why);
         return row;
     }
     row.outcome = summary.contains("outcome") ? text(summary["outcome"]) : "none";

@@ -111,9 +111,10 @@ struct Ran {
     std::string out;  // standard output and error together
 };
 
-// The sim from an argument vector; `fake` makes its runs this program.
-Ran runSim(const fs::path& scratch, std::vector<std::string> args, bool fake) {
-    args.insert(args.begin(), {INK_BINARY, "--content-dir", INK_SHIPPED_CONTENT, "sim"});
+// The program from an argument vector; `fake` makes the sim's runs this
+// test program.
+Ran runInkblade(const fs::path& scratch, std::vector<std::string> args, bool fake) {
+    args.insert(args.begin(), {INK_BINARY, "--content-dir", INK_SHIPPED_CONTENT});
     std::error_code ec;
     if (fake) {
         args.push_back("--child");
@@ -146,6 +147,11 @@ Ran runSim(const fs::path& scratch, std::vector<std::string> args, bool fake) {
     std::ifstream in(log);
     r.out = {std::istreambuf_iterator<char>(in), {}};
     return r;
+}
+
+Ran runSim(const fs::path& scratch, std::vector<std::string> args, bool fake) {
+    args.insert(args.begin(), "sim");
+    return runInkblade(scratch, std::move(args), fake);
 }
 
 // A CSV file as rows of cells by column name (the tables have no quoted
@@ -238,6 +244,50 @@ TEST(Sim, ShippedMapsOnATinyRangeGiveARowPerRunAndAMapPerSummaryRow) {
         EXPECT_GT(std::atoi(row.at("time_limit").c_str()), 0) << row.at("scene");
     }
     EXPECT_TRUE(fs::exists(out / "prices.csv"));
+}
+
+constexpr int kFortune = 1000000;
+
+int coinsIn(const nlohmann::json& save) {
+    for (const auto& v : save["values"])
+        if (v["key"] == "coins") return v["value"].get<int>();
+    return -1;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A campaign starts from a fresh save even in a folder an earlier sim used:
+// a fortune left in the campaign's data folder is not in its export, and a
+// shorter campaign leaves no export of maps it did not play.
+TEST(Sim, ASimIntoAFolderUsedBeforeStartsFromFreshSaves) {
+    const ink::test::TempDir dir;
+    const fs::path out = dir / "out";
+    const fs::path save = out / "saves" / "seed01" / "after-map7.json";
+    const std::vector<std::string> campaign = {"--maps", "1-7", "--seeds", "1", "--progression", "--out", out.string()};
+    Ran r = runSim(dir.path(), campaign, false);
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_TRUE(fs::exists(save)) << r.out;
+    const nlohmann::json first = nlohmann::json::parse(readFile(save));
+    ASSERT_LT(coinsIn(first), kFortune) << r.out;
+
+    const fs::path rich = dir / "rich.json";
+    std::ofstream(rich) << nlohmann::json{{"format", "inkblade-save"},
+                                          {"version", 1},
+                                          {"values", {{{"key", "coins"}, {"type", "int"}, {"value", kFortune}}}}}
+                               .dump();
+    r = runInkblade(dir.path(), {"--data-dir", (out / "progression" / "seed01" / "data").string(), "save", "import",
+                                 rich.string()}, false);
+    ASSERT_EQ(r.code, 0) << r.out;
+    r = runSim(dir.path(), campaign, false);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_LT(coinsIn(nlohmann::json::parse(readFile(save))), kFortune);
+
+    r = runSim(dir.path(), {"--maps", "1-2", "--seeds", "1", "--progression", "--out", out.string()}, false);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_FALSE(fs::exists(save));
 }
 
 // Crashed, hung and failing runs are rows of their own; the sim goes on and
