@@ -60,6 +60,7 @@ void SpellButton::GetInEquipment() {
     tip = slotName(itemsTipe);
     icon = nullptr;
     colDown = 0;
+    locked_ = false;
     const EquipmentPreset* e = preset();
     if (itemsTipe == ItemsEnum::weapon) {
         if (const Items::Weapon* w = e ? e->weapon : nullptr) {
@@ -73,6 +74,7 @@ void SpellButton::GetInEquipment() {
             colDown = s->SpellColDown;
         } else {
             icon = _lock;
+            locked_ = true;
             setInteractable(false);
         }
     }
@@ -92,7 +94,8 @@ void SpellButton::CDReload() {
     timer.setSecond(colDown);
     if (ink::Text* t = Timer.get()) t->text.clear();
     if (ink::Image* image = ButtonSpellImage.get()) image->color = normalColor;
-    setInteractable(true);
+    // An empty slot never casts, whoever asked for its cooldown.
+    setInteractable(!locked_);
 }
 
 void SpellButton::onFrame() {

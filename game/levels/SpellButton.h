@@ -62,6 +62,7 @@ private:
     const IconSprite* icon = nullptr;
     int colDown = 0;
     bool timerOn = false;
+    bool locked_ = false;  // the slot is empty
     ink::Color colDownColor{1, 1, 1, 1};
     ink::Color normalColor{1, 1, 1, 1};
     GameTime2 timer;
