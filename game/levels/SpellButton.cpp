@@ -83,9 +83,17 @@ void SpellButton::GetInEquipment() {
     if (image && shown) shown->applyTo(*image);
 }
 
+// The countdown is written over the icon: its glyph steps aside meanwhile.
+void SpellButton::showIcon(bool full) {
+    ink::Image* image = ButtonSpellImage.get();
+    if (!image) return;
+    image->color = full ? normalColor : colDownColor;
+    if (ink::Text* glyph = image->object().getInChildren<ink::Text>(true)) glyph->object().setActive(full);
+}
+
 void SpellButton::ColDown() {
     timerOn = true;
-    if (ink::Image* image = ButtonSpellImage.get()) image->color = colDownColor;
+    showIcon(false);
     setInteractable(false);
 }
 
@@ -93,7 +101,7 @@ void SpellButton::CDReload() {
     timerOn = false;
     timer.setSecond(colDown);
     if (ink::Text* t = Timer.get()) t->text.clear();
-    if (ink::Image* image = ButtonSpellImage.get()) image->color = normalColor;
+    showIcon(true);
     // An empty slot never casts, whoever asked for its cooldown.
     setInteractable(!locked_);
 }

@@ -53,6 +53,8 @@ public:
 
 private:
     ink::Button* button() const;
+    // The icon as configured, or faint and without its glyph.
+    void showIcon(bool full);
     void setInteractable(bool on);
     EquipmentPreset* preset() const;
 

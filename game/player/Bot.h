@@ -25,7 +25,7 @@ public:
     // Game seconds between jumps, on average.
     float jumpEvery = 5;
     // Horizontal distance at which a cast reaches an enemy in front.
-    float spellReach = 4;
+    float spellReach = 3.5f;
 
     void onFirstRun() override;
     void onFrame() override;

@@ -140,8 +140,8 @@ protected:
 TEST_F(SpellCast, TheButtonCastsHitsEachEnemyOnceAndIsNotPressableUntilItsCooldownEnds) {
     ASSERT_EQ(sword->SpellColDown, 8);
     EXPECT_EQ(weaponButton->cooldownSeconds(), 8);
-    Enemy& nearer = enemyAt(2.5f);
-    Enemy& farther = enemyAt(3.8f);
+    Enemy& nearer = enemyAt(2.0f);
+    Enemy& farther = enemyAt(3.2f);
     const float full = 100000;
     const int castsBefore = UI::spellsCast;
 
