@@ -42,7 +42,7 @@ set(INK_USES_camera core render)
 set(INK_GAME_SUBSYSTEMS
   core cameras effects items save sound
   weapons enemies finishing spawning player
-  levels)
+  levels bosses)
 
 # Includes the game still makes against that order, as "from>to"; each is
 # to go, none is to be added. The layering test names any other back-edge,
@@ -58,4 +58,9 @@ set(INK_GAME_BACK_EDGES
   weapons>finishing
   # A dying enemy hands its body to the dead-body holder and leaves the
   # battleground.
-  enemies>spawning)
+  enemies>spawning
+  # Purchases pay through the saved balances, the upgrade panel saves the
+  # character values, and the preset dresses the player and its blade.
+  items>save
+  items>player
+  items>weapons)

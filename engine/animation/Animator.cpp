@@ -35,6 +35,12 @@ void AnimationModule::remove(Animator& a) {
     dirty_ = true;
 }
 
+std::shared_ptr<AnimatorLayout> AnimationModule::layoutFor(const RuntimeController& controller) {
+    std::shared_ptr<AnimatorLayout>& slot = layouts_[&controller];
+    if (!slot || slot->version() != controller.version()) slot = std::make_shared<AnimatorLayout>(controller.version());
+    return slot;
+}
+
 void AnimationModule::animate(float seconds) {
     // Animators that start during the pass wait for the next one; those that
     // stop are skipped, and the list closes up afterwards.
@@ -61,7 +67,13 @@ void Animator::onActivate() {
         run_.registered = true;
     }
     // Re-enabled Animators start over from the default state, as they do
-    // when first run.
+    // when first run. With the same controller as before the bindings stay
+    // valid: only the state and the parameters start over.
+    if (run_.graph && run_.synced == controller && controller && run_.syncedVersion == controller->version()) {
+        resetParameters();
+        enterDefault();
+        return;
+    }
     run_.synced = nullptr;
     syncController();
 }

@@ -8,8 +8,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/IconSprite.h"
 #include "game/items/EquipmentPreset.h"
+#include "game/items/HolderEquippedItems.h"
+#include "game/levels/IconSprite.h"
 #include "game/player/Player.h"
 
 INK_COMPONENT(SpellButton) {
@@ -32,16 +33,19 @@ const char* slotName(ItemsEnum slot) {
     return "";
 }
 
-// The item's own icon. Items carry none yet, so every button shows the
-// fallback until they do.
-const IconSprite* iconOf(const Item*) { return nullptr; }
+// The item's own icon; one left as the content's default is none.
+const ItemIcon* iconOf(const Item& item) { return item.iconItem == ItemIcon{} ? nullptr : &item.iconItem; }
+
+const ItemIcon* iconAt(const char* path) {
+    const IconSprite* sprite = ink::Engine::current().library().load<IconSprite>(path);
+    return sprite ? &sprite->icon : nullptr;
+}
 
 }  // namespace
 
 void SpellButton::onFirstRun() {
-    ink::Library& lib = ink::Engine::current().library();
-    uncnown = lib.load<IconSprite>(kUnknownIcon);
-    _lock = lib.load<IconSprite>(kLockIcon);
+    uncnown = iconAt(kUnknownIcon);
+    _lock = iconAt(kLockIcon);
     GetInEquipment();
     timer.setSecond(colDown);
     colDownColor = kColDownColor;
@@ -64,13 +68,13 @@ void SpellButton::GetInEquipment() {
     const EquipmentPreset* e = preset();
     if (itemsTipe == ItemsEnum::weapon) {
         if (const Items::Weapon* w = e ? e->weapon : nullptr) {
-            icon = iconOf(w);
+            icon = iconOf(*w);
             colDown = w->SpellColDown;
         }
     } else {
         const Items::Spell* s = !e ? nullptr : itemsTipe == ItemsEnum::spell1 ? e->spell_1 : e->spell_2;
         if (s) {
-            icon = iconOf(s);
+            icon = iconOf(*s);
             colDown = s->SpellColDown;
         } else {
             icon = _lock;
@@ -78,9 +82,9 @@ void SpellButton::GetInEquipment() {
             setInteractable(false);
         }
     }
-    const IconSprite* shown = icon ? icon : uncnown;
+    const ItemIcon* shown = icon ? icon : uncnown;
     ink::Image* image = ButtonSpellImage.get();
-    if (image && shown) shown->applyTo(*image);
+    if (image && shown) HolderEquippedItems::applyIcon(*shown, *image);
 }
 
 // The countdown is written over the icon: its glyph steps aside meanwhile.

@@ -19,7 +19,6 @@ class Image;
 class Text;
 }  // namespace ink
 class EquipmentPreset;
-class IconSprite;
 
 class SpellButton : public ink::Component {
 public:
@@ -58,10 +57,10 @@ private:
     void setInteractable(bool on);
     EquipmentPreset* preset() const;
 
-    const IconSprite* uncnown = nullptr;  // spelling kept: the game's own name
-    const IconSprite* _lock = nullptr;
+    const ItemIcon* uncnown = nullptr;  // spelling kept: the game's own name
+    const ItemIcon* _lock = nullptr;
     std::string tip;
-    const IconSprite* icon = nullptr;
+    const ItemIcon* icon = nullptr;
     int colDown = 0;
     bool timerOn = false;
     bool locked_ = false;  // the slot is empty

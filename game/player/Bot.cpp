@@ -1,6 +1,7 @@
 #include "game/player/Bot.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
@@ -8,6 +9,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "game/items/UpgradeSystem.h"
 #include "game/enemies/Enemy.h"
 #include "engine/ui/Button.h"
 #include "game/finishing/FinishingSystem.h"
@@ -87,7 +91,25 @@ void Bot::onFirstRun() {
     nextJump_ = jumpEvery;
 }
 
+void Bot::spendLearningPoints() {
+    UpgradeSystem* panel = UpgradeSystem::instance.get();
+    if (!panel || !panel->shown()) return;
+    if (panel->learningPoints <= 0) {
+        if (ink::Button* ok = panel->btnOk.get(); !ok || ok->interactable) panel->AcceptChanges();
+        return;
+    }
+    // Evenly: the point goes to the row with the fewest so far, the first
+    // such row in the panel's order on a tie. One a frame, as taps come.
+    std::vector<UpgradableProperty*> rows;
+    if (ink::Scene* sc = scene()) sc->findAll(rows);
+    UpgradableProperty* least = nullptr;
+    for (UpgradableProperty* r : rows)
+        if (r->upgradeSys.get() == panel && (!least || r->usedLearningPoints < least->usedLearningPoints)) least = r;
+    if (least) least->Add();
+}
+
 void Bot::onFrame() {
+    spendLearningPoints();
     Player* p = player_.get();
     if (!p) return;
     if (!stick_) stick_ = InputJoystick::instance.get();

@@ -41,6 +41,8 @@ private:
     // Presses the first spell button that is ready, as a finger would,
     // when the enemy `dx` away stands in front within a cast's reach.
     void castWhenReady(Player& p, float dx);
+    // Spends the level-up panel's points while it shows, then accepts.
+    void spendLearningPoints();
 
     ink::Ref<Player> player_;
     ink::Ref<PlayerInput> input_;

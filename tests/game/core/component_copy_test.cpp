@@ -37,6 +37,7 @@ const char* const kValues[] = {
     R"({"ranked": 1, "count": 3})",
     R"({"name": "Sample"})",
     R"({"the_power_of_the_enemy": 2, "enemyTypes": [1]})",
+    R"({"glyph": "Sample"})",
 };
 
 Data parse(const std::string& json) {

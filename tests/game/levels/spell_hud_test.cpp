@@ -23,11 +23,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventSystem.h"
-#include "game/core/IconSprite.h"
 #include "game/core/Stats.h"
 #include "game/enemies/Enemy.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
+#include "game/levels/IconSprite.h"
 #include "game/levels/SpellButton.h"
 #include "game/levels/StartGameTracker.h"
 #include "game/levels/UI.h"
@@ -62,9 +62,8 @@ protected:
     static std::string timerText(const SpellButton& b) { return b.Timer.get()->text; }
 };
 
-// Map 1 with the sword's own spell put under the player as the equipment
-// puts it (the spell object under "WeaponSpell", the cast clip in the
-// override slot "Void") and the sword in the button's preset.
+// Map 1 as shipped: the player wears the shipped equipment, the sword with
+// its own spell under "WeaponSpell" and its cast clip in the slot "Void".
 class SpellCast : public Hud {
 protected:
     void SetUp() override {
@@ -73,22 +72,16 @@ protected:
         Object* p = scene().find("Player");
         ASSERT_NE(p, nullptr);
         player = p->get<Player>();
-        sword = asset<Items::Weapon, Item>("Sword");
+        ASSERT_NE(player->GetEquipment(), nullptr);
+        sword = player->GetEquipment()->weapon;
         ASSERT_NE(sword, nullptr);
-        preset.weapon = sword;
+        ASSERT_EQ(sword->name(), "Sword");
         weaponButton = button("Btn_Weapon_Spell");
         ASSERT_NE(weaponButton, nullptr);
-        weaponButton->equipmentPreset = &preset;
-
-        Object& copy = scene().instantiate(*asset<ink::Template>("Spells/SwordSpell"), p->findChild("WeaponSpell"));
-        copy.setName("SwordSpell");
-        spell = copy.get<Spells>();
+        Object* copy = p->findPath("WeaponSpell/SwordSpell");
+        ASSERT_NE(copy, nullptr);
+        spell = copy->get<Spells>();
         ASSERT_NE(spell, nullptr);
-        spell->weaponDamage = sword->spelldamage;
-        ink::Animator* anim = player->animator();
-        override_ = std::make_unique<ink::AnimatorOverrideController>(anim->runtimeController());
-        override_->set("Void", asset<ink::AnimationClip>("Spells/CastSwordSpell"));
-        anim->setController(override_.get());
         frames(30);
         ASSERT_TRUE(player->grounded);
         // The enemies strike back while the cooldown runs.
@@ -130,16 +123,15 @@ protected:
     }
 
     Player* player = nullptr;
-    Items::Weapon* sword = nullptr;
-    EquipmentPreset preset;
+    const Items::Weapon* sword = nullptr;
     SpellButton* weaponButton = nullptr;
     Spells* spell = nullptr;
-    std::unique_ptr<ink::AnimatorOverrideController> override_;
 };
 
 TEST_F(SpellCast, TheButtonCastsHitsEachEnemyOnceAndIsNotPressableUntilItsCooldownEnds) {
     ASSERT_EQ(sword->SpellColDown, 8);
     EXPECT_EQ(weaponButton->cooldownSeconds(), 8);
+    EXPECT_FLOAT_EQ(spell->weaponDamage, sword->spelldamage);
     Enemy& nearer = enemyAt(2.0f);
     Enemy& farther = enemyAt(3.2f);
     const float full = 100000;
@@ -296,9 +288,11 @@ TEST_F(SpellButtons, AnEmptySlotShowsTheLockAndNeverCastsAnItemWithoutIconTheFal
     load({{"Btn_Weapon_Spell", 0}, {"Btn_Spell1", 1}, {"Btn_Spell2", 2}});
     preset.spell_2 = nullptr;
     frames(1);
-    const auto* lock = asset<IconSprite>(SpellButton::kLockIcon);
-    const auto* unknown = asset<IconSprite>(SpellButton::kUnknownIcon);
-    ASSERT_TRUE(lock && unknown);
+    const auto* lockSprite = asset<IconSprite>(SpellButton::kLockIcon);
+    const auto* unknownSprite = asset<IconSprite>(SpellButton::kUnknownIcon);
+    ASSERT_TRUE(lockSprite && unknownSprite);
+    const ItemIcon* lock = &lockSprite->icon;
+    const ItemIcon* unknown = &unknownSprite->icon;
     SpellButton& empty = *button("Btn_Spell2");
     EXPECT_EQ(empty.ButtonSpellImage.get()->color, lock->color);
     EXPECT_EQ(empty.ButtonSpellImage.get()->object().findChild("Glyph")->get<ink::Text>()->text, lock->glyph);

@@ -168,19 +168,19 @@ TEST_F(SpellObjects, ARainDealsItsBladesOverItsStripAndEachRestsWhereItWasDealt)
 
 TEST_F(SpellObjects, ABurstIsDroppedAtItsPointWithNoParentAndLivesATenthOfASecond) {
     load(R"({"name": "Spawner", "active": false, "position": [3, 0],
-        "components": [{"type": "ShovelSpawn", "prefub": "Spells/ShadowBurstBlast", "weapon": "Spawner/Point"}],
+        "components": [{"type": "ShovelSpawn", "prefub": "Spells/StaffBlast", "weapon": "Spawner/Point"}],
         "children": [{"name": "Point", "position": [2, 0.5]}]})");
     at("Spawner").setActive(true);
-    Object* blast = scene().find("ShadowBurstBlast(Clone)");
+    Object* blast = scene().find("StaffBlast(Clone)");
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(blast->parent(), nullptr);
     EXPECT_FLOAT_EQ(blast->transform().position().x, 5);
     EXPECT_FLOAT_EQ(blast->transform().position().y, 0.5f);
     EXPECT_TRUE(blast->compareTag("weapon"));
     seconds(ExplosionScript::kLifetime - 0.03);
-    EXPECT_NE(scene().find("ShadowBurstBlast(Clone)"), nullptr);
+    EXPECT_NE(scene().find("StaffBlast(Clone)"), nullptr);
     seconds(0.06);
-    EXPECT_EQ(scene().find("ShadowBurstBlast(Clone)"), nullptr);
+    EXPECT_EQ(scene().find("StaffBlast(Clone)"), nullptr);
 }
 
 TEST_F(SpellObjects, TheShovelWearsThePlayersBladeAndStaysPut) {
