@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationClip.h"
+#include "engine/content/Library.h"
+#include "engine/content/Template.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Shapes.h"
 #include "engine/scene/Object.h"
 #include "game/finishing/FinishingSystem.h"
+#include "game/items/Item.h"
 #include "game/items/ItemSprite.h"
 #include "game/weapons/ColdWeapon.h"
 #include "game/weapons/Spawn.h"
@@ -222,6 +227,71 @@ TEST_F(SpellObjects, ADriftingRockWrapsRoundTheSky) {
         rock->onPhysicsStep();
         const float drift = c.speed * clock().deltaTime() * static_cast<float>(c.direction);
         EXPECT_NEAR(rock->transform().position().x, c.after + drift, 1e-4f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every shipped weapon's own spell and every shipped spell, put under the
+// shipped player as the equipment puts them: the cast clip moves only what
+// the spell object has, switches colliders only where there are some, and
+// the object has a damaging part tagged "weapon".
+class ShippedSpells : public ink::test::SceneFixture {};
+
+struct SpellOf {
+    std::string item, holder, object, clip;
+};
+
+std::vector<SpellOf> shippedSpells(ink::Library& library) {
+    std::vector<SpellOf> out;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(INK_CONTENT_DIR) + "/items")) {
+        const std::string name = entry.path().stem().string();
+        const Item* item = library.load<Item>(name);
+        if (const auto* w = dynamic_cast<const Items::Weapon*>(item))
+            out.push_back({name, "WeaponSpell", w->Weaponspell, w->WeaponSpellClip});
+        else if (const auto* s = dynamic_cast<const Items::Spell*>(item))
+            out.push_back({name, "Spells", s->spell, s->spellClip});
+    }
+    return out;
+}
+
+TEST_F(ShippedSpells, EveryCastClipMovesOnlyWhatItsSpellObjectHas) {
+    loadSceneJson(ink::test::MapScene{.player = true}.json());
+    frames(1);
+    Object* player = scene().find("Player");
+    ASSERT_NE(player, nullptr);
+    const std::vector<SpellOf> spells = shippedSpells(engine().library());
+    ASSERT_FALSE(spells.empty());
+    for (const SpellOf& s : spells) {
+        SCOPED_TRACE(s.item);
+        ASSERT_FALSE(s.object.empty()) << "names no spell object";
+        const auto* tpl = engine().library().load<ink::Template>(s.object);
+        const auto* clip = engine().library().load<ink::AnimationClip>(s.clip);
+        ASSERT_TRUE(tpl && clip);
+        Object& copy = scene().instantiate(*tpl, player->findChild(s.holder.c_str()));
+        copy.setName(tpl->root().name());
+        bool switched = false, broughtOut = false, damaging = false;
+        for (const ink::AnimationCurve& c : clip->curves) {
+            if (!c.path.starts_with(s.holder + "/")) continue;
+            Object* target = player->findPath(c.path);
+            EXPECT_NE(target, nullptr) << c.path;
+            if (!target) continue;
+            broughtOut |= target == &copy && c.property == ink::CurveProperty::Active;
+            if (c.property != ink::CurveProperty::ColliderEnabled) continue;
+            switched = true;
+            EXPECT_NE(target->get<ink::Collider>(), nullptr) << c.path << " has no collider to switch";
+        }
+        EXPECT_TRUE(switched || broughtOut) << "the clip neither switches the spell's colliders nor brings it out";
+        std::vector<Weapon*> parts;
+        copy.getAllInChildren<Weapon>(parts, true);
+        for (const Weapon* w : parts) damaging |= w->object().compareTag("weapon");
+        // A burst is damaging through what it drops.
+        if (const auto* spawn = copy.getInChildren<ShovelSpawn>(true)) damaging |= spawn->prefub != nullptr;
+        EXPECT_TRUE(damaging) << "nothing of it hurts";
+        scene().destroy(copy);
+        frames(1);
     }
 }
 
