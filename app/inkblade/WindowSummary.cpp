@@ -12,6 +12,7 @@
 #include "engine/runtime/StateHash.h"
 #include "game/levels/GameStateHash.h"
 #include "game/levels/Map.h"
+#include "game/levels/UI.h"
 #include "game/player/Player.h"
 #include "game/player/RunWatch.h"
 #include "game/spawning/InfinitySpawnerController.h"
@@ -41,6 +42,7 @@ void printRunSummary(ink::Engine& engine) {
         // The run's tally: what a balance check over the maps compares.
         summary["kills"] = PullOfDeath::DeathForAllTime;
         summary["finishers"] = FinishingSystem::finishedMoves;
+        summary["spells_cast"] = UI::spellsCast;
         summary["experience"] = Map::expOnMap;
         summary["coins"] = Map::coinsOnMap;
         summary["fearters"] = Map::fearterOnMap;

@@ -13,7 +13,10 @@
 #include "engine/ui/Button.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/enemies/Enemy.h"
+#include "engine/ui/Button.h"
 #include "game/finishing/FinishingSystem.h"
+#include "game/levels/SpellButton.h"
+#include "game/levels/UI.h"
 #include "game/player/InputJoystick.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
@@ -35,6 +38,7 @@ bool groundBehind(const Player& p, float side) {
 INK_COMPONENT(Bot) {
     c.field("reach", &Bot::reach);
     c.field("jumpEvery", &Bot::jumpEvery);
+    c.field("spellReach", &Bot::spellReach);
 }
 
 bool Bot::attach(ink::Scene& scene) {
@@ -64,6 +68,18 @@ ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
         }
     }
     return best;
+}
+
+void Bot::castWhenReady(Player& p, float dx) {
+    if (!p.grounded || std::fabs(dx) > spellReach || (dx >= 0) != p.FacingRight) return;
+    for (const ink::Ref<SpellButton>* slot : {&UI::Btn_Weapon_Spell, &UI::Btn_Spell1, &UI::Btn_Spell2}) {
+        SpellButton* b = slot->get();
+        // No cooldown: nothing equipped there, or a cast the bot would make
+        // instead of every swing.
+        if (!b || !b->ready() || b->cooldownSeconds() <= 0) continue;
+        if (ink::Button* press = b->object().get<ink::Button>()) press->click();
+        return;
+    }
 }
 
 void Bot::onFirstRun() {
@@ -137,6 +153,7 @@ void Bot::onFrame() {
     }
     if (stick) stick->inputVector = {steer, 0};
     p->Action(swing);
+    if (target) castWhenReady(*p, target->transform().position().x - x);
 
     nextJump_ -= ink::clock().deltaTime();
     if (nextJump_ <= 0) {
