@@ -11,11 +11,11 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
-#include "game/items/UpgradeSystem.h"
 #include "game/enemies/Enemy.h"
-#include "engine/ui/Button.h"
 #include "game/finishing/FinishingSystem.h"
+#include "game/items/UpgradeSystem.h"
 #include "game/levels/SpellButton.h"
+#include "game/levels/StartGameTracker.h"
 #include "game/levels/UI.h"
 #include "game/player/InputJoystick.h"
 #include "game/player/Player.h"
@@ -89,6 +89,9 @@ void Bot::onFirstRun() {
     // player's input still reads the stick the usual way.
     if (!InputJoystick::instance) object().add<InputJoystick>();
     nextJump_ = jumpEvery;
+    // The bot plays from its first frame, as a player's first touch would
+    // start the map (and take the hint away).
+    if (StartGameTracker* tracker = scene()->findFirst<StartGameTracker>()) tracker->start();
 }
 
 void Bot::spendLearningPoints() {
