@@ -28,6 +28,7 @@
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/spawning/Battleground.h"
+#include "game/spawning/NewSpawnerController.h"
 #include "game/weapons/ColdWeapon.h"
 #include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
@@ -378,6 +379,59 @@ TEST_F(Bosses, MinionsAreHurtButNeverStunnedAndSleepWhenTheLevelEnds) {
     EXPECT_TRUE(m.isDead());
     frames(1);
     EXPECT_FALSE(alive);
+}
+
+// Each boss map releases its one boss and its minions from the spawner
+// points, and a boss stands out from its minions: its own class, the
+// mini-boss rank, twice the size, and the part that gives it its character.
+TEST(BossMaps, EachReleasesItsBossAndMinionsToldApartAtAGlance) {
+    struct Case {
+        const char* scene;
+        Wrag boss, minion;
+        int minions;
+        const char* part;
+    } cases[] = {
+        {"map8 Boss", Wrag::Enemy22Boss1, Wrag::Enemy18Boss1Minions, 8, "Shield"},
+        {"map16 Boss", Wrag::Enemy25Boss2MrKrabs, Wrag::Enemy29Boss2Minion, 8, "Horns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        LogCapture log;
+        Engine engine(test::testConfig());
+        std::string error;
+        ASSERT_TRUE(engine.loadSceneNow(c.scene, &error)) << error;
+        engine.runFrames(1);
+        std::vector<NewSpawner*> points;
+        engine.scene().findAll(points);
+        int bosses = 0, minions = 0, others = 0;
+        const NewSpawner* bossPoint = nullptr;
+        const NewSpawner* minionPoint = nullptr;
+        for (const NewSpawner* p : points) {
+            if (p->enanies == c.boss) {
+                bosses += p->count_enemy;
+                bossPoint = p;
+            } else if (p->enanies == c.minion) {
+                minions += p->count_enemy;
+                minionPoint = p;
+            } else {
+                others += p->count_enemy;
+            }
+        }
+        EXPECT_EQ(bosses, 1);
+        EXPECT_EQ(minions, c.minions);
+        EXPECT_EQ(others, 0);
+        EXPECT_EQ(NewSpawnerController::AllCurrentEnemies, 1 + c.minions);
+        ASSERT_TRUE(bossPoint && minionPoint);
+        const Object& boss = bossPoint->enemy->root();
+        const Object& minion = minionPoint->enemy->root();
+        ASSERT_NE(boss.get<BossEnemy>(), nullptr);
+        ASSERT_NE(minion.get<Boss1Minion>(), nullptr);
+        EXPECT_EQ(boss.get<BossEnemy>()->ranked, Rank::miniBoss);
+        EXPECT_EQ(minion.get<Boss1Minion>()->ranked, Rank::soldier);
+        EXPECT_GE(boss.transform().localScale().y, 1.8f * minion.transform().localScale().y);
+        EXPECT_NE(boss.findChild(c.part), nullptr);
+        EXPECT_EQ(log.errors(), 0u);
+    }
 }
 
 }  // namespace
