@@ -205,14 +205,9 @@ TEST_F(EndlessTest, CapIsLoweredForGoodAndPointsAreTakenInTurn) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 0, 1}));
 }
 
-// The content without one kind's template, made before the engine that
-// reads it.
-struct WithoutBossTemplate {
-    ink::test::ContentWithout content{{"templates/Enemies/Enemy22Boss1.json"}};
-};
-class EndlessWithoutATemplate : private WithoutBossTemplate, public EndlessTest {
+class EndlessWithoutATemplate : private ink::test::WithoutEnemyTemplate, public EndlessTest {
 protected:
-    EndlessWithoutATemplate() : EndlessTest(content.path()) {}
+    EndlessWithoutATemplate() : WithoutEnemyTemplate("Enemy22Boss1"), EndlessTest(content.path()) {}
 };
 
 TEST_F(EndlessWithoutATemplate, ContentThatCannotFormAWaveIsRefusedAtLoad) {

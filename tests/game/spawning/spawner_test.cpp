@@ -114,14 +114,9 @@ TEST_F(SpawnerTest, UnassignableCountsAreLoggedAndLeftOutOfTheQueue) {
     EXPECT_FALSE(Map::lvlActive);
 }
 
-// The content without one kind's template, made before the engine that
-// reads it.
-struct WithoutBossTemplate {
-    ink::test::ContentWithout content{{"templates/Enemies/Enemy22Boss1.json"}};
-};
-class SpawnerWithoutATemplate : private WithoutBossTemplate, public SpawnerTest {
+class SpawnerWithoutATemplate : private ink::test::WithoutEnemyTemplate, public SpawnerTest {
 protected:
-    SpawnerWithoutATemplate() : SpawnerTest(content.path()) {}
+    SpawnerWithoutATemplate() : WithoutEnemyTemplate("Enemy22Boss1"), SpawnerTest(content.path()) {}
 };
 
 TEST_F(SpawnerWithoutATemplate, MissingTemplateNeverMatches) {
