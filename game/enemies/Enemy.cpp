@@ -290,7 +290,9 @@ void Enemy::TakeWeaponHit(Object& other, Vec3 p) {
     if (!isStunned) {
         DamageHelper::AddDamaged(this);
         showHit(p);
-        Weapon* w = other.get<Weapon>();
+        // A weapon's second collider (a spell's edge) sits on a child of the
+        // object that carries the Weapon.
+        Weapon* w = other.getInParent<Weapon>();
         if (w) Damage(w->damage);
         // The killing blow never stuns.
         Stats* st = stat.get();
