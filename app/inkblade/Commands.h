@@ -21,6 +21,7 @@ struct CommonOptions {
     std::string dataDir;  // empty: $XDG_DATA_HOME/inkblade, else ~/.local/share/inkblade
     std::string contentDir;
     bool dev = false;  // developer keys and readouts
+    bool verbose = false;  // the debug log on the terminal too (also with dev)
 };
 
 struct RunOptions {
@@ -51,6 +52,9 @@ std::string defaultScene(const ink::Engine& engine);
 // The scene the game starts in when none is named: scene number 0, the
 // start-up scene that leads through consent to the menu.
 std::string startScene(const ink::Engine& engine);
+
+// The full debug log of the last run, in its data folder.
+constexpr const char* kLogFileName = "inkblade.log";
 
 // Exit code of the subcommand that ran (subcommands run from callbacks).
 int& commandExitCode();
