@@ -34,7 +34,8 @@ set(INK_USES_particles core)
 # (the interface) comes in through render's Overlay, and the window's events
 # leave through platform's EventPump.
 set(INK_USES_render core platform particles)
-set(INK_USES_ui core platform render)
+# The interface reads the player's language from the store.
+set(INK_USES_ui core platform render store)
 set(INK_USES_camera core render)
 
 # The game's subsystems (folders under game/), bottom to top. A subsystem may
