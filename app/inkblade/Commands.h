@@ -44,8 +44,11 @@ struct RunOptions {
 };
 
 // Adds the modules every run carries: the settings store (in
-// common.dataDir, under the folder lock) and sound (off when headless).
-void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless);
+// common.dataDir, under the folder lock) and sound (off when headless); and
+// for a player's game, advertising (the house panels). Headless runs and
+// replays go without: nobody closes a panel there, and it would hold the
+// game still for good.
+void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless, bool withAds = false);
 
 // The scene a headless run starts in when none is named.
 std::string defaultScene(const ink::Engine& engine);

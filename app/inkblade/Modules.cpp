@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/inkblade/Commands.h"
+#include "engine/ads/HouseAds.h"
 #include "engine/audio/Audio.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/FolderLock.h"
@@ -11,7 +12,7 @@
 
 namespace inkblade {
 
-void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless) {
+void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless, bool withAds) {
     // main locks the folder before the engine exists; a caller that did not
     // gets it locked here. Without the lock the store is one in memory, and
     // the store module logs why.
@@ -19,6 +20,7 @@ void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool h
     if (!lock.held()) lock = ink::FolderLock::take(ink::resolveDataDir(common.dataDir), ink::FolderLock::Holder::Game);
     engine.addModule(std::make_unique<ink::StoreModule>(std::move(lock)));
     engine.addModule(std::make_unique<ink::AudioModule>(/*useDevice=*/!headless));
+    if (withAds) engine.addModule(std::make_unique<ink::AdsModule>(std::make_unique<ink::HouseAds>()));
 }
 
 // A headless run without a scene keeps to the Sandbox, where a run says
