@@ -29,12 +29,19 @@ bool HouseAds::isLoaded(AdKind) const {
 void HouseAds::show(AdKind kind) {
     if (!isLoaded(kind)) return;
     Engine& engine = Engine::current();
-    showing_ = true;
+    // A panel that cannot be shown loses its turn, so one broken template
+    // does not stop the others.
+    current_ = next_;
+    next_ = (next_ + 1) % options_.panels.size();
+    const double before = shownAt_;
     shownAt_ = engine.clock().realtime();
-    ++shownCount_;
+    showing_ = true;
     place(engine);
-    // The panel's turn; the next one is the next in the list.
-    if (showing_) current_ = (current_ + 1) % options_.panels.size();
+    if (!showing_) {
+        shownAt_ = before;  // nothing was shown: the cap stands as it was
+        return;
+    }
+    ++shownCount_;
 }
 
 bool HouseAds::closable() const {
@@ -63,7 +70,7 @@ void HouseAds::sceneLoaded(Engine& engine) {
 }
 
 void HouseAds::place(Engine& engine) {
-    const std::string& path = options_.panels[current_];
+    const std::string& path = options_.panels[current_ % options_.panels.size()];
     const Template* shape = engine.library().load<Template>(path);
     if (!shape) {
         log::error("the house panel " + path + " cannot be shown");

@@ -71,7 +71,9 @@ private:
     bool pauseHeld_ = false;
     // Real time of the last panel's start; below 0 before the first.
     double shownAt_ = -1;
+    // The panel on the screen, and the one whose turn is next.
     std::size_t current_ = 0;
+    std::size_t next_ = 0;
     int shownCount_ = 0;
     Ref<Object> panel_;
 };
