@@ -95,5 +95,23 @@ std::string text(std::string_view key) {
     return std::string(key);
 }
 
+std::string shown(std::string_view english) {
+    const std::string& code = language();
+    Engine* engine = Engine::currentOrNull();
+    if (code == kEnglish || !engine) return std::string(english);
+    // A content folder without tables (tools, tests) shows the words as
+    // they are rather than fault the run.
+    Library& library = engine->library();
+    if (!library.exists(typeid(StringTable), kEnglish) || !library.exists(typeid(StringTable), code))
+        return std::string(english);
+    const StringTable* from = library.load<StringTable>(kEnglish);
+    const StringTable* to = library.load<StringTable>(code);
+    if (!from || !to) return std::string(english);
+    for (const auto& [key, text] : from->entries)
+        if (text == english)
+            if (const std::string* found = to->find(key)) return *found;
+    return std::string(english);
+}
+
 }  // namespace strings
 }  // namespace ink

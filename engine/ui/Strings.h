@@ -45,5 +45,12 @@ bool setLanguage(std::string_view code, bool remember);
 // and report, never an empty label.
 std::string text(std::string_view key);
 
+// The text of the language in use for words the game writes in English
+// (the game logic's own messages: "TIME OVER", "Defeat"): the entry whose
+// English text is exactly `english`, or `english` as it stands where no
+// entry has it. The words stay English inside the game; only the label
+// shows them translated.
+std::string shown(std::string_view english);
+
 }  // namespace strings
 }  // namespace ink

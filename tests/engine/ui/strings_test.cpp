@@ -129,5 +129,25 @@ TEST_F(Strings, CodeLooksUpAMissingKeyAsTheKeyItselfWithOneError) {
     EXPECT_EQ(log.errors(), 1u);
 }
 
+// The game logic's own English words, shown in the player's language.
+TEST_F(Strings, WordsTheGameWritesInEnglishAreShownInTheLanguageInUse) {
+    const struct {
+        const char* language;
+        const char* english;
+        const char* shown;
+    } cases[] = {
+        {"en", "Play", "Play"},
+        {"ru", "Play", "Играть"},
+        {"ru", "Play ", "Play "},
+        {"ru", "TIME OVER", "TIME OVER"},  // no entry: as it stands
+        {"en", "Играть", "Играть"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.english);
+        strings::setLanguage(c.language, false);
+        EXPECT_EQ(strings::shown(c.english), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace ink

@@ -96,6 +96,20 @@ TEST(StringTables, TheTablesHoldTheSameKeysEachWithATextOfItsOwn) {
     }
 }
 
+// Words the game writes in English are shown through the entry with that
+// English text: two entries with one English text must agree on the rest.
+TEST(StringTables, AnEnglishTextMeansOneThingInEveryLanguage) {
+    const auto tables = shippedTables();
+    std::map<std::string, std::string> firstKey;
+    for (const auto& [key, text] : tables.at("en").items()) {
+        const auto [at, added] = firstKey.emplace(text.get<std::string>(), key);
+        if (added) continue;
+        for (const auto& [code, table] : tables)
+            EXPECT_EQ(table.at(key), table.at(at->second)) << code << ": '" << key << "' and '" << at->second
+                                                           << "' read \"" << text.get<std::string>() << "\" in English";
+    }
+}
+
 // The fixed labels and the tables must not tell a player two things: each
 // English text of the fixed list sits in the English table under a key whose
 // Russian entry is the list's Russian text.
