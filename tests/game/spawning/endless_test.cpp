@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/Enemy.h"
+#include "engine/ads/HouseAds.h"
 #include "game/levels/Advertising.h"
 #include "game/levels/Map.h"
 #include "game/levels/UI.h"
@@ -156,6 +158,26 @@ TEST_F(EndlessTest, ClearedWavesPayStoreTheNextAndCycleTheTemplates) {
     EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
     EXPECT_EQ(Advertising::shownCount(), shownBefore + 1);
     EXPECT_EQ(InfinitySpawnerController::countPassedWave, 3);
+}
+
+// The advertisement after every 10th wave comes between waves, with no
+// enemy of the last one left, and the next wave waits behind its panel.
+TEST_F(EndlessTest, TheTenthWavesAdvertComesBetweenWavesAndHoldsTheNextOne) {
+    auto service = std::make_unique<ink::HouseAds>();
+    ink::HouseAds& house = *service;
+    engine().addModule(std::make_unique<ink::AdsModule>(std::move(service)));
+    house.initialize({});
+    InfinitySpawnerController::countPassedWave = 9;
+    startAfterAnnouncement(Waves{.first = 1, .step = 0});
+    clearWave();
+    ASSERT_TRUE(house.showing());
+    EXPECT_EQ(battleground().childCount(), 0u) << "no fight behind the panel";
+    frames(4 * 60);
+    EXPECT_EQ(battleground().childCount(), 0u) << "the next wave waits while the panel is up";
+    house.close();
+    ASSERT_FALSE(house.showing());
+    seconds(3);
+    EXPECT_GT(battleground().childCount(), 0u) << "and comes once it is closed";
 }
 
 TEST_F(EndlessTest, ClearingWave12Stores13) {
