@@ -134,6 +134,12 @@ protected:
     bool asleep_ = false;
 
     void startDetector();
+    // The first steps of every death: the scream, the body handed to the
+    // dead-body holder, and the skeleton let go three levels below the hip.
+    void dieIntoRagdoll(ink::Vec3 direction);
+    // The last steps: off the stunned list, routines stopped, the enemy's
+    // own components removed at the end of the frame.
+    void leaveTheScene();
     // The hit rule of a weapon-tagged collider touching the root, at p.
     void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p);
     // The trigger rules hear only the player's own object.

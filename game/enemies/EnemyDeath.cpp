@@ -29,34 +29,7 @@ void Enemy::Destroy(Vec3 direction) {
     // death in the meantime (a fall and a blow together) must not count.
     if (dead_) return;
     dead_ = true;
-
-    if (SoundManager* sm = SoundManager::instance.get())
-        if (SoundHelper* sh = SoundHelper::Instance()) sm->RandomEffect(sh->EnemyScream);
-
-    if (PullOfDeath* pull = dedpull.get())
-        pull->GetBody(&object());
-    else
-        ink::log::info("Нет PullOfDeath для " + object().name());
-
-    direcionX = 0;
-    if (Object* h = hip.get()) {
-        if (ink::Body* hb = h->get<ink::Body>()) hb->setSimulated(true);
-        for (std::size_t i = 0; i < h->childCount(); ++i) {
-            Object* c = h->child(i);
-            if (!c->get<ink::Body>()) continue;
-            RagdollEnabled(*c, direction);
-            for (std::size_t j = 0; j < c->childCount(); ++j) {
-                Object* g = c->child(j);
-                if (!g->get<ink::Body>()) continue;
-                RagdollEnabled(*g, direction);
-                for (std::size_t k = 0; k < g->childCount(); ++k) {
-                    Object* hh = g->child(k);
-                    if (!hh->get<ink::Body>()) continue;
-                    RagdollEnabled(*hh, direction);
-                }
-            }
-        }
-    }
+    dieIntoRagdoll(direction);
 
     if (ink::Animator* a = m_Anim.get()) object().removeComponent(*a);
     m_Anim.reset();
@@ -71,7 +44,40 @@ void Enemy::Destroy(Vec3 direction) {
     EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
 
     if (soul) PoolObjects::Spawn(soul, transform().position(), ink::random().range(0.0f, 0.5f));
+    leaveTheScene();
+}
 
+void Enemy::dieIntoRagdoll(Vec3 direction) {
+    if (SoundManager* sm = SoundManager::instance.get())
+        if (SoundHelper* sh = SoundHelper::Instance()) sm->RandomEffect(sh->EnemyScream);
+
+    if (PullOfDeath* pull = dedpull.get())
+        pull->GetBody(&object());
+    else
+        ink::log::info("Нет PullOfDeath для " + object().name());
+
+    direcionX = 0;
+    Object* h = hip.get();
+    if (!h) return;
+    if (ink::Body* hb = h->get<ink::Body>()) hb->setSimulated(true);
+    for (std::size_t i = 0; i < h->childCount(); ++i) {
+        Object* c = h->child(i);
+        if (!c->get<ink::Body>()) continue;
+        RagdollEnabled(*c, direction);
+        for (std::size_t j = 0; j < c->childCount(); ++j) {
+            Object* g = c->child(j);
+            if (!g->get<ink::Body>()) continue;
+            RagdollEnabled(*g, direction);
+            for (std::size_t k = 0; k < g->childCount(); ++k) {
+                Object* hh = g->child(k);
+                if (!hh->get<ink::Body>()) continue;
+                RagdollEnabled(*hh, direction);
+            }
+        }
+    }
+}
+
+void Enemy::leaveTheScene() {
     // A stunned enemy that dies leaves the list, or its dead entry would
     // hold one of the five places until the next finishing move.
     if (isStunned) {
@@ -81,7 +87,7 @@ void Enemy::Destroy(Vec3 direction) {
     }
     stopAllRoutines();
 
-    if (st) object().removeComponent(*st);
+    if (Stats* st = stat.get()) object().removeComponent(*st);
     object().removeComponent(*this);
 }
 
