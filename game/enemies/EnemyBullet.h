@@ -29,5 +29,6 @@ public:
     bool armed() const;
 
 private:
+    ink::CircleCollider* collider();
     void meet(const ink::Object& other);
 };

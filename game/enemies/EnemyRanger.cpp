@@ -22,7 +22,7 @@ void EnemyRanger::onFirstRun() {
 }
 
 void EnemyRanger::Charge(bool charge) {
-    ink::Animator* a = m_Anim.get();
+    ink::Animator* a = chargeAnimator();
     if (!a) return;
     a->setBool("Charge", charge);
     setSpeed(charge ? 0.0f : current_Speed);

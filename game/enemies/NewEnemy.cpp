@@ -53,9 +53,10 @@ void NewEnemy::setEatingFlag(bool eat) {
     if (ink::Animator* a = m_Anim.get()) a->setBool("Eating", eat);
 }
 
+// A finishing move plays the victim on a controller without the charge.
 void NewEnemy::Charge(bool charge) {
     ink::Animator* a = m_Anim.get();
-    if (!a) return;
+    if (!a || !a->hasParameter("Charge")) return;
     a->setBool("Charge", charge);
     speed = charge ? current_Speed * chargeSpeed : current_Speed;
 }
@@ -114,10 +115,7 @@ ink::Routine NewEnemy::Stun() {
 void NewEnemy::Sleep() {
     Enemy::Sleep();
     Charge(false);
-    if (ink::Animator* a = m_Anim.get()) {
-        a->setBool("Charge", false);
-        a->setBool("Eating", false);
-    }
+    setEatingFlag(false);
     ink::log::info("Жду Пиздюлей");
 }
 

@@ -25,11 +25,18 @@ void NewGun::Shot(float damage) {
 void NewGun::WeaponDestrouy() { scene()->destroy(object()); }
 
 void EnemyBullet::onCreate() {
-    my_collider = object().get<ink::CircleCollider>();
+    collider();
+}
+
+// A projectile that waits inactive for its first flight is created only
+// when the flight shows it, which may be after the shot that arms it.
+ink::CircleCollider* EnemyBullet::collider() {
+    if (!my_collider) my_collider = object().get<ink::CircleCollider>();
+    return my_collider.get();
 }
 
 void EnemyBullet::WeapBack() {
-    ink::CircleCollider* c = my_collider.get();
+    ink::CircleCollider* c = collider();
     if (!c) {
         ink::log::info("enemyWeapon is missing ");
         return;
@@ -45,7 +52,7 @@ bool EnemyBullet::armed() const {
 void EnemyBullet::meet(const ink::Object& other) {
     // Disarmed, it may still report a contact begun in the same step.
     if (!armed() || !other.compareTag("Player")) return;
-    my_collider->setEnabled(false);
+    collider()->setEnabled(false);
     EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, damage);
 }
 

@@ -30,11 +30,16 @@ void StrongEnemy::onPhysicsStep() {
 }
 
 void StrongEnemy::clearChargeFlag() {
-    if (ink::Animator* a = m_Anim.get(); a && a->getBool("Charge")) a->setBool("Charge", false);
+    if (ink::Animator* a = chargeAnimator(); a && a->getBool("Charge")) a->setBool("Charge", false);
+}
+
+ink::Animator* StrongEnemy::chargeAnimator() const {
+    ink::Animator* a = m_Anim.get();
+    return a && a->hasParameter("Charge") ? a : nullptr;
 }
 
 void StrongEnemy::Charge(bool charge) {
-    ink::Animator* a = m_Anim.get();
+    ink::Animator* a = chargeAnimator();
     if (!a) return;
     a->setBool("Charge", charge);
     setSpeed(charge ? current_Speed * kChargeFactor : current_Speed);

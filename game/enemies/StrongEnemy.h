@@ -6,6 +6,10 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/FlameSet.h"
 
+namespace ink {
+class Animator;
+}
+
 class StrongEnemy : public Enemy {
 public:
     FlameSet flames;
@@ -28,6 +32,9 @@ protected:
     // only the player's own object.
     bool hearsPlayer(const ink::Collider& other) const;
     void clearChargeFlag();
+    // The figure's controller, when it has the charge: a finishing move
+    // plays the victim on a controller of its own, which has none.
+    ink::Animator* chargeAnimator() const;
     // The speed a charge sets, or nothing before the walking speed is taken:
     // a player already in the area at creation would otherwise make the
     // charge speed the walking speed for good.
