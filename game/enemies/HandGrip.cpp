@@ -11,21 +11,28 @@ constexpr float kDegrees = 57.2957795f;
 
 INK_COMPONENT(HandGrip) {
     c.field("bone", &HandGrip::bone);
-    c.field("grip", &HandGrip::grip);
+    c.field("reach", &HandGrip::reach);
     c.field("angle", &HandGrip::angle);
 }
 
+// The hand is where the figure draws it: a forearm, a bone without
+// children, is drawn on past its joint along the line of the bone above it,
+// so the held object follows that line rather than the forearm's own turn.
 void HandGrip::follow() {
     const ink::Object* b = bone.get();
-    if (!b) return;
-    // In the parent's frame, which a turned-round figure mirrors as a whole:
-    // the bone's chain below it is never mirrored itself.
-    ink::Affine2 m = b->transform().worldMatrix();
-    if (const ink::Transform* p = transform().parent()) m = p->worldMatrix().inverse() * m;
-    const ink::Vec2 at = m.apply(grip);
-    const ink::Vec2 down = m.applyVector({0, -1});
-    const float turn = std::atan2(down.y, down.x) * kDegrees + 90.0f + angle;
+    const ink::Object* above = b ? b->parent() : nullptr;
+    if (!above) return;
+    ink::Vec2 joint = b->transform().position().xy();
+    ink::Vec2 from = above->transform().position().xy();
+    // In the parent's frame, which a turned-round figure mirrors as a whole.
+    if (const ink::Transform* p = transform().parent()) {
+        joint = p->inverseTransformPoint(joint);
+        from = p->inverseTransformPoint(from);
+    }
+    const ink::Vec2 along = joint - from;
+    const ink::Vec2 hand = joint + along * reach;
+    const float turn = std::atan2(along.y, along.x) * kDegrees + 90.0f + angle;
     const ink::Vec3 old = transform().localPosition();
-    transform().setLocalPosition({at.x, at.y, old.z});
+    transform().setLocalPosition({hand.x, hand.y, old.z});
     transform().setLocalEuler({0, 0, turn});
 }

@@ -4,7 +4,6 @@
 // child keeps its own kinematic body apart from the ragdoll.
 #pragma once
 
-#include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
@@ -14,16 +13,16 @@ class Object;
 
 class HandGrip : public ink::Component {
 public:
-    // Configured: the bone that holds the object, the grip point on it in
-    // the bone's own space (a forearm's hand is 0.6 m down its length), and
-    // the object's angle against the bone, degrees.
+    // Configured: the bone that holds the object (a forearm), how far past
+    // its joint the hand is as a share of the bone above it, and the
+    // object's angle against the arm, degrees.
     ink::Ref<ink::Object> bone;
-    ink::Vec2 grip{0, -0.6f};
+    float reach = 1;
     float angle = 0;
 
     void onFirstRun() override { follow(); }
     void onLateFrame() override { follow(); }
 
-    // Puts the object at the grip point, turned with the bone.
+    // Puts the object at the hand, turned along the arm.
     void follow();
 };
