@@ -560,6 +560,18 @@ TEST_F(ShippedArmed, AnArmoredWeaponStrikesThePlayerAndIsUntouchableWhileItWinds
         EXPECT_FLOAT_EQ(rec().blows[0], e.stat->damage);
         EXPECT_TRUE(wasImmune) << kind;
         EXPECT_TRUE(wasFrozen) << kind;
+
+        // The player steps away in the middle of a wind-up: the blow ends,
+        // and the figure walks after the player again, hittable.
+        for (int i = 0; i < 120 && !e.Immunity; ++i) frames(1);
+        ASSERT_TRUE(e.Immunity) << kind;
+        Object& p = *scene().find("Player");
+        p.transform().setPosition(p.transform().position() - Vec3{8, 0, 0});
+        const float x = e.transform().position().x;
+        seconds(2.5);
+        EXPECT_FALSE(e.Immunity) << kind;
+        EXPECT_FALSE(e.FreezMomingInAnim) << kind;
+        EXPECT_LT(e.transform().position().x, x - 1) << kind;
         EXPECT_EQ(log.errors(), 0u);
         e.Destroy({});
         rec().blows.clear();
