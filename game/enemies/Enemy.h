@@ -140,6 +140,9 @@ protected:
     // The last steps: off the stunned list, routines stopped, the enemy's
     // own components removed at the end of the frame.
     void leaveTheScene();
+    // The stars over a stunned enemy's head.
+    void showStunLabel();
+    void hideStunLabel();
     // The hit rule of a weapon-tagged collider touching the root, at p.
     void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p);
     // The trigger rules hear only the player's own object.

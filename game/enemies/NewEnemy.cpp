@@ -6,10 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/Scene.h"
 #include "game/core/EventSystem.h"
 #include "game/core/Stats.h"
-#include "game/enemies/EnemyLabel.h"
 #include "game/finishing/FinishingSystem.h"
 
 using ink::Object;
@@ -97,19 +95,14 @@ ink::Routine NewEnemy::Stun() {
     isStunned = true;
     Sleep();
     ink::log::info("Стан " + object().name());
-    if (stunedLabel) {
-        Object& label = scene()->instantiate(*stunedLabel, &object(), true);
-        label.transform().setLocalPosition({0, 0, -1});
-        label_ = &label;
-    }
+    showStunLabel();
     FinishingSystem::AddStunned(this);
     co_await ink::WaitGame{timeStun};
     isStunned = false;
     ink::log::info("СтанCнят " + object().name());
     WakeUp();
     FinishingSystem::RemoveStunned(this);
-    if (Object* label = label_.get()) scene()->destroy(*label);
-    label_.reset();
+    hideStunLabel();
 }
 
 void NewEnemy::Sleep() {
