@@ -22,7 +22,12 @@ void NewGun::Shot(float damage) {
     b->WeapBack();
 }
 
-void NewGun::WeaponDestrouy() { scene()->destroy(object()); }
+// The projectile goes with the gun: a shot cut off in flight by its
+// shooter's death would otherwise hang in the air, still armed.
+void NewGun::WeaponDestrouy() {
+    if (EnemyBullet* b = bullet.get()) scene()->destroy(b->object());
+    scene()->destroy(object());
+}
 
 void EnemyBullet::onCreate() {
     collider();

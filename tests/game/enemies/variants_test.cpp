@@ -247,10 +247,12 @@ TEST_F(Variants, ARangerStandsAndItsShotHurtsOncePerShot) {
 
     Object& body = e.object();
     ASSERT_NE(body.findChild("Gun"), nullptr);
+    e.RangetAttack();
     e.Destroy({});
     EXPECT_TRUE(e.isDead());
     frames(1);
     EXPECT_EQ(body.findChild("Gun"), nullptr) << "the gun goes with it";
+    EXPECT_EQ(body.findChild("Bullet"), nullptr) << "and so does a shot still in the air";
 }
 
 TEST_F(Variants, ARangerWhoLostItsGunStillDies) {
