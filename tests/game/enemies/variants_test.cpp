@@ -12,6 +12,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/content/Template.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Engine.h"
@@ -209,6 +210,18 @@ TEST_F(Variants, AChargeHeardBeforeTheFirstRunLeavesTheWalkingSpeed) {
     EXPECT_FLOAT_EQ(e.current_Speed, walking);
     e.Charge(true);
     EXPECT_FLOAT_EQ(e.speed, walking * 1.5f);
+}
+
+TEST_F(Variants, BurningFiguresPutTheirFlamesOutAsTheyDie) {
+    for (const char* kind : {"Enemy13Flames", "Enemy17StrongFlames"}) {
+        Enemy& e = spawn(kind, {4, 0, 0});
+        std::vector<ParticleSystem*> flames;
+        e.object().getAllInChildren<ParticleSystem>(flames);
+        ASSERT_FALSE(flames.empty()) << kind;
+        for (ParticleSystem* f : flames) EXPECT_TRUE(f->isEmitting()) << kind;
+        e.Destroy({});
+        for (ParticleSystem* f : flames) EXPECT_FALSE(f->isEmitting()) << kind;
+    }
 }
 
 TEST_F(Variants, ARangerStandsAndItsShotHurtsOncePerShot) {
