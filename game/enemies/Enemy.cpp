@@ -316,18 +316,25 @@ void Enemy::StartStun() {
 ink::Routine Enemy::Stun() {
     isStunned = true;
     Sleep();
-    if (stunedLabel) {
-        Object& label = scene()->instantiate(*stunedLabel, &object(), true);
-        label.transform().setLocalPosition({0, 0, -1});
-        label_ = &label;
-    }
+    showStunLabel();
     FinishingSystem::AddStunned(this);
     co_await ink::WaitGame{timeStun};
     WakeUp();
     FinishingSystem::RemoveStunned(this);
+    hideStunLabel();
+    isStunned = false;
+}
+
+void Enemy::showStunLabel() {
+    if (!stunedLabel) return;
+    Object& label = scene()->instantiate(*stunedLabel, &object(), true);
+    label.transform().setLocalPosition({0, 0, -1});
+    label_ = &label;
+}
+
+void Enemy::hideStunLabel() {
     if (Object* label = label_.get()) scene()->destroy(*label);
     label_.reset();
-    isStunned = false;
 }
 
 void Enemy::CancelStun() {

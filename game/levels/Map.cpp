@@ -76,6 +76,10 @@ bool LevelState::isActive() { return Map::lvlActive; }
 void LevelState::stop() { Map::lvlActive = false; }
 bool LevelState::isEndless() { return Map::IsInfinity(); }
 int LevelState::location() { return Map::Location; }
+int LevelState::mapNumber() {
+    const Map* m = Map::instance.get();
+    return m ? m->number : 0;
+}
 bool LevelState::isFinished() { return Map::isFinished; }
 int LevelState::bonusExp() { return Map::bonus_exp; }
 float LevelState::normalTimeScale() { return Map::normalTimeScale; }
