@@ -66,6 +66,11 @@ ink::FolderLock& runFolderLock();
 
 // `inkblade save ...` (show, export, import).
 void addSaveCommands(CLI::App& app, CommonOptions& common);
+// `inkblade sim ...`: the bot over maps and seeds, with its tables.
+void addSimCommand(CLI::App& app, CommonOptions& common);
+// Fills common.contentDir when it is empty: beside the program, installed,
+// or the source tree's. False (and why on standard error) when none is found.
+bool resolveContentDir(CommonOptions& common);
 // Runs the game in a window; returns the exit code. Falls back to a headless
 // run when no window can be opened.
 int runWindowed(const CommonOptions& common, const RunOptions& run);

@@ -68,7 +68,6 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     }
     ink::Engine engine(configFor(common, run, true));
     addStandardModules(engine, common, /*headless=*/true);
-    engine.addModule(std::make_unique<ink::RenderModule>(*renderer, false));
     if (!engine.loadSceneNow(sceneFor(engine, run), &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
@@ -92,6 +91,9 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
         engine.runGameSeconds(run.seconds);
     else
         engine.runFrames(1);
+    // Only the last frame is kept, so only it is drawn: drawing changes
+    // nothing the next frame reads, and software pictures are slow to fill.
+    renderer->draw(engine.scene());
     if (!renderer->savePng(run.screenshot, &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;

@@ -4,6 +4,7 @@
 //   inkblade [--headless ...] --record FILE     the same, writing a replay
 //   inkblade --replay FILE [--window]           plays a replay and checks it
 //   inkblade save show|export FILE|import FILE
+//   inkblade sim --maps 1-24 --seeds 1-20 --out DIR [--progression]
 // Every command takes --data-dir DIR.
 #include <CLI/CLI.hpp>
 
@@ -54,23 +55,14 @@ int main(int argc, char** argv) {
                        ->excludes(screenshot);
     app.add_flag("--window", run.window, "Watch the replay in a window")->needs(replay);
     addSaveCommands(app, common);
+    addSimCommand(app, common);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     if (!app.get_subcommands().empty()) return commandExitCode();
-    if (common.contentDir.empty()) {
-        // Beside the program, then the installed layout; the source tree's
-        // folder last, for a program run from its build tree.
-        const ink::DataDirSearch content = ink::findDataDir("content", "scenes/index.json", INK_CONTENT_DIR);
-        if (content.found.empty()) {
-            std::fprintf(stderr, "error: %s; name it with --content-dir DIR\n",
-                         ink::describeSearch("the game's content", content).c_str());
-            return 1;
-        }
-        common.contentDir = content.found;
-    }
+    if (!resolveContentDir(common)) return 1;
     // A replay saves into a scratch folder of its own, never the player's.
     if (!run.replay.empty()) return runReplay(common, run);
     // Taken before the store opens: a second game on the folder must not

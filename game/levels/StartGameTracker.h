@@ -15,9 +15,10 @@ public:
     void onFirstRun() override;
     void onFrame() override;
     void onPointerDown(const ink::PointerEvent& e) override;
+    // The first touch, from a player who does not use the screen (the bot).
+    void start();
 
 private:
-    void start();
     std::uint64_t pressesBefore_ = 0;
     bool started_ = false;
 };

@@ -20,6 +20,7 @@
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/InfinitySpawnerController.h"
+#include "tests/support/ContentWithout.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
@@ -59,6 +60,7 @@ struct Waves {
 
 class EndlessTest : public ink::test::SceneFixture {
 protected:
+    explicit EndlessTest(std::string content = INK_CONTENT_DIR) : SceneFixture(std::move(content)) {}
     InfinitySpawnerController& waves() { return *InfinitySpawnerController::instance.get(); }
     Object& battleground() { return *scene().find("Battleground"); }
     void killAll() {
@@ -203,7 +205,12 @@ TEST_F(EndlessTest, CapIsLoweredForGoodAndPointsAreTakenInTurn) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 0, 1}));
 }
 
-TEST_F(EndlessTest, ContentThatCannotFormAWaveIsRefusedAtLoad) {
+class EndlessWithoutATemplate : private ink::test::WithoutEnemyTemplate, public EndlessTest {
+protected:
+    EndlessWithoutATemplate() : WithoutEnemyTemplate("Enemy22Boss1"), EndlessTest(content.path()) {}
+};
+
+TEST_F(EndlessWithoutATemplate, ContentThatCannotFormAWaveIsRefusedAtLoad) {
     struct Case {
         const char* what;
         Waves waves;
