@@ -34,7 +34,8 @@ public:
     static ink::Ref<SpellButton> Btn_Weapon_Spell;
     static ink::Ref<SpellButton> Btn_Spell1;
     static ink::Ref<SpellButton> Btn_Spell2;
-    // Casts routed to a button since the engine started (the run summary).
+    // Casts of the three special attacks since the engine started (the run
+    // summary), whether or not the scene has their buttons.
     static int spellsCast;
 
     void onCreate() override;
