@@ -13,6 +13,7 @@
 #include "engine/render/Shapes.h"
 #include "engine/scene/Object.h"
 #include "engine/store/StoreModule.h"
+#include "game/items/BottleBuyHandler.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/items/ItemSprite.h"
@@ -166,7 +167,9 @@ TEST_F(Equipping, SpellsToggleInAndOutOfTheTwoSlots) {
 }
 
 TEST_F(Equipping, PurchasesPayInTheirCurrencyAndEquipAtOnce) {
-    loadSceneJson(R"({"objects": [{"name": "Shop", "components": [{"type": "ShopManager", "equipment": "Loadout"}]}]})");
+    // The items named: the test content also holds broken files.
+    loadSceneJson(R"({"objects": [{"name": "Shop", "components": [{"type": "ShopManager", "equipment": "Loadout",
+        "items": ["Lance", "Katana", "Axe", "Fireball", "IceWall", "Thorns", "Potion"]}]}]})");
     EquipmentPreset& ep = preset();
     auto* axe = item<Items::Weapon>("Axe");        // 40 fearters
     auto* ice = item<Items::Spell>("IceWall");     // 150 coins
@@ -193,13 +196,29 @@ TEST_F(Equipping, PurchasesPayInTheirCurrencyAndEquipAtOnce) {
     EXPECT_EQ(ep.spell_2, item<Items::Spell>("Thorns"));
     EXPECT_EQ(store->getInt("coins", -1), 10);
 
+    // Potions go by their selector's quantity; with no selector for the
+    // potion there is nothing to buy.
     const int before = potion->count;
+    store->setInt("coins", 100);
     potion->Buy();
-    EXPECT_EQ(potion->count, before) << "10 coins buy no potion of 25";
-    store->setInt("coins", 25);
+    EXPECT_EQ(potion->count, before);
+    EXPECT_EQ(store->getInt("coins", -1), 100);
+    auto& selector = scene().createObject("Selector").add<BottleBuyHandler>();
+    selector.bottle = potion;
+    frames(1);
+    selector.AddBottle();
+    selector.AddBottle();
+    selector.AddBottle();  // 4 of 25: 100 coins
+    store->setInt("coins", 99);
     potion->Buy();
-    EXPECT_EQ(potion->count, before + 1);
+    EXPECT_EQ(potion->count, before) << "99 coins buy no 4 potions of 25";
+    EXPECT_EQ(selector.count, 4);
+    store->setInt("coins", 100);
+    potion->Buy();
+    EXPECT_EQ(potion->count, before + 4);
     EXPECT_EQ(store->getInt("coins", -1), 0);
+    EXPECT_EQ(selector.count, 1) << "back to one after a purchase";
+    EXPECT_EQ(store->getString("Potion"), "False;" + std::to_string(before + 4));
 
     // Choosing an item not bought equips nothing.
     auto* katana = item<Items::Weapon>("Katana");
