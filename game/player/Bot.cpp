@@ -11,7 +11,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "game/items/EquipmentPreset.h"
+#include "game/items/Item.h"
 #include "game/items/UpgradeSystem.h"
+#include "game/save/SaveController.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/player/InputJoystick.h"
@@ -73,6 +76,35 @@ void Bot::onFirstRun() {
     // player's input still reads the stick the usual way.
     if (!InputJoystick::instance) object().add<InputJoystick>();
     nextJump_ = jumpEvery;
+    buyNextWeapon();
+}
+
+Items::Weapon* Bot::buyNextWeapon() {
+    Player* p = player_.get();
+    EquipmentPreset* preset = p ? p->equipment : nullptr;
+    if (!preset) return nullptr;
+    // The next weapon is the cheapest of those of the lowest required level
+    // that the player may have and can pay for; one a map, as a player
+    // would between maps.
+    Items::Weapon* next = nullptr;
+    const int level = UpgradeSystem::level();
+    for (Item* item : Item::shipped(ink::library())) {
+        auto* w = dynamic_cast<Items::Weapon*>(item);
+        if (!w || w->unlocked || w->price == 0 || w->requiredLevel > level) continue;
+        const int balance =
+            w->currency == Currency::Fearters ? SaveController::LoadFearters() : SaveController::LoadCoins();
+        if (balance < w->price) continue;
+        if (!next || w->requiredLevel < next->requiredLevel ||
+            (w->requiredLevel == next->requiredLevel && w->price < next->price))
+            next = w;
+    }
+    if (!next) return nullptr;
+    next->Buy();
+    if (!next->unlocked) return nullptr;
+    // Worn from the next map on: this one's player is dressed already.
+    preset->SetWeapon(next);
+    ink::log::info("Бот купил " + next->name());
+    return next;
 }
 
 void Bot::spendLearningPoints() {

@@ -11,8 +11,13 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/render/Shapes.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/store/StoreModule.h"
+#include "game/items/Bottle.h"
 #include "game/items/BottleBuyHandler.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
@@ -253,6 +258,42 @@ TEST(WeaponLook, AStageKeepsTheDirectionTheFigureDrewItsBladeIn) {
         EXPECT_EQ(r.offset, c.wantOffset);
         EXPECT_EQ(r.shape, ink::ShapeRenderer::Shape::Box);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Equipping, TheLastPotionHealsThenTheButtonFadesAndStops) {
+    std::string scene = kHero;
+    scene.insert(scene.rfind(']'), R"(,
+        {"name": "Btn Potion", "components": [
+            {"type": "RectTransform"}, {"type": "Image", "color": [1, 0, 0, 0.8]}, {"type": "Button"},
+            {"type": "Bottle", "bottle": "Potion", "iconBottle": "Btn Potion", "txtCountBottle": "Btn Potion/Label"}],
+         "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})");
+    auto* potion = item<Items::Bottle>("Potion");
+    potion->count = 1;
+    loadSceneJson(scene);
+    frames(1);
+    auto* player = hero().get<Player>();
+    player->currentHealthPoints = 40;
+    ink::Object& button = *ink::find("Btn Potion");
+    auto* bottle = button.get<Bottle>();
+    EXPECT_EQ(button.findChild("Label")->get<ink::Text>()->text, "1");
+
+    bottle->UseBottle();
+    EXPECT_GT(player->currentHealthPoints, 40) << "healed";
+    EXPECT_EQ(potion->count, 0);
+    EXPECT_EQ(store->getString("Potion"), "False;0");
+    EXPECT_EQ(button.findChild("Label")->get<ink::Text>()->text, "0");
+    EXPECT_FALSE(button.get<ink::Button>()->interactable);
+    EXPECT_FLOAT_EQ(button.get<ink::Image>()->color.a, potion->iconItem.color.a - 0.5f) << "the icon fades";
+
+    const float health = player->currentHealthPoints;
+    bottle->UseBottle();
+    EXPECT_EQ(player->currentHealthPoints, health) << "none left to drink";
+    EXPECT_EQ(potion->count, 0);
+    EXPECT_FLOAT_EQ(button.get<ink::Image>()->color.a, potion->iconItem.color.a - 0.5f) << "faded once";
 }
 
 }  // namespace
