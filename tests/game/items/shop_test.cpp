@@ -13,11 +13,13 @@
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/items/BottleBuyHandler.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/items/ShopManager.h"
+#include "game/items/ScrollShop.h"
 #include "game/items/SlotItemReferenceHolder.h"
 #include "game/levels/MainMenu.h"
 #include "tests/support/SceneFixture.h"
@@ -167,6 +169,34 @@ TEST_F(Shop, APurchaseIsOnDiskTheMomentItIsMade) {
     EXPECT_EQ(again->getString("Shadow Thorns"), "True");
     EXPECT_EQ(again->getInt("coins", -1), 0);
     EXPECT_EQ(again->getString("Equipment"), "Sword;Shadow Thorns;null;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shop, TheScrollKnobFollowsTheFingerWithinItsTravelAndStaysWhenLetGo) {
+    open();
+    auto* knob = scene().find("Canvas/Shop Screen/Shelf/Scroll")->get<ScrollShop>();
+    ASSERT_NE(knob, nullptr);
+    auto* track = knob->object().get<ink::RectTransform>();
+    const ink::Vec2 centre = track->screenPivot();
+    ink::Vec2 local;
+    ASSERT_TRUE(track->screenPointToLocal(centre, local)) << "the canvas has its scale";
+    auto* knobRect = knob->object().child(0)->get<ink::RectTransform>();
+    const float h = track->rect().height;
+    struct Case {
+        float up;  // screen pixels above the track's middle
+        float want;
+    } cases[] = {{0, 0}, {100000, 1}, {-100000, -1}};
+    for (const Case& c : cases) {
+        knob->onPointerDown({{centre.x, centre.y + c.up}, 0, centre});
+        EXPECT_FLOAT_EQ(knob->inputVector.y, c.want) << c.up;
+        EXPECT_FLOAT_EQ(knobRect->anchoredPosition.y, c.want * h * knob->bro / knob->kScroll) << c.up;
+    }
+    knob->onPointerUp({centre, 0, centre});
+    EXPECT_EQ(knob->inputVector, (ink::Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(knobRect->anchoredPosition.y, -h * knob->bro / knob->kScroll) << "the knob stays";
 }
 
 }  // namespace
