@@ -11,16 +11,17 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
-#include "game/items/EquipmentPreset.h"
-#include "game/items/Item.h"
 #include "game/items/UpgradeSystem.h"
-#include "game/save/SaveController.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/player/InputJoystick.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include "game/spawning/Battleground.h"
+// The bot's shopping.
+#include "game/items/EquipmentPreset.h"
+#include "game/items/Item.h"
+#include "game/save/SaveController.h"
 
 namespace {
 // How far beyond its reach the bot opens a stunning combo, in world units.
@@ -72,11 +73,11 @@ ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
 void Bot::onFirstRun() {
     player_ = object().get<Player>();
     input_ = object().get<PlayerInput>();
+    buyNextWeapon();
     // Without an on-screen joystick (headless) the bot brings its own, so the
     // player's input still reads the stick the usual way.
     if (!InputJoystick::instance) object().add<InputJoystick>();
     nextJump_ = jumpEvery;
-    buyNextWeapon();
 }
 
 Items::Weapon* Bot::buyNextWeapon() {
