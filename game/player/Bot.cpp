@@ -22,6 +22,10 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include "game/spawning/Battleground.h"
+// The bot's shopping.
+#include "game/items/EquipmentPreset.h"
+#include "game/items/Item.h"
+#include "game/save/SaveController.h"
 
 namespace {
 // How far beyond its reach the bot opens a stunning combo, in world units.
@@ -112,6 +116,7 @@ void Bot::castWhenReady(Player& p, float dx) {
 void Bot::onFirstRun() {
     player_ = object().get<Player>();
     input_ = object().get<PlayerInput>();
+    buyNextWeapon();
     // Without an on-screen joystick (headless) the bot brings its own, so the
     // player's input still reads the stick the usual way.
     if (!InputJoystick::instance) object().add<InputJoystick>();
@@ -119,6 +124,34 @@ void Bot::onFirstRun() {
     // The bot plays from its first frame, as a player's first touch would
     // start the map (and take the hint away).
     if (StartGameTracker* tracker = scene()->findFirst<StartGameTracker>()) tracker->start();
+}
+
+Items::Weapon* Bot::buyNextWeapon() {
+    Player* p = player_.get();
+    EquipmentPreset* preset = p ? p->equipment : nullptr;
+    if (!preset) return nullptr;
+    // The next weapon is the cheapest of those of the lowest required level
+    // that the player may have and can pay for; one a map, as a player
+    // would between maps.
+    Items::Weapon* next = nullptr;
+    const int level = UpgradeSystem::level();
+    for (Item* item : Item::shipped(ink::library())) {
+        auto* w = dynamic_cast<Items::Weapon*>(item);
+        if (!w || w->unlocked || w->price == 0 || w->requiredLevel > level) continue;
+        const int balance =
+            w->currency == Currency::Fearters ? SaveController::LoadFearters() : SaveController::LoadCoins();
+        if (balance < w->price) continue;
+        if (!next || w->requiredLevel < next->requiredLevel ||
+            (w->requiredLevel == next->requiredLevel && w->price < next->price))
+            next = w;
+    }
+    if (!next) return nullptr;
+    next->Buy();
+    if (!next->unlocked) return nullptr;
+    // Worn from the next map on: this one's player is dressed already.
+    preset->SetWeapon(next);
+    ink::log::info("Бот купил " + next->name());
+    return next;
 }
 
 void Bot::spendLearningPoints() {

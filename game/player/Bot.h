@@ -14,6 +14,9 @@ class Scene;
 }  // namespace ink
 
 class InputJoystick;
+namespace Items {
+class Weapon;
+}  // namespace Items
 class Player;
 class PlayerInput;
 
@@ -29,6 +32,10 @@ public:
 
     void onFirstRun() override;
     void onFrame() override;
+
+    // Buys the next weapon the player can have and pay for and puts it in
+    // the preset; nullptr when there is none.
+    Items::Weapon* buyNextWeapon();
 
     // Puts a bot on the scene's player; false (and a log line) without one.
     static bool attach(ink::Scene& scene);
