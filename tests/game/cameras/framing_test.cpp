@@ -1,7 +1,8 @@
 // How a shipped map frames the fight on a phone: the ground's edge in the
-// lower third, every control of the bottom corners on the ground band under
-// the fighters' feet and every one of the top edge over their heads, on the
-// screen shapes phones have, and no control smaller than a thumb.
+// lower third, every button of the bottom corners on the ground band under
+// the fighters' feet and every other one over their heads, so no opaque
+// control hides a fighter, on the screen shapes phones have, and no button
+// smaller than a thumb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,11 +66,12 @@ TEST_F(Framing, TheGroundSitsLowAndTheControlsKeepClearOfTheFighters) {
                 EXPECT_GE(std::min(r.width, r.height), kThumb) << b->object().name() << " is smaller than a thumb";
             }
             EXPECT_GT(bottomControls, 0) << "no attack side controls found";
-            // The joystick is a drag area, not a button.
+            // The joystick is a see-through drag ring, not a button: where
+            // the thumb rests, its centre, is on the ground band.
             const ink::Object* stick = scene().find("Joystick");
             ASSERT_NE(stick, nullptr);
-            const ink::Rect j = stick->get<ink::RectTransform>()->canvasRect();
-            EXPECT_LE((j.y + j.height) / canvasHeight, ground) << "the joystick reaches over the ground's edge";
+            EXPECT_LE(stick->get<ink::RectTransform>()->canvasRect().center().y / canvasHeight, ground)
+                << "the joystick's centre is over the ground's edge";
         }
 }
 
