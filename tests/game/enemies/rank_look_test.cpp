@@ -67,9 +67,11 @@ TEST_F(RankLooks, EveryShippedEnemyWearsItsRankAndCarriesItsEyeOnItsHead) {
         ++seen;
         EXPECT_EQ(f->color, rankLook(e->ranked).body);
         EXPECT_EQ(f->band, rankLook(e->ranked).band);
-        if (const Object* eye = e->Eye.get()) {
-            ASSERT_NE(eye->parent(), nullptr);
-            EXPECT_EQ(eye->parent()->name(), f->headBone);
+        // On the shared rig; a kind with a rig of its own keeps its eye where
+        // its template put it.
+        const Object* head = o.findPath("Bones/Hip/Torso/" + f->headBone);
+        if (const Object* eye = e->Eye.get(); eye && head) {
+            EXPECT_EQ(eye->parent(), head);
         }
         scene().destroy(o);
         frames(1);
