@@ -65,12 +65,14 @@ public:
             ink::log::error(std::string("dev: the map has no '") + kCanvas + "' for the level readout");
             return;
         }
-        if (const auto* tpl = ink::library().load<ink::Template>(kTemplate)) scene.instantiate(*tpl, ui);
+        if (const auto* tpl = ink::library().load<ink::Template>(kTemplate))
+            scene.instantiate(*tpl, ui).setName(kObjectName);
     }
 
 private:
     static constexpr const char* kCanvas = "UI";
     static constexpr const char* kTemplate = "Levels/DevText";
+    static constexpr const char* kObjectName = "Dev Text";
 };
 
 }  // namespace
