@@ -17,9 +17,9 @@
 #include "engine/platform/WallClock.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InterfaceEvents.h"
-#include "engine/runtime/FrameTimes.h"
 #include "game/dev/DevTools.h"
 #include "game/player/Bot.h"
 
@@ -150,9 +150,7 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
-    // The bot in a window: a fight to watch, and one to time with --dev.
-    if (run.bot) Bot::attach(engine.scene());
-    if (recorder) recorder->started(scene, run.bot, /*watch=*/false);
+    if (recorder) recorder->started(scene, /*bot=*/false, /*watch=*/false);
 
     ink::EventPump pump(renderer->windowId());
     ink::InterfaceEvents interfaceEvents;
