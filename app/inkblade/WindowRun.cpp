@@ -49,6 +49,16 @@ std::string sceneFor(const ink::Engine& engine, const RunOptions& run) {
     return run.scene.empty() ? startScene(engine) : run.scene;
 }
 
+// With --bot in the window the bot plays every map the run reaches (a
+// restart, the next map from the result panel), as a demo and for trying
+// maps out; the player's own keys still work beside it.
+class BotOnEveryMap : public ink::EngineModule {
+public:
+    void sceneLoaded(ink::Scene& scene) override {
+        if (scene.findWithTag("Player")) Bot::attach(scene);
+    }
+};
+
 bool done(ink::Engine& engine, const RunOptions& run) {
     if (engine.quitRequested()) return true;
     if (run.frames >= 0 && engine.clock().frameCount() >= static_cast<std::uint64_t>(run.frames)) return true;
@@ -138,6 +148,7 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
     ink::Engine engine(configFor(common, run, false));
     addStandardModules(engine, common, /*headless=*/false);
     engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
+    if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>());
     addDevTools(engine, /*levelReadout=*/run.record.empty());
     FrameTimeReport frameReport;
     std::unique_ptr<RunRecorder> recorder;
@@ -150,7 +161,7 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
-    if (recorder) recorder->started(scene, /*bot=*/false, /*watch=*/false);
+    if (recorder) recorder->started(scene, run.bot, /*watch=*/false);
 
     ink::EventPump pump(renderer->windowId());
     ink::InterfaceEvents interfaceEvents;

@@ -61,7 +61,13 @@ void Animator::onActivate() {
         run_.registered = true;
     }
     // Re-enabled Animators start over from the default state, as they do
-    // when first run.
+    // when first run. With the same controller as before the bindings stay
+    // valid: only the state and the parameters start over.
+    if (run_.graph && run_.synced == controller && controller && run_.syncedVersion == controller->version()) {
+        resetParameters();
+        enterDefault();
+        return;
+    }
     run_.synced = nullptr;
     syncController();
 }

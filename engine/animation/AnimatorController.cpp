@@ -278,6 +278,9 @@ const AnimationClip* AnimatorOverrideController::resolve(const AnimationClip* cl
 void AnimatorOverrideController::set(std::string_view slot, const AnimationClip* clip) {
     auto it = slots_.find(slot);
     if (clip) {
+        // Setting the clip a slot already holds changes nothing, so the
+        // Animators playing this override keep their bindings.
+        if (it != slots_.end() && it->second == clip) return;
         if (it != slots_.end())
             it->second = clip;
         else

@@ -20,8 +20,10 @@ void Object::refreshActive() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    // Without recursion: a tree may be deep.
-    std::vector<Object*> stack;
+    // Without recursion: a tree may be deep. Nothing is called back from
+    // here, so one scratch stack serves every call without allocating.
+    static thread_local std::vector<Object*> stack;
+    stack.clear();
     for (const auto& c : children_) stack.push_back(c.get());
     while (!stack.empty()) {
         Object* o = stack.back();

@@ -29,6 +29,7 @@ void Scene::teardown() {
         if (roots_[i]->activeSelf()) deactivateTree(*roots_[i]);
     for (std::size_t i = 0; i < roots_.size(); ++i) callDestroyed(*roots_[i]);
     roots_.clear();
+    warm_.clear();
     for (auto& l : lists_) l.clear();
     firstRuns_.clear();
     destroyQueue_.clear();
@@ -72,8 +73,33 @@ Object& Scene::createObject(std::string name, Object* parent) {
     return adopt(std::make_unique<Object>(std::move(name)), parent);
 }
 
+std::unique_ptr<Object> Scene::copyOf(const Object& source) {
+    if (auto it = warm_.find(&source); it != warm_.end() && !it->second.empty()) {
+        std::unique_ptr<Object> copy = std::move(it->second.back());
+        it->second.pop_back();
+        return copy;
+    }
+    return source.clone();
+}
+
+void Scene::keepWarm(const Object& source, int count) {
+    if (tearingDown_ || count <= 0) return;
+    auto& list = warm_[&source];
+    list.reserve(list.size() + static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) list.push_back(source.clone());
+}
+
+void Scene::keepWarm(const Template& source, int count) { keepWarm(source.root(), count); }
+
+void Scene::dropWarm(const Object& source) { warm_.erase(&source); }
+
+int Scene::warmCopies(const Object& source) const {
+    const auto it = warm_.find(&source);
+    return it == warm_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
 Object& Scene::instantiate(const Object& source, Vec3 position, Vec3 euler, Object* parent) {
-    auto copy = source.clone();
+    auto copy = copyOf(source);
     copy->setName(source.name() + "(Clone)");
     // Placed before activation, so creation callbacks see where they are.
     Object& o = link(std::move(copy), parent);
@@ -86,7 +112,7 @@ Object& Scene::instantiate(const Object& source, Vec3 position, Vec3 euler, Obje
 Object& Scene::instantiate(const Object& source, Object* parent, bool keepWorld) {
     const Vec3 worldPos = source.transform().position();
     const Vec3 worldEuler = source.transform().euler();
-    auto copy = source.clone();
+    auto copy = copyOf(source);
     copy->setName(source.name() + "(Clone)");
     Object& o = link(std::move(copy), parent);
     if (keepWorld) {

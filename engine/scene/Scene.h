@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -38,6 +39,15 @@ public:
     Object& instantiate(const Object& source, Object* parent = nullptr, bool keepWorld = false);
     Object& instantiate(const Template& source, Vec3 position, Vec3 euler, Object* parent = nullptr);
     Object& instantiate(const Template& source, Object* parent = nullptr, bool keepWorld = false);
+
+    // Makes `count` copies of `source` now (while a scene loads, say), kept
+    // out of the scene, for later instantiate calls to take instead of
+    // copying in the middle of play. A warm copy is the source as it was
+    // when warmed: whoever changes the source afterwards drops them first.
+    void keepWarm(const Object& source, int count);
+    void keepWarm(const Template& source, int count);
+    void dropWarm(const Object& source);
+    int warmCopies(const Object& source) const;
 
     // Destruction at the end of the frame, or after `delay` seconds of game
     // time. The object reads as existing until then.
@@ -106,6 +116,10 @@ private:
     std::string name_;
     int buildIndex_;
     std::vector<std::unique_ptr<Object>> roots_;
+    // Copies made ahead of time, by source; never part of the scene until
+    // taken, so no find or walk sees them.
+    std::unordered_map<const Object*, std::vector<std::unique_ptr<Object>>> warm_;
+    std::unique_ptr<Object> copyOf(const Object& source);
     std::vector<Component*> lists_[3];
     bool listDirty_[3] = {false, false, false};
     std::vector<Ref<Component>> firstRuns_;

@@ -8,6 +8,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/PoolObjects.h"
+#include "game/effects/ColorBloodHolder.h"
+#include "game/effects/PanelChangeColorBlood.h"
 
 INK_STATIC(ink::Ref<Blood>, Blood::instance);
 
@@ -15,9 +17,17 @@ INK_COMPONENT(Blood) {
     c.field("bloodsBurst", &Blood::bloodsBurst);
     c.field("bloodsSimple", &Blood::bloodsSimple);
     c.field("bloodsFlows", &Blood::bloodsFlows);
+    c.field("colorBlood", &Blood::colorBlood);
 }
 
-void Blood::onFirstRun() { instance = this; }
+void Blood::onFirstRun() {
+    instance = this;
+    // The colours chosen in an earlier run, or in the menu before this map.
+    std::vector<ink::Template*> all(bloodsBurst);
+    all.insert(all.end(), bloodsSimple.begin(), bloodsSimple.end());
+    all.insert(all.end(), bloodsFlows.begin(), bloodsFlows.end());
+    PanelChangeColorBlood::ApplyStoredChoice(all, colorBlood);
+}
 
 ink::Object* Blood::Spawn(ink::Object* parent, ink::Vec3 position, float angleZ, BloodType type) {
     Blood* b = instance.get();

@@ -15,9 +15,13 @@ class Object;
 class Template;
 }  // namespace ink
 
+class ColorBloodHolder;
+
 class Blood : public ink::Component {
 public:
-    // Configured.
+    // Configured. The colour sets the player chooses from: the stored choice
+    // recolours the templates below when the scene starts.
+    ColorBloodHolder* colorBlood = nullptr;
     std::vector<ink::Template*> bloodsBurst;
     std::vector<ink::Template*> bloodsSimple;
     std::vector<ink::Template*> bloodsFlows;

@@ -8,6 +8,8 @@
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -59,7 +61,21 @@ void PanelChangeColorBlood::onFirstRun() {
 }
 
 void PanelChangeColorBlood::ChooseSet(int index) {
-    for (ink::Template* tpl : bloods) {
+    if (colorBlood && Recolour(bloods, *colorBlood, index)) {
+        ink::SettingsStore& store = ink::settings();
+        store.setInt(kStoredSetKey, index);
+        store.flush();
+    }
+    object().setActive(false);
+}
+
+bool PanelChangeColorBlood::Recolour(const std::vector<ink::Template*>& templates, const ColorBloodHolder& holder,
+                                     int index) {
+    if (index < 0 || index >= static_cast<int>(holder.colorSets.size())) {
+        ink::log::error("PanelChangeColorBlood: no colour set " + std::to_string(index));
+        return false;
+    }
+    for (ink::Template* tpl : templates) {
         if (!tpl) continue;
         auto* ps = tpl->root().getInChildren<ink::ParticleSystem>(/*includeInactive=*/true);
         if (!ps) {
@@ -68,28 +84,48 @@ void PanelChangeColorBlood::ChooseSet(int index) {
         }
         ink::ColorRange range = ps->startColor;
         ink::Color c1, c2;
-        if (!SetRandomTwoColor(index, c1, c2)) break;
+        SetRandomTwoColor(holder, index, c1, c2);
         range.min = c1;
         range.max = c2;
         ps->startColor = range;
     }
-    object().setActive(false);
+    return true;
+}
+
+void PanelChangeColorBlood::ApplyStoredChoice(const std::vector<ink::Template*>& templates,
+                                              const ColorBloodHolder* holder) {
+    const ink::SettingsStore& store = ink::settings();
+    if (!holder || !store.has(kStoredSetKey)) return;
+    const int index = store.getInt(kStoredSetKey, -1);
+    if (index < 0 || index >= static_cast<int>(holder->colorSets.size()) ||
+        !holder->colorSets[static_cast<std::size_t>(index)].offerable())
+        return;
+    Recolour(templates, *holder, index);
 }
 
 bool PanelChangeColorBlood::SetRandomTwoColor(int index, ink::Color& color_1, ink::Color& color_2) const {
-    if (!colorBlood || index < 0 || index >= static_cast<int>(colorBlood->colorSets.size())) {
+    if (!colorBlood) {
         ink::log::error("PanelChangeColorBlood: no colour set " + std::to_string(index));
         return false;
     }
-    const auto& colors = colorBlood->colorSets[static_cast<std::size_t>(index)].colors;
-    if (colors.empty()) return false;
+    return SetRandomTwoColor(*colorBlood, index, color_1, color_2);
+}
+
+bool PanelChangeColorBlood::SetRandomTwoColor(const ColorBloodHolder& holder, int index, ink::Color& color_1,
+                                              ink::Color& color_2) {
+    if (index < 0 || index >= static_cast<int>(holder.colorSets.size())) {
+        ink::log::error("PanelChangeColorBlood: no colour set " + std::to_string(index));
+        return false;
+    }
+    const ColorBloodHolder::ColorSet& set = holder.colorSets[static_cast<std::size_t>(index)];
+    if (set.colors.empty()) return false;
     ink::Random& random = ink::random();
-    color_1 = colors[random.index(colors.size())];
+    color_1 = set.colors[random.index(set.colors.size())];
     color_2 = color_1;
     // Redrawing until the colours differ never ends on a set of one
     // colour, repeated or not.
-    if (colorBlood->colorSets[static_cast<std::size_t>(index)].distinctColors() < 2) return true;
-    while (color_2 == color_1) color_2 = colors[random.index(colors.size())];
+    if (set.distinctColors() < 2) return true;
+    while (color_2 == color_1) color_2 = set.colors[random.index(set.colors.size())];
     return true;
 }
 

@@ -255,8 +255,10 @@ void Enemy::onCollisionEnter(const ink::Collision& collision) {
         TakeWeaponHit(other, p);
         return;
     }
-    if (other.layer() == kKillZoneLayer && !carriesComponentNamed(object(), "Boss")) Destroy({});
+    if (other.layer() == kKillZoneLayer && diesInKillZone()) Destroy({});
 }
+
+bool Enemy::diesInKillZone() const { return !carriesComponentNamed(object(), "Boss"); }
 
 // A blade made a trigger (so that it never shoves the figures it cuts)
 // reports an area instead of a collision; it hits all the same, where the
@@ -266,7 +268,7 @@ void Enemy::onCollisionEnter(const ink::Collision& collision) {
 void Enemy::onAreaEnter(Collider& other) {
     if (dead_ || !touchesBody(other)) return;
     if (other.object().layer() == kKillZoneLayer) {
-        if (!carriesComponentNamed(object(), "Boss")) Destroy({});
+        if (diesInKillZone()) Destroy({});
         return;
     }
     if (!other.isTrigger() || !other.object().compareTag("weapon")) return;
@@ -285,9 +287,7 @@ bool Enemy::touchesBody(const Collider& other) const {
 void Enemy::TakeWeaponHit(Object& other, Vec3 p) {
     if (!isStunned) {
         DamageHelper::AddDamaged(this);
-        PoolObjects::Spawn(Poolable::SplashHitWave, p, 1);
-        PoolObjects::Spawn(GetRandomSplah(), p, 5);
-        Blood::Spawn(&object(), p);
+        showHit(p);
         Weapon* w = other.get<Weapon>();
         if (w) Damage(w->damage);
         // The killing blow never stuns.
@@ -296,6 +296,12 @@ void Enemy::TakeWeaponHit(Object& other, Vec3 p) {
             StartStun();
     }
     if (isStunned && carriesComponentNamed(other, "ColdWeapon")) FinishingSystem::FinishHim(this);
+}
+
+void Enemy::showHit(Vec3 p) {
+    PoolObjects::Spawn(Poolable::SplashHitWave, p, 1);
+    PoolObjects::Spawn(GetRandomSplah(), p, 5);
+    Blood::Spawn(&object(), p);
 }
 
 void Enemy::StartStun() {

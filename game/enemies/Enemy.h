@@ -134,8 +134,21 @@ protected:
     bool asleep_ = false;
 
     void startDetector();
-    // The hit rule of a weapon-tagged collider touching the root, at p.
-    void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p);
+    // The hit rule of a weapon-tagged collider touching the root, at p; the
+    // bosses and their minions have rules of their own.
+    virtual void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p);
+    // The hit wave, a splash and blood where a blow landed.
+    void showHit(ink::Vec3 p);
+    // Whether the kill zone under the level kills this enemy.
+    virtual bool diesInKillZone() const;
+    // Switches the hip and every part up to three levels under it to the
+    // ragdoll, thrown along `direction` (none: away from the player).
+    void ragdollFromHip(ink::Vec3 direction);
+    // The death short of removing the components: the ragdoll, the events
+    // (with the most experience the kind gives when `fullExp`, else a draw),
+    // the soul, the stun let go, every routine stopped. What goes then, and
+    // when, is the dying class's choice.
+    void die(ink::Vec3 direction, bool fullExp);
     // The trigger rules hear only the player's own object.
     bool isPlayerObject(const ink::Object& o) const;
     // Whether `other` touches one of the root's solid colliders, the body,

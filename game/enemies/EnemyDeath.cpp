@@ -28,6 +28,12 @@ void Enemy::Destroy(Vec3 direction) {
     // Removal of the component waits for the end of the frame; a second
     // death in the meantime (a fall and a blow together) must not count.
     if (dead_) return;
+    die(direction, false);
+    if (Stats* st = stat.get()) object().removeComponent(*st);
+    object().removeComponent(*this);
+}
+
+void Enemy::die(Vec3 direction, bool fullExp) {
     dead_ = true;
 
     if (SoundManager* sm = SoundManager::instance.get())
@@ -39,6 +45,34 @@ void Enemy::Destroy(Vec3 direction) {
         ink::log::info("Нет PullOfDeath для " + object().name());
 
     direcionX = 0;
+    ragdollFromHip(direction);
+
+    if (ink::Animator* a = m_Anim.get()) object().removeComponent(*a);
+    m_Anim.reset();
+    AttachToHip();
+    for (auto& c : mainColliders)
+        if (Collider* col = c.get()) col->setEnabled(false);
+
+    Stats* st = stat.get();
+    int exp = 0;
+    if (st) exp = fullExp ? st->MaxExpPoint : ink::random().range(st->MinExpPoint, st->MaxExpPoint);
+    const int coins = st ? st->coins : 0;
+    EventSystem::TriggerEvent<EnemyDestroyedEventData>(EventKey::EnemyDestroyed, EnemyDestroyedEventData(exp, coins));
+    EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
+
+    if (soul) PoolObjects::Spawn(soul, transform().position(), ink::random().range(0.0f, 0.5f));
+
+    // A stunned enemy that dies leaves the list, or its dead entry would
+    // hold one of the five places until the next finishing move.
+    if (isStunned) {
+        stopRoutine(stunCorout_);
+        FinishingSystem::RemoveStunned(this);
+        if (Object* label = object().findChild(kLabelName)) scene()->destroy(*label);
+    }
+    stopAllRoutines();
+}
+
+void Enemy::ragdollFromHip(Vec3 direction) {
     if (Object* h = hip.get()) {
         if (ink::Body* hb = h->get<ink::Body>()) hb->setSimulated(true);
         for (std::size_t i = 0; i < h->childCount(); ++i) {
@@ -57,32 +91,6 @@ void Enemy::Destroy(Vec3 direction) {
             }
         }
     }
-
-    if (ink::Animator* a = m_Anim.get()) object().removeComponent(*a);
-    m_Anim.reset();
-    AttachToHip();
-    for (auto& c : mainColliders)
-        if (Collider* col = c.get()) col->setEnabled(false);
-
-    Stats* st = stat.get();
-    const int exp = st ? ink::random().range(st->MinExpPoint, st->MaxExpPoint) : 0;
-    const int coins = st ? st->coins : 0;
-    EventSystem::TriggerEvent<EnemyDestroyedEventData>(EventKey::EnemyDestroyed, EnemyDestroyedEventData(exp, coins));
-    EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
-
-    if (soul) PoolObjects::Spawn(soul, transform().position(), ink::random().range(0.0f, 0.5f));
-
-    // A stunned enemy that dies leaves the list, or its dead entry would
-    // hold one of the five places until the next finishing move.
-    if (isStunned) {
-        stopRoutine(stunCorout_);
-        FinishingSystem::RemoveStunned(this);
-        if (Object* label = object().findChild(kLabelName)) scene()->destroy(*label);
-    }
-    stopAllRoutines();
-
-    if (st) object().removeComponent(*st);
-    object().removeComponent(*this);
 }
 
 void Enemy::DestroyFromFinishing(DirectionRagdoll dirType) {

@@ -21,6 +21,9 @@ namespace {
 // run could fight: past these a number is a slip of the keyboard.
 constexpr int kMostAtOnce = 1000;
 constexpr int kMostPerMap = 100000;
+// Copies made ahead per spawner point; a point with more enemies copies the
+// rest as it goes.
+constexpr int kWarmPerPoint = 16;
 
 std::string templateOf(Wrag kind) { return "Enemies/" + ink::enumName(kind); }
 }  // namespace
@@ -92,6 +95,11 @@ void NewSpawnerController::onCreate() {
 
 void NewSpawnerController::onFirstRun() {
     distribute();
+    // Each point's enemies are copied now, while the map starts, rather
+    // than one by one in the middle of the fight.
+    for (auto& ref : Spawners)
+        if (NewSpawner* s = ref.get(); s && s->enemy && s->count_enemy > 0)
+            scene()->keepWarm(*s->enemy, std::min(s->count_enemy, kWarmPerPoint));
     startRoutine(StartSpawn());
 }
 

@@ -1,6 +1,8 @@
 // Objects in a scene: placement through parents, finding, weak references.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/scene/Registry.h"
 #include "tests/support/SceneFixture.h"
 
@@ -232,6 +234,49 @@ TEST_F(Objects, SceneChangeTearsDownWithDeactivation) {
     EXPECT_EQ(Counted::deactivated, 2);
     EXPECT_EQ(scene().objectCount(), 1u);
     EXPECT_NE(scene().find("Fresh"), nullptr);
+}
+
+// Warm copies are made ahead and taken by instantiate; until then they are
+// no part of the scene: no find sees them and none of their code has run.
+class CountsCreation : public Component {
+public:
+    static inline int created = 0;
+    void onCreate() override { ++created; }
+};
+INK_COMPONENT_AS(CountsCreation, ObjectsTestCountsCreation, "ObjectsTestCountsCreation") {}
+
+TEST_F(Objects, WarmCopiesAreTakenByInstantiateAndUnseenBefore) {
+    Object& source = scene().createObject("Source");
+    source.add<CountsCreation>();
+    scene().createObject("Part", &source);
+    source.setActive(false);  // a template-like source that never runs
+    CountsCreation::created = 0;
+
+    scene().keepWarm(source, 2);
+    EXPECT_EQ(scene().warmCopies(source), 2);
+    EXPECT_EQ(CountsCreation::created, 0) << "warming runs no component code";
+    EXPECT_EQ(scene().find("Source(Clone)"), nullptr);
+
+    Object& parent = scene().createObject("Parent");
+    std::vector<Object*> taken;
+    for (int i = 0; i < 3; ++i) {
+        Object& copy = scene().instantiate(source, Vec3{float(i), 2, 0}, Vec3{}, &parent);
+        copy.setActive(true);
+        taken.push_back(&copy);
+        EXPECT_EQ(copy.name(), "Source(Clone)");
+        EXPECT_EQ(copy.parent(), &parent);
+        expectNear(copy.transform().position(), {float(i), 2, 0});
+        ASSERT_NE(copy.findPath("Part"), nullptr);
+    }
+    EXPECT_EQ(scene().warmCopies(source), 0) << "the third was copied on the spot";
+    EXPECT_EQ(CountsCreation::created, 3);
+    EXPECT_NE(taken[0], taken[1]);
+
+    // Copies left unused go with the scene (the sanitizer build sees a leak).
+    scene().keepWarm(source, 3);
+    scene().dropWarm(source);
+    EXPECT_EQ(scene().warmCopies(source), 0);
+    scene().keepWarm(source, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/content/Template.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/effects/ColorBloodHolder.h"
@@ -140,6 +141,36 @@ TEST_F(ColourPanel, ChoiceRecoloursEveryBloodTemplateFromTheSet) {
     EXPECT_EQ(earlier.get<ink::ParticleSystem>()->startColor, earlierRange);
     Object& later = scene().instantiate(*bloods[0], ink::Vec3{}, ink::Vec3{});
     EXPECT_EQ(later.get<ink::ParticleSystem>()->startColor, system(bloods[0]).startColor);
+}
+
+// The choice outlives the run: it is stored, and the next scene's blood
+// takes its colours from it; an index the sets no longer hold changes nothing.
+TEST_F(ColourPanel, TheChoiceIsStoredAndTheNextScenesBloodWearsIt) {
+    PanelChangeColorBlood& p = open();
+    const std::vector<Template*> bloods = p.bloods;
+    const ColorBloodHolder* holder = p.colorBlood;
+    const int index = 1;
+    buttons()[index]->click();
+    EXPECT_EQ(ink::settings().getInt(PanelChangeColorBlood::kStoredSetKey, -1), index);
+
+    const ink::ColorRange untouched{ink::ColorRange::Mode::TwoColors, kRed, kRed};
+    const auto reload = [&] {
+        for (Template* t : bloods) system(t).startColor = untouched;
+        loadSceneJson(R"({"objects": [{"template": "Effects/Blood"}]})");
+        frames(1);
+    };
+    reload();
+    const auto& set = holder->colorSets[index].colors;
+    for (Template* t : bloods) {
+        const ink::ColorRange& r = system(t).startColor;
+        EXPECT_NE(std::find(set.begin(), set.end(), r.min), set.end()) << t->path();
+        EXPECT_NE(std::find(set.begin(), set.end(), r.max), set.end()) << t->path();
+    }
+
+    ink::settings().setInt(PanelChangeColorBlood::kStoredSetKey, 99);
+    reload();
+    for (Template* t : bloods) EXPECT_EQ(system(t).startColor, untouched) << t->path();
+    EXPECT_EQ(log.errors(), 0u);
 }
 
 class ColourSets : public ink::test::SceneFixture {

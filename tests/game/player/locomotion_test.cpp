@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/content/Data.h"
@@ -130,6 +131,33 @@ TEST_F(Locomotion, JumpRisesAndLandsWithinASecond) {
     EXPECT_NEAR(y(), ground, 0.05f);
     EXPECT_TRUE(anim->getBool("Ground"));
     EXPECT_EQ(anim->currentStateName(), "Idle");
+}
+
+// Both dust objects share one controller with a placeholder clip; each plays
+// its own clip in its place, raised by the run's footfalls and the landing.
+TEST_F(Locomotion, RunningAndLandingRaiseEachTheirOwnDust) {
+    Object* land = playerObj->findPath("Dust/DustLand");
+    Object* run = playerObj->findPath("Dust/DustRun");
+    ASSERT_TRUE(land && run);
+    EXPECT_FALSE(land->activeSelf());
+    EXPECT_FALSE(run->activeSelf());
+    const auto clipsOf = [](Object* o) { return o->get<Animator>()->currentClipNames(); };
+
+    joystick->onPointerDown(at(1));
+    seconds(0.5);
+    ASSERT_EQ(anim->currentStateName(), "Run");
+    EXPECT_TRUE(run->activeSelf());
+    EXPECT_FALSE(land->activeSelf()) << "running raises no landing dust";
+    EXPECT_EQ(clipsOf(run), std::vector<std::string>{"DustRun"});
+    joystick->onPointerUp(at(1));
+    seconds(0.5);
+
+    input->Jumping();
+    for (int i = 0; i < 90 && anim->currentStateName() != "Land"; ++i) frames(1);
+    ASSERT_EQ(anim->currentStateName(), "Land");
+    frames(6);
+    EXPECT_TRUE(land->activeSelf());
+    EXPECT_EQ(clipsOf(land), std::vector<std::string>{"DustLand"}) << "not the run's clip: overrides are per dust";
 }
 
 TEST_F(Locomotion, StickValueAndHandleFollowTheDrag) {
