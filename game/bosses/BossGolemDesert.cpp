@@ -202,6 +202,12 @@ void BossGolemDesert::TakeWeaponHit(Object& weapon, Vec3 p) {
     }
 }
 
+void BossGolemDesert::Sleep() {
+    Boss::Sleep();
+    if (ink::Animator* a = animator.get())
+        for (const char* attack : {kBoulderAttack, kFarAttack, kNearAttack}) a->setBool(attack, false);
+}
+
 ink::Routine BossGolemDesert::Stun() { return boss_rules::stunRoutine(*this, sleep); }
 
 void BossGolemDesert::Destroy(Vec3 direction) {

@@ -59,6 +59,9 @@ public:
     ink::Routine PlayerDetector() override;
     void Eating(bool) override {}
     ink::Routine Stun() override;
+    // Asleep (stunned, another's finishing move, the player's death) the
+    // golem starts no attack.
+    void Sleep() override;
     void Destroy(ink::Vec3 direction) override;
 
     void Rise();
