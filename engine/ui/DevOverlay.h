@@ -33,7 +33,7 @@ public:
     // can be read rather than flicker (and the painter's text cache is not
     // churned by a new string every frame).
     void sample(Engine& engine);
-    int refreshFrames = 15;
+    int refreshFrames = 30;
     // Frames the 95th percentile of the frame length is taken over.
     std::size_t historyFrames = 300;
 
