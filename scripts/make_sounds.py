@@ -241,6 +241,10 @@ def main():
                                         [0, 2, 4, 7, 9], 0.7))
     write(folder, "music_desert", music(rng, 132, [[0, 3, 7], [1, 5, 8], [0, 3, 7], [-2, 1, 5]], "saw",
                                          [0, 1, 4, 5, 7, 8], 1.2))
+    # The endless arena: faster and darker, a fight that never lets up. Made
+    # last, so the loops above keep their bytes.
+    write(folder, "music_arena", music(rng, 140, [[0, 3, 7], [-2, 2, 5], [-4, 0, 3], [-5, -2, 2]], "square",
+                                        [0, 2, 3, 7, 8], 0.9))
 
 
 if __name__ == "__main__":

@@ -11,9 +11,11 @@
 
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Paths.h"
 #include "engine/store/FolderLock.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreTransfer.h"
+#include "game/items/SavedItems.h"
 
 namespace inkblade {
 
@@ -68,6 +70,12 @@ int show(const CommonOptions& common) {
     for (const auto& e : entries)
         std::cout << ink::describeValue(e.key) << "\t" << ink::storedTypeName(ink::storedTypeOf(e.value)) << "\t"
                   << ink::describeValue(e.value) << "\n";
+    // The same in words; the item files say which keys are items. The
+    // command runs before the game looks for its content, so it looks here.
+    std::string contentDir = common.contentDir;
+    if (contentDir.empty()) contentDir = ink::findDataDir("content", "scenes/index.json", INK_CONTENT_DIR).found;
+    if (!contentDir.empty())
+        for (const std::string& line : describeSavedItems(entries, contentDir)) std::cout << line << "\n";
     return 0;
 }
 

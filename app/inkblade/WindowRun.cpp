@@ -101,7 +101,6 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     }
     ink::Engine engine(configFor(common, run, true));
     addStandardModules(engine, common, /*headless=*/true);
-    engine.addModule(std::make_unique<ink::RenderModule>(*renderer, false));
     addDevTools(engine, /*levelReadout=*/true);
     if (!engine.loadSceneNow(sceneFor(engine, run), &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
@@ -126,6 +125,9 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
         engine.runGameSeconds(run.seconds);
     else
         engine.runFrames(1);
+    // Only the last frame is kept, so only it is drawn: drawing changes
+    // nothing the next frame reads, and software pictures are slow to fill.
+    renderer->draw(engine.scene());
     if (!renderer->savePng(run.screenshot, &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
@@ -146,7 +148,8 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         return runHeadless(common, run);
     }
     ink::Engine engine(configFor(common, run, false));
-    addStandardModules(engine, common, /*headless=*/false);
+    // A recorded run goes without advertising, as its replay will.
+    addStandardModules(engine, common, /*headless=*/false, /*withAds=*/run.record.empty());
     engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
     if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>());
     addDevTools(engine, /*levelReadout=*/run.record.empty());

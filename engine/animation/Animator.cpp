@@ -35,6 +35,12 @@ void AnimationModule::remove(Animator& a) {
     dirty_ = true;
 }
 
+std::shared_ptr<AnimatorLayout> AnimationModule::layoutFor(const RuntimeController& controller) {
+    std::shared_ptr<AnimatorLayout>& slot = layouts_[&controller];
+    if (!slot || slot->version() != controller.version()) slot = std::make_shared<AnimatorLayout>(controller.version());
+    return slot;
+}
+
 void AnimationModule::animate(float seconds) {
     // Animators that start during the pass wait for the next one; those that
     // stop are skipped, and the list closes up afterwards.

@@ -7,6 +7,7 @@
 // their moment, also when one frame steps over several of them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,33 @@
 namespace ink {
 
 struct FieldInfo;
+
+// Which object, property or field each curve of a controller's clips
+// drives: worked out once per controller (and per change of it) and shared
+// by every Animator that plays it, so a copied figure binds without
+// allocating a map of its own.
+class AnimatorLayout {
+public:
+    struct Key {
+        std::string path;
+        CurveProperty property = CurveProperty::Rotation;
+        std::string component, field;
+    };
+
+    explicit AnimatorLayout(unsigned version) : version_(version) {}
+    unsigned version() const { return version_; }
+    const std::vector<Key>& keys() const { return keys_; }
+    // Per curve of `clip`, the index of its key; -1 for the root curve.
+    const std::vector<int>& bindingsOf(const AnimationClip& clip);
+
+private:
+    int keyFor(const AnimationCurve& curve);
+
+    unsigned version_;
+    std::vector<Key> keys_;
+    std::unordered_map<std::string, int> index_;
+    std::unordered_map<const AnimationClip*, std::vector<int>> clips_;
+};
 
 class Animator : public Component {
 public:
@@ -85,9 +113,6 @@ private:
         bool fresh = true;   // nothing of it played yet: events at its start are due
     };
     struct Binding {
-        std::string path;
-        CurveProperty property = CurveProperty::Rotation;
-        std::string component, field;
         Ref<Object> target;
         Ref<Component> targetComponent;
         const FieldInfo* fieldInfo = nullptr;
@@ -98,9 +123,6 @@ private:
         Vec2 best;
         float lastApplied = -1;  // stepped values: what was last written
         bool touched = false;
-    };
-    struct ClipCache {
-        std::vector<int> bindings;  // per curve; -1 for the root curve
     };
 
     void enterDefault();
@@ -123,9 +145,9 @@ private:
     void pose(const Playing& p, float weight);
     void applyPose();
     void moveByRoot(const Playing& p, float weight);
-    ClipCache& cacheFor(const AnimationClip* clip);
-    int bindingFor(const AnimationCurve& curve);
-    bool resolve(Binding& b);
+    // The binding of each of the clip's curves (-1 for the root curve).
+    const std::vector<int>& cacheFor(const AnimationClip* clip);
+    bool resolve(int binding);
     void fireEvents();
     void warnOnce(const std::string& message) const;
 
@@ -141,9 +163,10 @@ private:
         float blendElapsed = 0, blendDuration = 0;
         bool registered = false;
 
+        // What the curves drive, shared by every Animator of the controller;
+        // `bindings` is this Animator's side of it, one per key.
+        std::shared_ptr<AnimatorLayout> layout;
         std::vector<Binding> bindings;
-        std::unordered_map<std::string, int> bindingIndex;
-        std::unordered_map<const AnimationClip*, ClipCache> clipCache;
         std::vector<int> touched;
         std::vector<float> weights;
         std::vector<const AnimationEvent*> dueEvents;
@@ -166,9 +189,12 @@ public:
     void add(Animator& a);
     void remove(Animator& a);
     std::size_t count() const { return live_; }
+    // The shared layout of `controller` as it is now.
+    std::shared_ptr<AnimatorLayout> layoutFor(const RuntimeController& controller);
 
 private:
     std::vector<Animator*> animators_;
+    std::unordered_map<const RuntimeController*, std::shared_ptr<AnimatorLayout>> layouts_;
     std::size_t live_ = 0;
     bool dirty_ = false;
 };

@@ -74,50 +74,54 @@ void Animator::collectEvents(const Playing& p) {
         }
 }
 
-Animator::ClipCache& Animator::cacheFor(const AnimationClip* clip) {
-    auto it = run_.clipCache.find(clip);
-    if (it != run_.clipCache.end()) return it->second;
-    ClipCache cache;
-    cache.bindings.reserve(clip->curves.size());
-    for (std::size_t i = 0; i < clip->curves.size(); ++i)
-        cache.bindings.push_back(static_cast<int>(i) == clip->rootMotionCurve ? -1 : bindingFor(clip->curves[i]));
-    return run_.clipCache.emplace(clip, std::move(cache)).first->second;
+const std::vector<int>& AnimatorLayout::bindingsOf(const AnimationClip& clip) {
+    auto it = clips_.find(&clip);
+    if (it != clips_.end()) return it->second;
+    std::vector<int> keys;
+    keys.reserve(clip.curves.size());
+    for (std::size_t i = 0; i < clip.curves.size(); ++i)
+        keys.push_back(static_cast<int>(i) == clip.rootMotionCurve ? -1 : keyFor(clip.curves[i]));
+    return clips_.emplace(&clip, std::move(keys)).first->second;
 }
 
-int Animator::bindingFor(const AnimationCurve& curve) {
+int AnimatorLayout::keyFor(const AnimationCurve& curve) {
     std::string key = curve.path;
     key += '\x1f';
     key += static_cast<char>('0' + static_cast<int>(curve.property));
     key += curve.component;
     key += '\x1f';
     key += curve.field;
-    if (auto it = run_.bindingIndex.find(key); it != run_.bindingIndex.end()) return it->second;
-    Binding b;
-    b.path = curve.path;
-    b.property = curve.property;
-    b.component = curve.component;
-    b.field = curve.field;
-    run_.bindings.push_back(std::move(b));
-    const int index = static_cast<int>(run_.bindings.size()) - 1;
-    run_.bindingIndex.emplace(std::move(key), index);
+    if (auto it = index_.find(key); it != index_.end()) return it->second;
+    keys_.push_back({curve.path, curve.property, curve.component, curve.field});
+    const int index = static_cast<int>(keys_.size()) - 1;
+    index_.emplace(std::move(key), index);
     return index;
 }
 
-bool Animator::resolve(Binding& b) {
-    if (b.target && (b.property != CurveProperty::Field || b.targetComponent)) return true;
+const std::vector<int>& Animator::cacheFor(const AnimationClip* clip) {
+    const std::vector<int>& keys = run_.layout->bindingsOf(*clip);
+    // A clip bound after this Animator joined the layout may have added keys.
+    if (run_.bindings.size() < run_.layout->keys().size()) run_.bindings.resize(run_.layout->keys().size());
+    return keys;
+}
+
+bool Animator::resolve(int binding) {
+    Binding& b = run_.bindings[static_cast<std::size_t>(binding)];
+    const AnimatorLayout::Key& k = run_.layout->keys()[static_cast<std::size_t>(binding)];
+    if (b.target && (k.property != CurveProperty::Field || b.targetComponent)) return true;
     // Children may come and go (copies placed under a child, limbs torn
     // off), so a path that finds nothing is tried again later.
-    Object* o = object().findPath(b.path);
+    Object* o = object().findPath(k.path);
     b.target = o;
     b.lastApplied = -1;
     if (!o) return false;
-    if (b.property == CurveProperty::Field) {
+    if (k.property == CurveProperty::Field) {
         b.targetComponent.reset();
         b.fieldInfo = nullptr;
         for (const auto& c : o->components()) {
             for (const ComponentInfo* info = c->info(); info; info = info->base())
-                if (info->name == b.component) {
-                    b.fieldInfo = c->info()->field(b.field);
+                if (info->name == k.component) {
+                    b.fieldInfo = c->info()->field(k.field);
                     break;
                 }
             if (b.fieldInfo) {
@@ -126,8 +130,8 @@ bool Animator::resolve(Binding& b) {
             }
         }
         if (!b.fieldInfo) {
-            warnOnce("Animator on '" + object().path() + "': no field '" + b.component + "." + b.field + "' at '" +
-                     b.path + "'");
+            warnOnce("Animator on '" + object().path() + "': no field '" + k.component + "." + k.field + "' at '" +
+                     k.path + "'");
             return false;
         }
     }
@@ -145,9 +149,9 @@ void Animator::pose(const Playing& p, float weight) {
         if (!clip) continue;
         const float loops = clip->loop ? p.time - std::floor(p.time) : std::min(std::max(p.time, 0.0f), 1.0f);
         const float t = loops * clip->length;
-        ClipCache& cache = cacheFor(clip);
+        const std::vector<int>& cache = cacheFor(clip);
         for (std::size_t i = 0; i < clip->curves.size(); ++i) {
-            const int bi = cache.bindings[i];
+            const int bi = cache[i];
             if (bi < 0) continue;
             Binding& b = run_.bindings[static_cast<std::size_t>(bi)];
             const AnimationCurve& curve = clip->curves[i];
@@ -178,13 +182,14 @@ void Animator::applyPose() {
     for (int bi : run_.touched) {
         Binding& b = run_.bindings[static_cast<std::size_t>(bi)];
         b.touched = false;
-        if (!resolve(b)) continue;
+        if (!resolve(bi)) continue;
+        const CurveProperty property = run_.layout->keys()[static_cast<std::size_t>(bi)].property;
         Object& o = *b.target;
         Transform& tr = o.transform();
         // Weight the clips leave over (a curve only one side of a blend has)
         // keeps the value the property has now.
         const float rest = std::max(0.0f, 1.0f - b.weight);
-        switch (b.property) {
+        switch (property) {
             case CurveProperty::Position: {
                 Vec3 lp = tr.localPosition();
                 tr.setLocalPosition({b.sum.x + rest * lp.x, b.sum.y + rest * lp.y, lp.z});

@@ -11,10 +11,17 @@ namespace ink {
 void Animator::syncController() {
     if (run_.synced == controller && (!controller || run_.syncedVersion == controller->version())) return;
     const AnimatorController* g = controller ? controller->graph() : nullptr;
-    run_.clipCache.clear();
     const bool sameGraph = run_.synced && g == run_.graph;
     run_.synced = controller;
     run_.syncedVersion = controller ? controller->version() : 0;
+    std::shared_ptr<AnimatorLayout> layout =
+        controller ? AnimationModule::of(scene()->engine()).layoutFor(*controller) : nullptr;
+    if (layout != run_.layout) {
+        // Another controller drives other objects: its bindings start unresolved.
+        run_.layout = std::move(layout);
+        run_.touched.clear();
+        run_.bindings.assign(run_.layout ? run_.layout->keys().size() : 0, Binding{});
+    }
     if (!sameGraph) {
         run_.graph = g;
         resetParameters();

@@ -30,6 +30,7 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
     pair.b = b;
     pair.trigger = trigger;
     pair.fresh = true;
+    pair.since = ++pairsMade;
     Event e{EventKind::Enter, trigger, a, b, {}, 0, {}, {}};
     if (!trigger) {
         b2WorldManifold wm;
@@ -143,9 +144,12 @@ void PhysicsWorld::Impl::dispatch() {
     // Stays are taken before any callback runs: a callback may end a pair.
     stays.clear();
     for (auto& [key, pair] : pairs) {
-        if (pair.trigger && !pair.fresh) stays.push_back({EventKind::Enter, true, pair.a, pair.b, {}, 0, {}, {}});
+        if (pair.trigger && !pair.fresh) stays.push_back({EventKind::Enter, true, pair.a, pair.b, {}, 0, {}, {}, pair.since});
         pair.fresh = false;
     }
+    // Told in the order the touches began, so the same run plays the same
+    // under every address layout.
+    std::sort(stays.begin(), stays.end(), [](const Event& x, const Event& y) { return x.since < y.since; });
     // Callbacks may switch colliders off, which reports exits at once; those
     // are delivered in the same pass, a few rounds at most.
     deliverBatch();

@@ -64,7 +64,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         int count = 0;
         bool trigger = false;
         bool fresh = true;
+        // When the touch began, counted in touches: the map's own order
+        // follows the colliders' addresses, which differ from run to run.
+        std::uint64_t since = 0;
     };
+    std::uint64_t pairsMade = 0;
     // Contacts begin and end all through a fight; the pool recycles the
     // map's nodes so that a steady fight frame allocates nothing.
     std::pmr::unsynchronized_pool_resource pairNodes;
@@ -78,6 +82,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         ContactPoint points[2];
         int pointCount = 0;
         Vec2 velocityA, velocityB;
+        std::uint64_t since = 0;  // a stay's Pair::since
     };
     std::vector<Event> events;
     // Reused by dispatch(), which never runs inside itself.

@@ -26,6 +26,16 @@ struct View {
 class Drawable : public Component {
 public:
     int sortingOrder = 0;
+    // How much of the camera's travel the drawing keeps up with, per axis:
+    // 1 is the world itself, 0 hangs on the camera like the sky, between
+    // them a backdrop that slides slower the farther away it is.
+    Vec2 parallax{1, 1};
+    // The view this drawing is seen through, for its parallax.
+    View viewFor(const View& world) const {
+        View v = world;
+        v.center = {world.center.x * parallax.x, world.center.y * parallax.y};
+        return v;
+    }
     virtual void draw(Painter& painter, const View& view) const = 0;
 };
 

@@ -79,4 +79,14 @@ void Painter::capsule(Vec2 a, Vec2 b, float r, Color c) {
     triangles(tris.data(), static_cast<int>(tris.size()), c);
 }
 
+void Painter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {
+    constexpr int kBands = 16;
+    for (int i = 0; i < kBands; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) / kBands;
+        const Color c{lerp(top.r, bottom.r, t), lerp(top.g, bottom.g, t), lerp(top.b, bottom.b, t),
+                      lerp(top.a, bottom.a, t)};
+        rect({tl.x, tl.y + s.y * static_cast<float>(i) / kBands}, {s.x, s.y / kBands}, c);
+    }
+}
+
 }  // namespace ink

@@ -29,6 +29,10 @@ public:
     void ellipse(Vec2 center, Vec2 radii, Color c);
     // A thick line with round ends: a limb.
     void capsule(Vec2 a, Vec2 b, float radius, Color c);
+    // A box whose colour runs from `top` along its upper edge to `bottom`
+    // along its lower one. Painters that cannot blend vertex colours draw
+    // it in bands.
+    virtual void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom);
 
 protected:
     std::vector<Vec2> scratch_;

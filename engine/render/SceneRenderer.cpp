@@ -45,7 +45,12 @@ void SceneRenderer::drawWorld(const Camera& camera, Painter& painter) {
         if (d->isActiveAndEnabled() && camera.drawsLayer(d->object().layer())) visible_.push_back(d);
     std::stable_sort(visible_.begin(), visible_.end(),
                      [](const Drawable* a, const Drawable* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const Drawable* d : visible_) d->draw(painter, view);
+    for (const Drawable* d : visible_) {
+        if (d->parallax == Vec2{1, 1})
+            d->draw(painter, view);
+        else
+            d->draw(painter, d->viewFor(view));
+    }
     // Effects go over the figures they splash.
     particles_.clear();
     Engine::current().scene().findAll(particles_);

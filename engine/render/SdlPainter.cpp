@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "engine/log/Log.h"
 #include "engine/platform/Paths.h"
@@ -52,6 +53,14 @@ void SdlPainter::triangles(const Vec2* p, int count, Color c) {
     const SDL_Color col{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
     if (col.a == 0) return;
     for (int i = 0; i < count; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, SDL_FPoint{0, 0}});
+}
+
+void SdlPainter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {
+    const SDL_Color a{byte(top.r), byte(top.g), byte(top.b), byte(top.a)};
+    const SDL_Color b{byte(bottom.r), byte(bottom.g), byte(bottom.b), byte(bottom.a)};
+    const SDL_FPoint tl2{tl.x, tl.y}, tr{tl.x + s.x, tl.y}, br{tl.x + s.x, tl.y + s.y}, bl{tl.x, tl.y + s.y};
+    for (const auto& [p, c] : {std::pair{tl2, a}, {tr, a}, {br, b}, {tl2, a}, {br, b}, {bl, b}})
+        verts_.push_back(SDL_Vertex{p, c, SDL_FPoint{0, 0}});
 }
 
 void SdlPainter::text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) {

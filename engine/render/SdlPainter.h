@@ -27,6 +27,7 @@ public:
     void clear(Color c) override;
     void triangles(const Vec2* p, int count, Color c) override;
     void text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) override;
+    void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom) override;
 
     void flush();
     // Labels that were not drawn this frame give their textures back.

@@ -9,16 +9,24 @@
 
 namespace ink {
 
-// A box, a circle or a capsule (a rounded bar along local x), placed by the
-// object's transform.
+// A box, a circle, a capsule (a rounded bar along local x), or a weapon,
+// placed by the object's transform. A weapon lies along local x like the
+// capsule, `size.x` long and `size.y` wide at its blade, its grip at the -x
+// end: so a weapon's evolution stage changes its look by `size` and `color`
+// alone, and the grip stays in the hand.
 class ShapeRenderer : public Drawable {
 public:
-    enum class Shape { Box, Circle, Capsule };
+    enum class Shape { Box, Circle, Capsule, Sword, Axe, Spear };
     Shape shape = Shape::Box;
     Vec2 size{1, 1};
     Vec2 offset{};
     Color color{0.2f, 0.2f, 0.2f, 1};
+    // A weapon's grip, guard or haft. Alpha 0: a darker shade of `color`.
+    Color trim{0, 0, 0, 0};
     void draw(Painter& painter, const View& view) const override;
+
+private:
+    void drawWeapon(Painter& painter, const View& view) const;
 };
 
 // One limb: a thick line with round ends from the object's origin to
@@ -40,12 +48,29 @@ public:
     std::string headBone = "Head";
     float thickness = 0.18f;
     float headRadius = 0.28f;
+    // Where the head's centre sits in the head bone's frame (a rig whose
+    // head bone is the neck joint puts it above).
+    Vec2 headOffset{};
     // A bone with no children (a shin, a forearm) has no end to draw to: it
     // is drawn on past its joint, along its own length times this, in the
     // direction it hangs from its parent. 0 draws leaves as joints only.
     float leafLength = 0;
     Color color{0, 0, 0, 1};
+    // A rim of this width (world units) round every limb and the head, in
+    // `outlineColor`, so a figure stays readable on any backdrop. 0: none.
+    float outline = 0;
+    Color outlineColor{0, 0, 0, 0};
+    // A headband across the head whose two tails stream out behind it: the
+    // cue which way the figure faces (the head's local +x is its front).
+    // Alpha 0: none.
+    Color band{0, 0, 0, 0};
+    // An eye on the front of the head. Alpha 0: none.
+    Color eye{0, 0, 0, 0};
     void draw(Painter& painter, const View& view) const override;
+
+private:
+    void drawLimbs(Painter& p, const View& v, float radius, Color c) const;
+    void drawHead(Painter& p, const View& v, const Object& head) const;
 };
 
 // Marks a bone that has come off its figure (a severed limb): the figure no
@@ -63,4 +88,4 @@ float lineScale(const Component& c);
 
 }  // namespace ink
 
-INK_ENUM_NAMES(ink::ShapeRenderer::Shape, "Box", "Circle", "Capsule");
+INK_ENUM_NAMES(ink::ShapeRenderer::Shape, "Box", "Circle", "Capsule", "Sword", "Axe", "Spear");

@@ -12,6 +12,18 @@ void readValue(const Data& d, UiAction& out, LoadContext& ctx) {
                                    .field("argument", &UiAction::argument);
     record.read(d, out, ctx);
     if (!d.find("operation")) ctx.fail("an action needs an operation name");
+    // Checked once the target is found (after the object tree is built): a
+    // button bound to a name nothing there answers to would only say so when
+    // a player pressed it.
+    UiAction* action = &out;
+    ctx.later([action, &ctx] {
+        Object* target = action->target.get();
+        if (!target) return;
+        for (const auto& c : target->components())
+            for (const ComponentInfo* info = c->info(); info; info = info->base())
+                if (info->op(action->operation)) return;
+        ctx.fail("no operation '" + action->operation + "' on '" + target->path() + "'");
+    });
 }
 
 void remapValue(UiAction& action, const CloneMap& map) { remapValue(action.target, map); }

@@ -187,7 +187,8 @@ void BossGolemDesert::TakeWeaponHit(Object& weapon, Vec3 p) {
         // A stunning attack never stuns the golem: only its last points do.
         DamageHelper::AddDamaged(this);
         showHit(p);
-        const Weapon* w = weapon.get<Weapon>();
+        // A spell's second collider sits on a child of its weapon.
+        const Weapon* w = weapon.getInParent<Weapon>();
         if (!w) {
             ink::log::error("BossGolemDesert: '" + weapon.path() + "' is tagged \"weapon\" but carries no Weapon");
             return;

@@ -1,4 +1,5 @@
 #include "game/enemies/Enemy.h"
+#include "game/enemies/RankLook.h"
 
 #include <cmath>
 #include <string>
@@ -117,6 +118,7 @@ void Enemy::onCreate() {
     ink::Library& lib = sc->engine().library();
     if (!soul) soul = lib.load<ink::Template>("Soul");
     if (!stunedLabel) stunedLabel = lib.load<ink::Template>("Stunned Label");
+    applyRankLook(*this);
 }
 
 void Enemy::onActivate() {
@@ -288,7 +290,9 @@ void Enemy::TakeWeaponHit(Object& other, Vec3 p) {
     if (!isStunned) {
         DamageHelper::AddDamaged(this);
         showHit(p);
-        Weapon* w = other.get<Weapon>();
+        // A weapon's second collider (a spell's edge) sits on a child of the
+        // object that carries the Weapon.
+        Weapon* w = other.getInParent<Weapon>();
         if (w) Damage(w->damage);
         // The killing blow never stuns.
         Stats* st = stat.get();

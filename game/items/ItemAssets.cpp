@@ -1,14 +1,20 @@
 // Loaders of the item assets and the equipment preset.
 //
 // An item file: {"kind": "Weapon" | "Spell" | "Bottle" | "Item", "titleName": ...,
-//   "currency": "Coins" | "Fearters", "price": 0, "requiredLevel": 0, and the
-//   kind's own fields ("damage", "SpellColDown", "count", ...)}.
+//   "currency": "Coins" | "Fearters", "price": 0, "requiredLevel": 0,
+//   "iconItem": {...}, "SoundEffect": ["swing1", ...], and the kind's own
+//   fields ("damage", "sprites", "Weaponspell", "SpellColDown", "spell",
+//   "spellClip", "count", ...)}. The spell objects and clips are named by
+//   path ("Spells/ShadowThorns") and looked up when the player equips them.
 // A preset file: {"weapon": "<item path>", "spell_1": null | path,
 //   "spell_2": ..., "bottle": ...}.
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <type_traits>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Library.h"
 #include "engine/content/Record.h"
@@ -31,24 +37,43 @@ template <class T>
 ink::Record<T> itemRecord(const char* what) {
     auto r = ink::Record<T>(what);
     r.skip("kind")
+        .field("SoundEffect", &Item::SoundEffect)
         .field("titleName", &Item::titleName)
         .field("currency", &Item::currency)
         .field("price", &Item::price)
-        .field("requiredLevel", &Item::requiredLevel);
+        .range(0, 1e9)
+        .field("requiredLevel", &Item::requiredLevel)
+        .field("iconItem", &Item::iconItem);
+    // The weapon's steps divide and bound its levels: a 0 there would give
+    // a weapon that levels on every kill or never evolves.
     if constexpr (std::is_same_v<T, Items::Weapon>) {
         r.field("damage", &Items::Weapon::damage)
             .field("runtimeAnimator", &Items::Weapon::runtimeAnimator)
             .field("sprites", &Items::Weapon::sprites)
             .field("evolutionLvl", &Items::Weapon::evolutionLvl)
+            .range(1, Items::Weapon::kMaxEvolution)
             .field("expToNextLevel", &Items::Weapon::expToNextLevel)
+            .range(1, 1e6)
             .field("countLvlToNextEvolution", &Items::Weapon::countLvlToNextEvolution)
+            .range(1, 1e6)
             .field("currentLvl", &Items::Weapon::currentLvl)
+            .range(1, 1e6)
             .field("SpellColDown", &Items::Weapon::SpellColDown)
-            .field("spelldamage", &Items::Weapon::spelldamage);
+            .range(0, 1e6)
+            .field("spelldamage", &Items::Weapon::spelldamage)
+            .field("Weaponspell", &Items::Weapon::Weaponspell)
+            .field("WeaponSpellClip", &Items::Weapon::WeaponSpellClip)
+            .field("WeaponSpellMainSound", &Items::Weapon::WeaponSpellMainSound);
     } else if constexpr (std::is_same_v<T, Items::Spell>) {
-        r.field("SpellColDown", &Items::Spell::SpellColDown).field("damage", &Items::Spell::damage);
+        r.field("spell", &Items::Spell::spell)
+            .field("spellClip", &Items::Spell::spellClip)
+            .field("SpellColDown", &Items::Spell::SpellColDown)
+            .range(0, 1e6)
+            .field("damage", &Items::Spell::damage);
     } else if constexpr (std::is_same_v<T, Items::Bottle>) {
-        r.field("count", &Items::Bottle::count).field("regenerationPercent", &Items::Bottle::regenerationPercent);
+        r.field("count", &Items::Bottle::count)
+            .range(0, 1e9)
+            .field("regenerationPercent", &Items::Bottle::regenerationPercent);
     }
     return r;
 }
@@ -100,6 +125,32 @@ std::unique_ptr<ink::Resource> loadPreset(const std::string& file, ink::Library&
     record.read(d, *preset, ctx);
     return preset;
 }
+
+}  // namespace
+
+std::vector<Item*> Item::shipped(ink::Library& library) {
+    // Every item file says its kind; the preset, beside them, does not.
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(library.contentDir()) / "items", ec)) {
+        const fs::path& file = entry.path();
+        if (file.extension() != ".json") continue;
+        try {
+            const Data d = ink::readJson(file.string());
+            if (d.isObject() && d.find("kind")) names.push_back(file.stem().string());
+        } catch (const std::exception&) {
+            names.push_back(file.stem().string());  // the load says what is wrong
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<Item*> items;
+    for (const auto& n : names)
+        if (Item* item = library.load<Item>(n)) items.push_back(item);
+    return items;
+}
+
+namespace {
 
 const bool kItemLoader = ink::Library::registerLoader<Item>({"items", ".json", &loadItem});
 const bool kPresetLoader = ink::Library::registerLoader<EquipmentPreset>({"items", ".json", &loadPreset});

@@ -8,7 +8,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/StoreModule.h"
+#include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
+#include "game/items/ShopManager.h"
+#include "game/player/Player.h"
+#include "game/save/SaveController.h"
 
 namespace {
 
@@ -84,6 +88,30 @@ void Item::LoadRecord(const std::string& key) {
     unlocked = b;
 }
 
+void Item::Select(const std::function<void()>& ActionSelect) {
+    if (unlocked) {
+        if (ActionSelect) ActionSelect();
+    } else {
+        ink::log::info("SOSNI XYIEC");
+    }
+    ShopManager::UpdateAllSlots();
+}
+
+void Item::Buy() {
+    const bool fearters = currency == Currency::Fearters;
+    const int balance = fearters ? SaveController::LoadFearters() : SaveController::LoadCoins();
+    if (balance >= price) {
+        unlocked = true;
+        if (fearters)
+            SaveController::SaveFearters(balance - price);
+        else
+            SaveController::SaveCoins(balance - price);
+        Select();
+        SaveData();
+    }
+    ShopManager::UpdateViewSlotItem(this);
+}
+
 void Item::Reset() {
     ink::settings().remove(name());
     unlocked = false;
@@ -91,6 +119,30 @@ void Item::Reset() {
 }
 
 namespace Items {
+
+namespace {
+// The preset the shop edits; a selection with no shop to edit is dropped.
+void onPreset(const Item::Equipment& equipment, const std::function<void(EquipmentPreset&)>& change) {
+    if (EquipmentPreset* p = equipment ? equipment() : nullptr) change(*p);
+}
+}  // namespace
+
+void Weapon::Select() {
+    Item::Select([this] { onPreset(&ShopManager::GetEquipment, [this](EquipmentPreset& p) { p.SetWeapon(this); }); });
+}
+
+std::string Weapon::GetProperty_1() const { return "Damage:" + decimal(damage); }
+
+void Spell::Select() {
+    Item::Select([this] { onPreset(&ShopManager::GetEquipment, [this](EquipmentPreset& p) { p.SetSpell(this); }); });
+}
+
+std::string Spell::GetProperty_1() const { return "Cooldown:" + std::to_string(SpellColDown); }
+
+void Spell::Reset() {
+    Item::Reset();
+    SaveData();
+}
 
 void Weapon::AddExp(float gained, const EvolutionProcess& evolutionProcess) {
     const float threshold = static_cast<float>(currentLvl * expToNextLevel);
@@ -123,22 +175,28 @@ void Weapon::SaveData() {
                             ";" + std::to_string(evolutionLvl));
 }
 
+std::optional<Weapon::Record> Weapon::parseRecord(const std::string& record) {
+    const auto f = splitRecord(record);
+    Record r;
+    // A record cut short or edited out of range would leave a weapon at
+    // level 0 or at a stage with no look.
+    if (f.size() < 4 || !parseBool(f[0], r.unlocked) || !parseInt(f[1], r.currentLvl) || !parseWhole(f[2], r.exp) ||
+        !parseInt(f[3], r.evolutionLvl) || r.currentLvl < 1 || r.exp < 0 || r.evolutionLvl < 1 ||
+        r.evolutionLvl > kMaxEvolution)
+        return std::nullopt;
+    return r;
+}
+
 void Weapon::LoadRecord(const std::string& key) {
     ink::SettingsStore& store = ink::settings();
     if (!store.has(key)) return;
     const std::string record = store.getString(key);
-    const auto f = splitRecord(record);
-    bool u = false;
-    int lvl = 0, xp = 0, evo = 0;
-    // A record cut short or edited out of range would leave a weapon at
-    // level 0 or at a stage with no look; keep what the asset says instead.
-    if (f.size() < 4 || !parseBool(f[0], u) || !parseInt(f[1], lvl) || !parseWhole(f[2], xp) ||
-        !parseInt(f[3], evo) || lvl < 1 || xp < 0 || evo < 1 || evo > kMaxEvolution)
-        return badRecord(key, record);
-    unlocked = u;
-    currentLvl = lvl;
-    exp = static_cast<float>(xp);
-    evolutionLvl = evo;
+    const auto r = parseRecord(record);
+    if (!r) return badRecord(key, record);
+    unlocked = r->unlocked;
+    currentLvl = r->currentLvl;
+    exp = static_cast<float>(r->exp);
+    evolutionLvl = r->evolutionLvl;
 }
 
 void Weapon::Reset() {
@@ -161,6 +219,22 @@ void Bottle::LoadRecord(const std::string& key) {
     if (f.size() < 2 || !parseBool(f[0], u) || !parseInt(f[1], n) || n < 0) return badRecord(key, record);
     unlocked = u;
     count = n;
+}
+
+void Bottle::Buy() {
+    const int quantity = ShopManager::BottleQuantity(this);
+    const long long cost = static_cast<long long>(price) * quantity;
+    const int balance = SaveController::LoadCoins();
+    if (balance < cost) return;
+    SaveController::SaveCoins(static_cast<int>(balance - cost));
+    if (EquipmentPreset* p = ShopManager::GetEquipment()) p->AddBottle(quantity);
+    ShopManager::ResetBottleQuantity(this);
+    SaveData();
+}
+
+void Bottle::Use(Player& player) {
+    player.AddHp(regenerationPercent);
+    SaveData();
 }
 
 void Bottle::Reset() {

@@ -1,33 +1,153 @@
 #include "game/items/UpgradeSystem.h"
 
+#include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/log/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
+#include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
+#include "game/core/Stats.h"
+#include "game/save/SaveController.h"
 
 INK_STATIC(int, UpgradeSystem::exp, 0);
 INK_STATIC(int, UpgradeSystem::expCurrent, 0);
 INK_STATIC(int, UpgradeSystem::countNewLevels, 0);
 INK_STATIC(ink::Ref<UpgradeSystem>, UpgradeSystem::instance);
+INK_STATIC(int, UpgradeSystem::lastPerLevel_, UpgradeSystem::kDefaultLearningPoints);
 
 INK_COMPONENT(UpgradeSystem) {
+    c.field("btnOk", &UpgradeSystem::btnOk);
+    c.field("txtLearningPoints", &UpgradeSystem::txtLearningPoints);
+    c.field("txtLevel", &UpgradeSystem::txtLevel);
     c.field("expToNextLevel", &UpgradeSystem::expToNextLevel);
     c.field("learningPoints", &UpgradeSystem::learningPoints);
+    c.op("AcceptChanges", &UpgradeSystem::AcceptChanges);
+    listen(c, EventKey::LearningPointsEnded, &UpgradeSystem::OnLearningPointsEnded);
+    listen(c, EventKey::LearningPointsReset, &UpgradeSystem::OnLearningPointsReset);
 }
 
-int UpgradeSystem::level() { return ink::settings().getInt("level", 1); }
+INK_COMPONENT(UpgradableProperty) {
+    c.field("property", &UpgradableProperty::property);
+    c.field("step", &UpgradableProperty::step);
+    c.field("txtAmount", &UpgradableProperty::txtAmount);
+    c.field("btnAdd", &UpgradableProperty::btnAdd);
+    c.field("btnSub", &UpgradableProperty::btnSub);
+    c.op("Add", &UpgradableProperty::Add);
+    c.op("Sub", &UpgradableProperty::Sub);
+    listen(c, EventKey::LearningPointsEnded, &UpgradableProperty::OnLearningPointsEnded);
+    listen(c, EventKey::LearningPointsReset, &UpgradableProperty::OnLearningPointsReset);
+}
+
+namespace {
+
+// The bad values already reported, so a value read every frame is told once.
+INK_STATIC(std::string, reportedLevel_);
+INK_STATIC(std::string, reportedWaiting_);
+
+// An int stored under `key`; nothing when absent or stored as another type.
+std::optional<int> storedInt(const char* key) {
+    const ink::SettingsStore& s = ink::settings();
+    if (!s.has(key)) return std::nullopt;
+    const int a = s.getInt(key, 0);
+    if (a != s.getInt(key, 1)) return std::nullopt;
+    return a;
+}
+
+// A stored count that must be at least `least`: anything else (a hand
+// edit, a truncated write) reads as `fallback`, with one error for each
+// bad value met, not one every frame the value is read.
+int checkedInt(const char* key, int least, int fallback, std::string& reported) {
+    const ink::SettingsStore& s = ink::settings();
+    if (!s.has(key)) return fallback;
+    if (auto v = storedInt(key); v && *v >= least) {
+        reported.clear();
+        return *v;
+    }
+    std::string shown = s.getString(key, "");
+    if (shown.empty()) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%d / %g", s.getInt(key, 0), static_cast<double>(s.getFloat(key, 0)));
+        shown = buf;
+    }
+    if (reported != shown) {
+        reported = shown;
+        ink::log::error("Сохранённое \"" + std::string(key) + "\" не годится (" + shown + "), взято " +
+                        std::to_string(fallback));
+    }
+    return fallback;
+}
+
+// The caption in the player's language, the number after it.
+std::string levelText(const char* label, int value) { return ink::strings::shown(label) + std::to_string(value); }
+
+void setCaptionColour(ink::Button& b, ink::Color c) {
+    ink::Object& o = b.object();
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (ink::Text* t = o.child(i)->get<ink::Text>()) {
+            t->color = c;
+            return;
+        }
+    if (ink::Text* t = o.get<ink::Text>()) t->color = c;
+}
+
+void setInteractable(const ink::Ref<ink::Button>& b, bool on) {
+    if (ink::Button* button = b.get()) button->interactable = on;
+}
+
+// Rounded to 3 places, in the shortest decimal form (100, 1.25).
+std::string amountText(float v) {
+    const double r = std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.12g", r == 0 ? 0.0 : r);
+    return buf;
+}
+
+}  // namespace
+
+
+int UpgradeSystem::level() { return checkedInt("level", 1, 1, reportedLevel_); }
 
 void UpgradeSystem::setLevel(int value) { ink::settings().setInt("level", value); }
 
+int UpgradeSystem::waitingPoints() { return checkedInt(kWaitingKey, 0, 0, reportedWaiting_); }
+
+void UpgradeSystem::setWaitingPoints(int points) {
+    ink::SettingsStore& s = ink::settings();
+    if (points > 0)
+        s.setInt(kWaitingKey, points);
+    else
+        s.remove(kWaitingKey);
+    if (!s.flush()) ink::log::error("Очки обучения не сохранились");
+}
+
 void UpgradeSystem::onCreate() {
     instance = this;
+    if (ink::Scene* sc = scene())
+        if (ink::Object* player = sc->findWithTag("Player")) stats = player->get<Stats>();
+    perLevel_ = learningPoints;
+    lastPerLevel_ = learningPoints;
+    setOk(false);
+    refreshTexts();
     expCurrent = expToNextLevel;
     countNewLevels = 0;
+}
+
+void UpgradeSystem::onFirstRun() {
+    // Points left from an earlier scene come back on this one's panel.
+    if (const int waiting = waitingPoints(); waiting > 0) startRoutine(ShowLevelUp(waiting));
 }
 
 int UpgradeSystem::step() { return expCurrent > 0 ? expCurrent : kDefaultExpStep; }
@@ -41,14 +161,20 @@ void UpgradeSystem::AddExp(int expValue) {
         ink::log::info("Бонусный опыт " + std::to_string(LevelState::bonusExp()));
     }
     const int perLevel = step();
+    UpgradeSystem* panel = instance.get();
+    if (panel && !panel->isActiveAndEnabled()) panel = nullptr;
     while (exp > level() * perLevel) {
         exp -= level() * perLevel;
         setLevel(level() + 1);
         countNewLevels += 1;
-        if (UpgradeSystem* panel = instance.get(); panel && panel->isActiveAndEnabled()) {
-            ink::log::info(panel->object().path());
-            panel->startRoutine(panel->ShowLevelUp(panel->learningPoints * countNewLevels));
-        }
+        if (panel) ink::log::info(panel->object().path());
+    }
+    if (countNewLevels > 0) {
+        const int granted = (panel ? panel->perLevel_ : lastPerLevel_) * countNewLevels;
+        const int waiting = waitingPoints() + granted;
+        setWaitingPoints(waiting);
+        // Several levels at once show once, with the points of all of them.
+        if (panel) panel->startRoutine(panel->ShowLevelUp(waiting - panel->spentOnRows()));
     }
     countNewLevels = 0;
 }
@@ -56,5 +182,121 @@ void UpgradeSystem::AddExp(int expValue) {
 ink::Routine UpgradeSystem::ShowLevelUp(int points) {
     co_await ink::WaitGame{1};
     learningPoints = points;
+    shown_ = true;
     if (auto* animator = object().get<ink::Animator>()) animator->setTrigger("Level Up");
+    // A panel accepted earlier in the scene left its add buttons off.
+    if (learningPoints > 0) EventSystem::TriggerEvent(EventKey::LearningPointsReset);
+    refreshTexts();
 }
+
+int UpgradeSystem::spentOnRows() const {
+    int spent = 0;
+    if (ink::Scene* sc = scene()) {
+        std::vector<UpgradableProperty*> rows;
+        sc->findAll(rows, true);
+        for (const UpgradableProperty* r : rows)
+            if (r->upgradeSys.get() == this) spent += r->usedLearningPoints;
+    }
+    return spent;
+}
+
+void UpgradeSystem::refreshTexts() {
+    if (ink::Text* t = txtLearningPoints.get()) t->text = levelText("Learning Points:", learningPoints);
+    if (ink::Text* t = txtLevel.get()) t->text = levelText("Level:", level());
+}
+
+void UpgradeSystem::setOk(bool enabled) {
+    setInteractable(btnOk, enabled);
+    if (ink::Button* b = btnOk.get()) setCaptionColour(*b, enabled ? ink::Color{1, 1, 1, 1} : ink::Color{0.5f, 0.5f, 0.5f, 1});
+}
+
+float* UpgradeSystem::field(Property property) {
+    Stats* s = stats.get();
+    if (!s) return nullptr;
+    switch (property) {
+        case Property::HealthPoint: return &s->healtPoint;
+        case Property::HealthRegen: return &s->healthRegen;
+        case Property::DamageFactor: return &s->damageFactor;
+        case Property::Armor: return &s->armor;
+    }
+    return nullptr;
+}
+
+void UpgradeSystem::UpgradeProperty(Property property, float amount) {
+    if (float* f = field(property)) *f += amount;
+    refreshTexts();
+}
+
+float UpgradeSystem::GetValueProperty(Property property) {
+    refreshTexts();
+    const float* f = field(property);
+    return f ? *f : 0;
+}
+
+void UpgradeSystem::PropertySwitch(Property property, const std::function<float(float)>& valueHandler) {
+    if (float* f = field(property); f && valueHandler) *f = valueHandler(*f);
+    refreshTexts();
+}
+
+void UpgradeSystem::AcceptChanges() {
+    if (Stats* s = stats.get()) {
+        SaveController::SaveHP(s->healtPoint);
+        SaveController::SaveHealthRegen(s->healthRegen);
+        SaveController::SaveArmor(s->armor);
+        SaveController::SaveDamageFactor(s->damageFactor);
+    }
+    if (ink::Scene* sc = scene()) {
+        std::vector<UpgradableProperty*> rows;
+        sc->findAll(rows, true);
+        for (UpgradableProperty* r : rows)
+            if (r->upgradeSys.get() == this) r->Accepted();
+    }
+    setWaitingPoints(learningPoints);
+    shown_ = false;
+    if (auto* animator = object().get<ink::Animator>()) animator->setTrigger("Hide");
+}
+
+void UpgradeSystem::OnLearningPointsEnded() { setOk(true); }
+void UpgradeSystem::OnLearningPointsReset() { setOk(false); }
+
+void UpgradableProperty::onFirstRun() {
+    if (ink::Scene* sc = scene()) upgradeSys = sc->findFirst<UpgradeSystem>(true);
+    refreshValue();
+}
+
+void UpgradableProperty::refreshValue() {
+    UpgradeSystem* u = upgradeSys.get();
+    if (ink::Text* t = txtAmount.get(); t && u) t->text = amountText(u->GetValueProperty(property));
+}
+
+void UpgradableProperty::Add() {
+    UpgradeSystem* u = upgradeSys.get();
+    if (!u || u->learningPoints <= 0) return;
+    u->learningPoints -= 1;
+    usedLearningPoints += 1;
+    u->UpgradeProperty(property, step);
+    refreshValue();
+    setInteractable(btnSub, true);
+    if (u->learningPoints == 0) EventSystem::TriggerEvent(EventKey::LearningPointsEnded);
+}
+
+void UpgradableProperty::Sub() {
+    UpgradeSystem* u = upgradeSys.get();
+    // The button guards this in play; a call with nothing spent here would
+    // hand out a point that was never taken.
+    if (!u || usedLearningPoints <= 0) return;
+    usedLearningPoints -= 1;
+    u->learningPoints += 1;
+    EventSystem::TriggerEvent(EventKey::LearningPointsReset);
+    u->UpgradeProperty(property, -step);
+    refreshValue();
+    if (usedLearningPoints == 0) setInteractable(btnSub, false);
+}
+
+void UpgradableProperty::Accepted() {
+    usedLearningPoints = 0;
+    setInteractable(btnSub, false);
+}
+
+void UpgradableProperty::OnLearningPointsEnded() { setInteractable(btnAdd, false); }
+void UpgradableProperty::OnLearningPointsReset() { setInteractable(btnAdd, true); }

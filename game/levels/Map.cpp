@@ -8,6 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Strings.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/levels/Advertising.h"
@@ -194,7 +195,7 @@ void Map::GameOver() {
 }
 
 void Map::Defeat() {
-    if (ink::Text* t = Timer.get()) t->text = "Defeat";
+    if (ink::Text* t = Timer.get()) t->text = ink::strings::shown("Defeat");
 }
 
 void Map::OnGameOverMessage(const std::string& message) {

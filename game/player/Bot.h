@@ -24,6 +24,8 @@ public:
     float reach = 2.5f;
     // Game seconds between jumps, on average.
     float jumpEvery = 5;
+    // Horizontal distance at which a cast reaches an enemy in front.
+    float spellReach = 3.5f;
 
     void onFirstRun() override;
     void onFrame() override;
@@ -36,6 +38,12 @@ public:
     static ink::Object* nearestEnemy(float x, bool stunnedOnly = false);
 
 private:
+    // Presses the first spell button that is ready, as a finger would,
+    // when the enemy `dx` away stands in front within a cast's reach.
+    void castWhenReady(Player& p, float dx);
+    // Spends the level-up panel's points while it shows, then accepts.
+    void spendLearningPoints();
+
     ink::Ref<Player> player_;
     ink::Ref<PlayerInput> input_;
     ink::Ref<InputJoystick> stick_;

@@ -20,6 +20,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
+#include "engine/store/StoreModule.h"
 #include "game/player/PlayerInput.h"
 #include "game/core/Stats.h"
 
@@ -38,6 +39,12 @@ void Player::onCreate() {
         SaveController::LoadDamageFactor(s->damageFactor);
     }
     if (ColdWeapon* w = currentWeapon.get()) w->GetPlayer = [self = Ref<Player>(this)] { return self.get(); };
+    // The shop's last choice, stored under the preset's name, then worn.
+    if (equipment) {
+        if (ink::settings().has(equipment->name()))
+            SaveController::LoadEquipment(*equipment, Item::shipped(ink::library()));
+        equipment->Equip(*this);
+    }
     GroundCheck = object().findChild("GroundCheck");
     if (!GroundCheck) log::error("Player '" + object().path() + "' has no child 'GroundCheck'");
     if (Object* o = ink::find("CM vcam1 Noise")) vcamNoise = o->get<VirtualCamera>();

@@ -1,5 +1,7 @@
 #include "game/save/SaveController.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -262,7 +264,13 @@ void SaveController::SaveHP(float hp) {
 }
 
 void SaveController::LoadHP(float& hp) {
-    if (auto v = storedInt("hp")) hp = static_cast<float>(*v);
+    // Maximum health 0 or below would leave a player dead at its start and
+    // its bar divided by zero: such a record keeps the configured value.
+    if (auto v = storedInt("hp"); v && *v > 0)
+        hp = static_cast<float>(*v);
+    else if (ink::settings().has("hp"))
+        ink::log::error("Сохранённое \"hp\" не годится (" + ink::settings().getString("hp", "?") + "), оставлено " +
+                        std::to_string(hp));
 }
 
 void SaveController::SaveHealthRegen(float regenValue) { setFlushed("hr", regenValue); }
@@ -306,6 +314,12 @@ void SaveController::LoadEquipment(EquipmentPreset& ep, const std::vector<Item*>
     }
     if (spell1 == "null") ep.spell_1 = nullptr;
     if (spell2 == "null") ep.spell_2 = nullptr;
+    // What was kept is the preset's own; the record itself is worth a word.
+    const bool weaponFound = std::any_of(items.begin(), items.end(), [&](Item* item) {
+        return item && dynamic_cast<Items::Weapon*>(item) && item->name() == weaponName;
+    });
+    if (entries.size() < 3 || !weaponFound)
+        ink::log::error("Запись снаряжения \"" + ep.name() + "\" не годится (" + record + "), оставлено своё");
 }
 
 void SaveController::SaveVolume(float value) { setFlushed("volume", value); }

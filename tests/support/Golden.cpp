@@ -14,6 +14,8 @@ constexpr int kChannelTolerance = 24;
 // ...and this share of pixels may differ by more.
 constexpr double kPixelTolerance = 0.004;
 
+}  // namespace
+
 bool loadPng(const std::string& path, Picture& out) {
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return false;
@@ -30,7 +32,23 @@ bool loadPng(const std::string& path, Picture& out) {
     return true;
 }
 
-}  // namespace
+long differingPixels(const Picture& got, const Picture& want) {
+    long off = 0;
+    for (int y = 0; y < got.h; ++y)
+        for (int x = 0; x < got.w; ++x) {
+            const auto a = got.at(x, y), b = want.at(x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a[c] - b[c]) > kChannelTolerance) {
+                    ++off;
+                    break;
+                }
+        }
+    return off;
+}
+
+bool withinTolerance(long differing, const Picture& p) {
+    return static_cast<double>(differing) / (static_cast<double>(p.w) * p.h) <= kPixelTolerance;
+}
 
 std::array<int, 4> Picture::at(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
@@ -59,17 +77,8 @@ void GoldenFixture::compare(const Picture& got, const std::string& name) {
     ASSERT_TRUE(loadPng(path, want)) << "no golden picture " << path << " (INK_UPDATE_GOLDEN=1 writes it)";
     ASSERT_EQ(got.w, want.w);
     ASSERT_EQ(got.h, want.h);
-    long off = 0;
-    for (int y = 0; y < got.h; ++y)
-        for (int x = 0; x < got.w; ++x) {
-            const auto a = got.at(x, y), b = want.at(x, y);
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(a[c] - b[c]) > kChannelTolerance) {
-                    ++off;
-                    break;
-                }
-        }
-    EXPECT_LE(static_cast<double>(off) / (got.w * got.h), kPixelTolerance) << off << " pixels differ in " << name;
+    const long off = differingPixels(got, want);
+    EXPECT_TRUE(withinTolerance(off, got)) << off << " pixels differ in " << name;
 }
 
 }  // namespace ink::test

@@ -19,6 +19,14 @@ struct Picture {
     std::array<int, 4> at(int x, int y) const;
 };
 
+// A PNG as RGBA; false when it cannot be read.
+bool loadPng(const std::string& path, Picture& out);
+// The pixels of two pictures of one size where a channel differs by more
+// than the channel tolerance, and whether that share of the picture is
+// within the pixel tolerance.
+long differingPixels(const Picture& a, const Picture& b);
+bool withinTolerance(long differing, const Picture& picture);
+
 class GoldenFixture : public SceneFixture {
 protected:
     // `goldenDir`: the folder of the committed pictures, <name>.png.

@@ -383,11 +383,18 @@ TEST_F(AnimatorTest, BlendOfClipsFollowsItsParameter) {
 TEST_F(AnimatorTest, DeactivatedAnimatorStopsAndStartsOverWhenBack) {
     load("Test/Basic");
     anim->play("Land");
+    anim->setBool("Run", true);
     fig->setActive(false);
     seconds(1);
     fig->setActive(true);
     EXPECT_EQ(anim->currentStateName(), "Idle");
+    EXPECT_FALSE(anim->getBool("Run")) << "the parameters start over too";
     frames(1);
+    EXPECT_EQ(anim->currentStateName(), "Idle");
+    // Its bindings still drive its own objects after the restart.
+    anim->play("Fast");
+    frames(1);
+    EXPECT_NEAR(arm->transform().localEuler().z, 100, 1e-3);
     EXPECT_EQ(engine().module<AnimationModule>()->count(), 1u);
 }
 

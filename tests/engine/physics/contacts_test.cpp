@@ -86,6 +86,33 @@ TEST_F(Contacts, TriggerEnterStayExitOnBothSides) {
     EXPECT_EQ(onArea.heard.back(), "area exit Mover");
 }
 
+// Stays come in the order the touches began, never in the order of where
+// the colliders happen to sit in memory: a run must play the same with every
+// address layout the loader gives it.
+TEST_F(Contacts, TriggerStaysComeInTheOrderTheTouchesBegan) {
+    Object& area = make("Area", {0, 0});
+    area.add<BoxCollider>().setSize({40, 2});
+    area.get<Collider>()->setTrigger(true);
+    auto& onArea = area.add<Recorder>();
+    for (int i = 0; i < 16; ++i) {
+        Object& box = dynamicBox("Box" + std::to_string(i), {-15.0f + 2.0f * static_cast<float>(i), 0}, {0.5f, 0.5f});
+        box.get<Body>()->setGravityScale(0);
+    }
+    steps(2);
+    std::vector<std::string> entered, stayed;
+    for (const std::string& h : onArea.heard)
+        if (h.rfind("area enter ", 0) == 0) entered.push_back(h.substr(11));
+    onArea.heard.clear();
+    steps(1);
+    for (const std::string& h : onArea.heard)
+        if (h.rfind("area stay ", 0) == 0) stayed.push_back(h.substr(10));
+    ASSERT_EQ(entered.size(), 16u);
+    // The frame may hold more than one physics step: the first step's stays.
+    ASSERT_GE(stayed.size(), entered.size());
+    stayed.resize(entered.size());
+    EXPECT_EQ(stayed, entered);
+}
+
 TEST_F(Contacts, StaticTriggerSeesDynamicBodyStandingInIt) {
     Object& area = make("Area", {0, 0});
     area.add<CircleCollider>().setRadius(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/scene/Registry.h"
@@ -69,6 +70,17 @@ TEST_F(Controls, ConfiguredClickCallsTheTargetsOperation) {
     log.clear();
     scene().find("Jump")->get<Button>()->click();
     EXPECT_TRUE(log.contains("interface action 'Jump' has no target"));
+}
+
+// A control bound to an operation its target does not have is refused when
+// the scene loads, naming both, rather than when a player first presses it.
+TEST_F(Controls, AnActionNamingAMissingOperationStopsTheLoad) {
+    const std::string error = loadError(R"({"objects": [
+      {"name": "Target", "components": [{"type": "Target"}]},
+      {"name": "Btn", "components": [{"type": "RectTransform"},
+        {"type": "Button", "onClick": [{"target": "Target", "operation": "Jumps"}]}]}]})");
+    EXPECT_NE(error.find("no operation 'Jumps' on 'Target'"), std::string::npos) << error;
+    EXPECT_NE(error.find("Btn"), std::string::npos) << error;
 }
 
 TEST_F(Controls, HoldButtonIsDownFromTheFirstPressToTheLastRelease) {

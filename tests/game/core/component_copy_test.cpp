@@ -32,11 +32,12 @@ const char* const kValues[] = {
     "[0.1, 0.2, 0.3, 0.4]", "[1, 2]",
     R"({"mode": "TwoColors", "min": [1, 0, 0, 1], "max": [0, 0, 1, 1]})",
     R"({"time": 0.5, "count": 3})",
-    R"({"target": "Target", "operation": "Sample"})",
+    R"({"target": "Target", "operation": "Jumping"})",
     R"({"target": "Target", "weight": 2, "radius": 3})",
     R"({"ranked": 1, "count": 3})",
     R"({"name": "Sample"})",
     R"({"the_power_of_the_enemy": 2, "enemyTypes": [1]})",
+    R"({"glyph": "Sample"})",
 };
 
 Data parse(const std::string& json) {

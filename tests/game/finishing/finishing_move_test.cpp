@@ -66,11 +66,12 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
     struct Case {
         const char* playerClip;
         Vec2 thrown;
-        const char* victim = "Enemies/Enemy1";
+        const char* victim = "Enemies/Enemy1";  // a kind the pair fits
     } cases[] = {
         {"Finishing/PlayerFinishingUppercut", {0, 1}},
         {"Finishing/PlayerFinishingThrust", {1, 0}},
         {"Finishing/PlayerFinishingCleave", {-1, 0}},
+        {"Finishing/PlayerFinishingBoss", {0, 1}, "Enemies/Enemy22Boss1"},
         {"Finishing/PlayerFinishingGolem", {0, 1}, "Enemies/Enemy30BossDesert"},
     };
     ASSERT_EQ(shipped[0].pairsAnimators.size(), std::size(cases));
@@ -78,7 +79,8 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
     ASSERT_NE(hud, nullptr);
     Animator* playerAnim = playerObj->get<Animator>();
     RuntimeController* own = playerAnim->runtimeController();
-    float x = -14;
+    // Each move has its own stretch of the arena, inside its walls (x ±32.5).
+    float x = -20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerClip);
         const FinishingSystem::AnimatorsPair* pair = nullptr;
@@ -121,9 +123,10 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
             EXPECT_TRUE(scene().find("Finishing Render")) << "the overlay is on";
             EXPECT_TRUE(bystander.isAsleep());
             if (priorityOf("CM vcam2 Noise") == 16) ++noiseRaised;
-            // A boss's component outlives its death by a moment.
-            const bool dead = !alive || alive->isDead();
-            if (!dead) {
+            // A boss's component outlives its death by a second; dead, it is
+            // a ragdoll like any other.
+            const bool living = alive && !alive->isDead();
+            if (living) {
                 EXPECT_NEAR(victimObj->transform().position().x, victimX, 0.5) << "frame " << frame << ": it stays put";
             }
             frames(1);
@@ -158,7 +161,7 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
 
         ASSERT_TRUE(died) << "the victim dies during the move";
         EXPECT_GT(thrown.x * c.thrown.x + thrown.y * c.thrown.y, 3) << thrown.x << ", " << thrown.y;
-        x += 12;
+        x += 10;
     }
 }
 
