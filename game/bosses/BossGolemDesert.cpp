@@ -8,6 +8,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
+#include "engine/render/Shapes.h"
 #include "engine/scene/Registry.h"
 #include "game/bosses/Boulder.h"
 #include "game/cameras/CamerasController.h"
@@ -62,6 +63,23 @@ INK_COMPONENT(BossGolemDesert) {
 BossGolemDesert::BossGolemDesert() {
     distanceToNearAttack = 1;
     distanceToFarAttack = 1.8f;
+}
+
+// The rank paints every enemy's figure alike; the golem keeps the rank's
+// red rim and band but stays of stone, as thick as its template makes it.
+void BossGolemDesert::onCreate() {
+    ink::Figure* f = object().get<ink::Figure>();
+    if (!f) {
+        Boss::onCreate();
+        return;
+    }
+    const ink::Color color = f->color;
+    const float thickness = f->thickness;
+    const float headRadius = f->headRadius;
+    Boss::onCreate();
+    f->color = color;
+    f->thickness = thickness;
+    f->headRadius = headRadius;
 }
 
 void BossGolemDesert::onFirstRun() { startRoutine(StartGolem()); }

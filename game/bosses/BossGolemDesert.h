@@ -48,6 +48,7 @@ public:
 
     BossGolemDesert();
 
+    void onCreate() override;
     void onFirstRun() override;
     void onFrame() override;
     // The detector steers the golem; the reach area does not.
