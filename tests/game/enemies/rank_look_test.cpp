@@ -10,6 +10,7 @@
 #include "engine/content/Template.h"
 #include "engine/render/Shapes.h"
 #include "engine/runtime/Engine.h"
+#include "game/bosses/BossGolemDesert.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/RankLook.h"
 #include "game/levels/Map.h"
@@ -65,7 +66,11 @@ TEST_F(RankLooks, EveryShippedEnemyWearsItsRankAndCarriesItsEyeOnItsHead) {
         const Figure* f = o.get<Figure>();
         if (!e || !f) continue;
         ++seen;
-        EXPECT_EQ(f->color, rankLook(e->ranked).body);
+        // The desert golem is of stone: it wears its rank on its rim and
+        // band only.
+        if (!o.get<BossGolemDesert>()) {
+            EXPECT_EQ(f->color, rankLook(e->ranked).body);
+        }
         EXPECT_EQ(f->band, rankLook(e->ranked).band);
         // On the shared rig; a kind with a rig of its own keeps its eye where
         // its template put it.
