@@ -8,6 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/StaticState.h"
+#include "game/effects/Blood.h"
 
 INK_STATIC(ink::Ref<HitFeedback>, HitFeedback::instance);
 INK_STATIC(bool, HitFeedback::splatsShown, true);
@@ -26,6 +27,8 @@ namespace {
 // Splats differ in size without a draw from the game's random source: a
 // short fixed cycle of widths, so neighbours never look stamped.
 constexpr float kSplatWidths[] = {0.9f, 0.55f, 1.2f, 0.7f, 1.0f, 0.6f, 1.35f};
+// Above the enemies' figures (2), below the weapons (5).
+constexpr int kOverFighters = 4;
 
 }  // namespace
 
@@ -65,6 +68,16 @@ void HitFeedback::Flash(ink::Object& struck) {
             return;
         }
     }
+}
+
+void HitFeedback::Fall(ink::Object& fighter) {
+    if (!instance) return;
+    Flash(fighter);
+    if (ink::Figure* f = fighter.get<ink::Figure>()) f->sortingOrder = std::max(f->sortingOrder, kOverFighters);
+    ink::Object* hip = fighter.findPath("Bones/Hip");
+    const ink::Vec3 at = (hip ? hip : &fighter)->transform().position();
+    Blood::Spawn(&fighter, at, 90, BloodType::Burst);
+    Splat(at);
 }
 
 void HitFeedback::Splat(ink::Vec3 where) {

@@ -42,6 +42,10 @@ public:
     // Washes the figure drawn on `struck` (or on its nearest ancestor that
     // has one: a blow may land on a bone) towards white.
     static void Flash(ink::Object& struck);
+    // The player's own fall, so the death reads before the game-over panel
+    // opens: a flash, a burst of blood and a splat where the body drops,
+    // and the figure drawn over the enemies that crowd it.
+    static void Fall(ink::Object& fighter);
     // Leaves a splat on the ground under `where`; nothing over a pit.
     static void Splat(ink::Vec3 where);
     // Fades `body` out and then destroys it; destroys it at once with no

@@ -73,6 +73,14 @@ TEST_F(HitFeedbackTest, SplatsLandOnTheGroundAndTheOldestMakesRoom) {
     EXPECT_EQ(splatXs(), (std::vector<float>{3, 4, 5}));
 }
 
+TEST_F(HitFeedbackTest, AFallenPlayerFlashesBleedsOnTheGroundAndIsDrawnOverTheCrowd) {
+    load();
+    HitFeedback::Fall(figure().object());
+    EXPECT_FLOAT_EQ(figure().flash, 1);
+    EXPECT_GT(figure().sortingOrder, 2) << "over the enemies' figures";
+    EXPECT_EQ(splatXs(), (std::vector<float>{0}));
+}
+
 TEST_F(HitFeedbackTest, AReleasedBodyFadesOutAndThenGoes) {
     load();
     Object& body = scene().createObject("Body");
