@@ -58,7 +58,7 @@ void SceneRenderer::drawWorld(const Camera& camera, Painter& painter) {
     particles_.clear();
     Engine::current().scene().findAll(particles_);
     for (const ParticleSystem* ps : particles_) {
-        if (!ps->isActiveAndEnabled() || !camera.drawsLayer(ps->object().layer())) continue;
+        if (ps->hidden || !ps->isActiveAndEnabled() || !camera.drawsLayer(ps->object().layer())) continue;
         for (const Particle& p : ps->particles())
             painter.circle(view.toPixels(p.position), p.size * 0.5f * view.pixelsPerUnit, p.color);
     }

@@ -8,10 +8,10 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/StaticState.h"
+#include "game/core/Comfort.h"
 #include "game/effects/Blood.h"
 
 INK_STATIC(ink::Ref<HitFeedback>, HitFeedback::instance);
-INK_STATIC(bool, HitFeedback::splatsShown, true);
 
 INK_COMPONENT(HitFeedback) {
     c.field("splatCount", &HitFeedback::splatCount);
@@ -51,7 +51,10 @@ void HitFeedback::onCreate() {
     fading_.reserve(8);
 }
 
-void HitFeedback::onFirstRun() { instance = this; }
+void HitFeedback::onFirstRun() {
+    instance = this;
+    Comfort::Load();
+}
 
 void HitFeedback::Flash(ink::Object& struck) {
     HitFeedback* self = instance.get();
@@ -82,7 +85,7 @@ void HitFeedback::Fall(ink::Object& fighter) {
 
 void HitFeedback::Splat(ink::Vec3 where) {
     HitFeedback* self = instance.get();
-    if (!self || !splatsShown || self->splats_.empty()) return;
+    if (!self || !Comfort::SplatsShown() || self->splats_.empty()) return;
     ink::PhysicsWorld* world = ink::PhysicsWorld::find();
     if (!world) return;
     const auto hit = world->raycast(where.xy(), {0, -1}, self->splatReach, {self->ground, false});

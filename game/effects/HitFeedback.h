@@ -51,8 +51,6 @@ public:
     // Fades `body` out and then destroys it; destroys it at once with no
     // HitFeedback in the scene.
     static void Release(ink::Object& body);
-    // Whether blood leaves splats at all (the gore setting).
-    static bool splatsShown;
 
     void onCreate() override;
     void onFirstRun() override;

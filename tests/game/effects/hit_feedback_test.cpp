@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "game/core/Comfort.h"
 #include "game/effects/HitFeedback.h"
 #include "tests/support/SceneFixture.h"
 
@@ -68,7 +69,7 @@ TEST_F(HitFeedbackTest, SplatsLandOnTheGroundAndTheOldestMakesRoom) {
     EXPECT_EQ(splatXs(), (std::vector<float>{3, 4, 5}));
     EXPECT_EQ(scene().find("Feedback")->childCount(), 3u) << "no splat is made during a fight";
 
-    HitFeedback::splatsShown = false;
+    Comfort::gore = Comfort::Gore::Less;
     HitFeedback::Splat({6, 2, 0});
     EXPECT_EQ(splatXs(), (std::vector<float>{3, 4, 5}));
 }
