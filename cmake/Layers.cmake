@@ -10,7 +10,8 @@ set(INK_ENGINE_MODULES
   core
   platform store audio physics animation particles
   render
-  ui camera)
+  ui camera
+  ads)
 
 # The core is one module of four folders: a component starts routines on the
 # engine's scheduler, the scheduler resumes components, objects are built
@@ -34,8 +35,11 @@ set(INK_USES_particles core)
 # (the interface) comes in through render's Overlay, and the window's events
 # leave through platform's EventPump.
 set(INK_USES_render core platform particles)
-set(INK_USES_ui core platform render)
+# The interface reads the player's language from the store.
+set(INK_USES_ui core platform render store)
 set(INK_USES_camera core render)
+# The house panels are interface templates placed in the running scene.
+set(INK_USES_ads core ui)
 
 # The game's subsystems (folders under game/), bottom to top. A subsystem may
 # include the engine and the subsystems listed before it.

@@ -21,6 +21,7 @@ struct CommonOptions {
     std::string dataDir;  // empty: $XDG_DATA_HOME/inkblade, else ~/.local/share/inkblade
     std::string contentDir;
     bool dev = false;  // developer keys and readouts
+    bool verbose = false;  // the debug log on the terminal too (also with dev)
 };
 
 struct RunOptions {
@@ -43,14 +44,20 @@ struct RunOptions {
 };
 
 // Adds the modules every run carries: the settings store (in
-// common.dataDir, under the folder lock) and sound (off when headless).
-void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless);
+// common.dataDir, under the folder lock) and sound (off when headless); and
+// for a player's game, advertising (the house panels). Headless runs and
+// replays go without: nobody closes a panel there, and it would hold the
+// game still for good.
+void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless, bool withAds = false);
 
 // The scene a headless run starts in when none is named.
 std::string defaultScene(const ink::Engine& engine);
 // The scene the game starts in when none is named: scene number 0, the
 // start-up scene that leads through consent to the menu.
 std::string startScene(const ink::Engine& engine);
+
+// The full debug log of the last run, in its data folder.
+constexpr const char* kLogFileName = "inkblade.log";
 
 // Exit code of the subcommand that ran (subcommands run from callbacks).
 int& commandExitCode();

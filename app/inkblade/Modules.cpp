@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/inkblade/Commands.h"
+#include "engine/ads/HouseAds.h"
 #include "engine/audio/Audio.h"
 #include "engine/runtime/Engine.h"
 #include "engine/platform/Paths.h"
@@ -13,7 +14,7 @@
 
 namespace inkblade {
 
-void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless) {
+void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool headless, bool withAds) {
     // main locks the folder before the engine exists; a caller that did not
     // gets it locked here. Without the lock the store is one in memory, and
     // the store module logs why.
@@ -21,6 +22,7 @@ void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool h
     if (!lock.held()) lock = ink::FolderLock::take(ink::resolveDataDir(common.dataDir), ink::FolderLock::Holder::Game);
     engine.addModule(std::make_unique<ink::StoreModule>(std::move(lock)));
     engine.addModule(std::make_unique<ink::AudioModule>(/*useDevice=*/!headless));
+    if (withAds) engine.addModule(std::make_unique<ink::AdsModule>(std::make_unique<ink::HouseAds>()));
 }
 
 bool resolveContentDir(CommonOptions& common) {

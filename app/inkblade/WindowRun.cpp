@@ -114,7 +114,8 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         return runHeadless(common, run);
     }
     ink::Engine engine(configFor(common, run, false));
-    addStandardModules(engine, common, /*headless=*/false);
+    // A recorded run goes without advertising, as its replay will.
+    addStandardModules(engine, common, /*headless=*/false, /*withAds=*/run.record.empty());
     engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
     if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>());
     std::unique_ptr<RunRecorder> recorder;

@@ -1,6 +1,7 @@
 // The summary a run prints when it ends, windowed or not.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -8,10 +9,12 @@
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
+#include "game/bosses/EnemyHB.h"
 #include "game/finishing/FinishingSystem.h"
 #include "engine/runtime/StateHash.h"
 #include "game/levels/GameStateHash.h"
 #include "game/levels/Map.h"
+#include "game/levels/UI.h"
 #include "game/player/Player.h"
 #include "game/player/RunWatch.h"
 #include "game/spawning/InfinitySpawnerController.h"
@@ -41,10 +44,16 @@ void printRunSummary(ink::Engine& engine) {
         // The run's tally: what a balance check over the maps compares.
         summary["kills"] = PullOfDeath::DeathForAllTime;
         summary["finishers"] = FinishingSystem::finishedMoves;
+        summary["spells_cast"] = UI::spellsCast;
         summary["experience"] = Map::expOnMap;
         summary["coins"] = Map::coinsOnMap;
         summary["fearters"] = Map::fearterOnMap;
         if (Map::IsInfinity()) summary["wave"] = InfinitySpawnerController::currentWave;
+        // On a boss map: what the boss's bar shows, null before the boss came.
+        if (engine.scene().name().ends_with(" Boss")) {
+            const std::optional<float> boss = EnemyHB::shownHealth();
+            summary["boss_health"] = boss ? nlohmann::ordered_json(rounded(*boss)) : nlohmann::ordered_json();
+        }
         if (const ink::Object* p = engine.scene().findWithTag("Player"))
             if (const Player* player = p->get<Player>()) summary["health"] = rounded(player->currentHealthPoints);
     }

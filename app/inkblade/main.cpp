@@ -12,6 +12,7 @@
 
 #include "app/inkblade/Commands.h"
 #include "app/inkblade/ReplayRun.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/store/FolderLock.h"
 #include "engine/store/SqliteStore.h"
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", common.contentDir,
                    "Folder with the game's content (default: beside the program, else installed, else the source tree's)")
         ->type_name("DIR");
-    app.add_flag("--dev", common.dev, "Developer keys and readouts");
+    app.add_flag("--dev", common.dev, "Developer keys and readouts; the debug log on the terminal");
+    app.add_flag("--verbose", common.verbose, "The debug log on the terminal, not only errors");
     app.add_flag("--headless", run.headless, "Run with no window and print a summary");
     app.add_flag("--soak", run.soak, "With --dev: the player cannot die; a line per endless wave to stderr (headless)");
     app.add_option("--scene", run.scene, "Scene to start in")->type_name("NAME");
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
         return app.exit(e);
     }
     if (!app.get_subcommands().empty()) return commandExitCode();
+    // A player sees errors only; the debug lines are for whoever asks.
+    ink::log::setVerbose(common.dev || common.verbose);
     if (!resolveContentDir(common)) return 1;
     // A replay saves into a scratch folder of its own, never the player's.
     if (!run.replay.empty()) return runReplay(common, run);
@@ -74,5 +78,7 @@ int main(int argc, char** argv) {
                      lock.why().c_str());
         return kExitFolderInUse;
     }
+    // Under the lock: one game at a time writes the folder's log.
+    ink::log::openFile((ink::resolveDataDir(common.dataDir) / kLogFileName).string());
     return run.headless ? runHeadless(common, run) : runWindowed(common, run);
 }

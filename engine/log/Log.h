@@ -1,5 +1,7 @@
-// The debug log: plain lines and errors in UTF-8, written to stderr, with a
-// capture that tests use to assert exact messages.
+// The debug log: plain lines and errors in UTF-8, with a capture that tests
+// use to assert exact messages. A player is not meant to read the debug
+// lines: the terminal shows errors only, unless the run asks for everything
+// (--dev, --verbose); the whole log goes to a file when one is open.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +25,19 @@ void write(LogLevel level, std::string_view text);
 
 // Errors written since the program started (the runner's summary reports it).
 std::size_t errorCount();
-// Lines stop going to stderr (tests and benchmarks keep their output short).
+// Nothing goes to stderr (tests and benchmarks keep their output short).
 void setQuiet(bool quiet);
+// Debug lines go to stderr too, not only errors.
+void setVerbose(bool verbose);
+
+// Every line from now on also goes to `path`, flushed line by line so that a
+// crash keeps what led to it. The log of the run before is kept beside it as
+// `<path>.old`. False, with the reason in `why`, when it cannot be opened;
+// the log then goes on without a file.
+bool openFile(const std::string& path, std::string* why = nullptr);
+void closeFile();
+// The file being written, empty when none is.
+const std::string& filePath();
 }  // namespace log
 
 // Records every line written while it exists. Captures nest; each sees all

@@ -22,6 +22,7 @@ struct TapeState {
     int slot = ControlEvent::kBetweenFrames;
 };
 TapeState g_tape;
+std::uint64_t g_presses = 0;
 
 std::uint64_t frameNow() {
     Engine* e = Engine::currentOrNull();
@@ -56,6 +57,7 @@ void handOver(const ControlEvent& ev) {
     RectTransform::canvasSize = ev.canvasSize;
     const PointerEvent pe{ev.position, ev.pointerId, ev.pressPosition};
     g_tape.handing = true;
+    if (ev.kind == ControlEvent::Kind::Down) ++g_presses;
     switch (ev.kind) {
         case ControlEvent::Kind::Down: h->onPointerDown(pe); break;
         case ControlEvent::Kind::Drag: h->onPointerDrag(pe); break;
@@ -102,6 +104,7 @@ void ControlTape::deliver(ControlEvent::Kind kind, PointerHandler& handler, cons
                                     e.pressPosition, RectTransform::canvasScale, RectTransform::canvasSize});
         }
     }
+    if (kind == ControlEvent::Kind::Down) ++g_presses;
     switch (kind) {
         case ControlEvent::Kind::Down: handler.onPointerDown(e); break;
         case ControlEvent::Kind::Drag: handler.onPointerDrag(e); break;
@@ -128,6 +131,7 @@ void ControlTape::stop() {
 
 bool ControlTape::playing() { return g_tape.playing; }
 int ControlTape::missed() { return g_tape.missed; }
+std::uint64_t ControlTape::presses() { return g_presses; }
 
 void ControlTape::betweenFrames() {
     g_tape.frame = frameNow();
@@ -156,6 +160,9 @@ Object* ControlTape::findPath(const std::string& path) {
     return nullptr;
 }
 
-INK_STATIC_RESET(ControlTape) { g_tape = TapeState{}; }
+INK_STATIC_RESET(ControlTape) {
+    g_tape = TapeState{};
+    g_presses = 0;
+}
 
 }  // namespace ink

@@ -56,6 +56,10 @@ public:
     static bool playing();
     // Events the replay could not hand over: the control was not there.
     static int missed();
+    // Presses handed to controls since the engine started, live or from a
+    // replay: whoever waits for the player's first touch reads this, never
+    // the devices, so a replay sees the same first touch.
+    static std::uint64_t presses();
 
     // Between frames: hands over what came before this frame.
     static void betweenFrames();

@@ -13,7 +13,13 @@ class Painter;
 
 class Text : public Component {
 public:
+    // What the label shows. A label with a key gets it from the string table
+    // of the player's language (engine/ui/Strings.h) when it is created and
+    // whenever the language changes, unless code has written a text of its
+    // own into it by then. A scene refuses to load with a key that a
+    // shipped table lacks.
     std::string text;
+    std::string key;
     Color color{0, 0, 0, 1};
     // Canvas units (the canvas is 1080 tall).
     float fontSize = 40;
@@ -22,7 +28,16 @@ public:
 
     // Into its box (top-left corner and size, picture pixels), at
     // `canvasScale` pixels per canvas unit.
+    void onCreate() override { relabel(); }
+    // Looks the key up again; a label without one, or whose text code has
+    // written since, keeps its text.
+    void relabel();
+
     void draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale) const;
+
+private:
+    // What the key gave last; a text that differs was written by code.
+    std::string fromKey_;
 };
 
 }  // namespace ink

@@ -9,7 +9,7 @@ INK_COMPONENT(Boss1Minion) { c.base<Enemy>(); }
 void Boss1Minion::TakeWeaponHit(ink::Object& weapon, ink::Vec3 p) {
     DamageHelper::AddDamaged(this);
     showHit(p);
-    if (const Weapon* w = weapon.get<Weapon>()) Damage(w->damage);
+    if (const Weapon* w = weapon.getInParent<Weapon>()) Damage(w->damage);
 }
 
 void Boss1Minion::LevelEnd() {

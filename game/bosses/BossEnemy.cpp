@@ -189,7 +189,7 @@ void BossEnemy::TakeWeaponHit(Object& weapon, Vec3 p) {
     if (hp > boss_rules::stunThreshold(MaxHP)) {
         DamageHelper::AddDamaged(this);
         showHit(p);
-        const Weapon* w = weapon.get<Weapon>();
+        const Weapon* w = weapon.getInParent<Weapon>();
         if (!w) {
             ink::log::error("BossEnemy: '" + weapon.path() + "' is tagged \"weapon\" but carries no Weapon");
             return;

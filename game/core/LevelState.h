@@ -17,6 +17,8 @@ void stop();
 bool isEndless();
 // 1-based location of the current map; 0 before the first map was made.
 int location();
+// 1-based number of the current map within its location; 0 without a map.
+int mapNumber();
 // The last campaign map was completed before, so its first-clear bonus is
 // spent.
 bool isFinished();

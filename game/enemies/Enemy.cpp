@@ -291,7 +291,9 @@ void Enemy::TakeWeaponHit(Object& other, Vec3 p) {
     if (!isStunned) {
         DamageHelper::AddDamaged(this);
         showHit(p);
-        Weapon* w = other.get<Weapon>();
+        // A weapon's second collider (a spell's edge) sits on a child of the
+        // object that carries the Weapon.
+        Weapon* w = other.getInParent<Weapon>();
         if (w) Damage(w->damage);
         // The killing blow never stuns.
         Stats* st = stat.get();
@@ -317,18 +319,25 @@ void Enemy::StartStun() {
 ink::Routine Enemy::Stun() {
     isStunned = true;
     Sleep();
-    if (stunedLabel) {
-        Object& label = scene()->instantiate(*stunedLabel, &object(), true);
-        label.transform().setLocalPosition({0, 0, -1});
-        label_ = &label;
-    }
+    showStunLabel();
     FinishingSystem::AddStunned(this);
     co_await ink::WaitGame{timeStun};
     WakeUp();
     FinishingSystem::RemoveStunned(this);
+    hideStunLabel();
+    isStunned = false;
+}
+
+void Enemy::showStunLabel() {
+    if (!stunedLabel) return;
+    Object& label = scene()->instantiate(*stunedLabel, &object(), true);
+    label.transform().setLocalPosition({0, 0, -1});
+    label_ = &label;
+}
+
+void Enemy::hideStunLabel() {
     if (Object* label = label_.get()) scene()->destroy(*label);
     label_.reset();
-    isStunned = false;
 }
 
 void Enemy::CancelStun() {

@@ -149,6 +149,18 @@ protected:
     // the soul, the stun let go, every routine stopped. What goes then, and
     // when, is the dying class's choice.
     void die(ink::Vec3 direction, bool fullExp);
+    // The first steps of every death: the scream, the body handed to the
+    // dead-body holder, and the skeleton let go three levels below the hip.
+    void dieIntoRagdoll(ink::Vec3 direction);
+    // Off the stunned list, the stars down, every routine stopped.
+    void letGo();
+    // The enemy's own components removed at the end of the frame.
+    void removeOwnComponents();
+    // The last steps of a death: letGo, then the components go.
+    void leaveTheScene();
+    // The stars over a stunned enemy's head.
+    void showStunLabel();
+    void hideStunLabel();
     // The trigger rules hear only the player's own object.
     bool isPlayerObject(const ink::Object& o) const;
     // Whether `other` touches one of the root's solid colliders, the body,

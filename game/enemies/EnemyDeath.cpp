@@ -30,23 +30,12 @@ void Enemy::Destroy(Vec3 direction) {
     // death in the meantime (a fall and a blow together) must not count.
     if (dead_) return;
     die(direction, false);
-    if (Stats* st = stat.get()) object().removeComponent(*st);
-    object().removeComponent(*this);
+    removeOwnComponents();
 }
 
 void Enemy::die(Vec3 direction, bool fullExp) {
     dead_ = true;
-
-    if (SoundManager* sm = SoundManager::instance.get())
-        if (SoundHelper* sh = SoundHelper::Instance()) sm->RandomEffect(sh->EnemyScream);
-
-    if (PullOfDeath* pull = dedpull.get())
-        pull->GetBody(&object());
-    else
-        ink::log::info("Нет PullOfDeath для " + object().name());
-
-    direcionX = 0;
-    ragdollFromHip(direction);
+    dieIntoRagdoll(direction);
 
     if (ink::Animator* a = m_Anim.get()) object().removeComponent(*a);
     m_Anim.reset();
@@ -62,15 +51,41 @@ void Enemy::die(Vec3 direction, bool fullExp) {
     EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
 
     if (soul) PoolObjects::Spawn(soul, transform().position(), ink::random().range(0.0f, 0.5f));
+    letGo();
+}
 
+void Enemy::dieIntoRagdoll(Vec3 direction) {
+    if (SoundManager* sm = SoundManager::instance.get())
+        if (SoundHelper* sh = SoundHelper::Instance()) sm->RandomEffect(sh->EnemyScream);
+
+    if (PullOfDeath* pull = dedpull.get())
+        pull->GetBody(&object());
+    else
+        ink::log::info("Нет PullOfDeath для " + object().name());
+
+    direcionX = 0;
+    ragdollFromHip(direction);
+}
+
+void Enemy::letGo() {
     // A stunned enemy that dies leaves the list, or its dead entry would
     // hold one of the five places until the next finishing move.
     if (isStunned) {
         stopRoutine(stunCorout_);
         FinishingSystem::RemoveStunned(this);
-        if (Object* label = object().findChild(kLabelName)) scene()->destroy(*label);
+        hideStunLabel();
     }
     stopAllRoutines();
+}
+
+void Enemy::removeOwnComponents() {
+    if (Stats* st = stat.get()) object().removeComponent(*st);
+    object().removeComponent(*this);
+}
+
+void Enemy::leaveTheScene() {
+    letGo();
+    removeOwnComponents();
 }
 
 void Enemy::ragdollFromHip(Vec3 direction) {

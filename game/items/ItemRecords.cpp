@@ -222,7 +222,9 @@ void Bottle::LoadRecord(const std::string& key) {
 }
 
 void Bottle::Buy() {
+    // Without the shop's selector for this potion there is nothing to buy.
     const int quantity = ShopManager::BottleQuantity(this);
+    if (quantity <= 0) return;
     const long long cost = static_cast<long long>(price) * quantity;
     const int balance = SaveController::LoadCoins();
     if (balance < cost) return;

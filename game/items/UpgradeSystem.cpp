@@ -15,6 +15,7 @@
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
@@ -89,7 +90,8 @@ int checkedInt(const char* key, int least, int fallback, std::string& reported) 
     return fallback;
 }
 
-std::string levelText(const char* label, int value) { return std::string(label) + std::to_string(value); }
+// The caption in the player's language, the number after it.
+std::string levelText(const char* label, int value) { return ink::strings::shown(label) + std::to_string(value); }
 
 void setCaptionColour(ink::Button& b, ink::Color c) {
     ink::Object& o = b.object();

@@ -7,6 +7,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Strings.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/levels/Advertising.h"
 #include "game/levels/MainMenu.h"
@@ -47,10 +48,10 @@ void LevelCompleted::onActivate() {
     // campaign map played.
     const bool firstClear = !endless && !Map::isFinished;
     const int bonus = firstClear ? Map::bonus_exp : 0;
-    setText(txtDestroyedEnemies, "Destroyed Enemies:" + std::to_string(PullOfDeath::DeathForAllTime));
+    setText(txtDestroyedEnemies, ink::strings::shown("Destroyed Enemies:") + std::to_string(PullOfDeath::DeathForAllTime));
     setFill(fillBarOrigin, expFill());
     const int oldLevel = UpgradeSystem::level();
-    if (!endless) setText(txtExperience, "Experience:" + std::to_string(bonus + Map::expOnMap));
+    if (!endless) setText(txtExperience, ink::strings::shown("Experience:") + std::to_string(bonus + Map::expOnMap));
 
     if (endless) {
         // AddExp adds the bonus while the map counts as not finished.
@@ -73,7 +74,7 @@ void LevelCompleted::onActivate() {
     SaveController::SaveFearters(addHeld(SaveController::LoadFearters(), Map::fearterOnMap));
     setFill(fillBarNew, expFill());
     if (UpgradeSystem::level() != oldLevel) setFill(fillBarOrigin, 0);
-    setText(txtLevel, "Level: " + std::to_string(UpgradeSystem::level()));
+    setText(txtLevel, ink::strings::shown("Level:") + " " + std::to_string(UpgradeSystem::level()));
     if (Map* map = Map::instance.get()) map->OpenNextMap();
     if (!SaveController::SaveData()) ink::log::error("Итог уровня не сохранён");
     if (Map::outcome == LevelOutcome::Running) Map::outcome = LevelOutcome::Completed;

@@ -8,6 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Strings.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/levels/Advertising.h"
@@ -75,6 +76,10 @@ bool LevelState::isActive() { return Map::lvlActive; }
 void LevelState::stop() { Map::lvlActive = false; }
 bool LevelState::isEndless() { return Map::IsInfinity(); }
 int LevelState::location() { return Map::Location; }
+int LevelState::mapNumber() {
+    const Map* m = Map::instance.get();
+    return m ? m->number : 0;
+}
 bool LevelState::isFinished() { return Map::isFinished; }
 int LevelState::bonusExp() { return Map::bonus_exp; }
 float LevelState::normalTimeScale() { return Map::normalTimeScale; }
@@ -194,7 +199,7 @@ void Map::GameOver() {
 }
 
 void Map::Defeat() {
-    if (ink::Text* t = Timer.get()) t->text = "Defeat";
+    if (ink::Text* t = Timer.get()) t->text = ink::strings::shown("Defeat");
 }
 
 void Map::OnGameOverMessage(const std::string& message) {

@@ -3,6 +3,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Strings.h"
 #include "game/levels/Advertising.h"
 #include "game/levels/MainMenu.h"
 
@@ -15,7 +16,7 @@ INK_COMPONENT(PanelGameOver) {
 
 void PanelGameOver::Show(const std::string& message) {
     object().setActive(true);
-    if (ink::Text* t = txtGameOverMessage.get()) t->text = message;
+    if (ink::Text* t = txtGameOverMessage.get()) t->text = ink::strings::shown(message);
 }
 
 void PanelGameOver::Restart() {

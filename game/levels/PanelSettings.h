@@ -16,4 +16,7 @@ public:
 
     void Close();
     void OpenPanelChangeColorBlood();
+    // The language button: the next language the game ships, kept as the
+    // player's choice; every label on screen changes at once.
+    void NextLanguage();
 };

@@ -8,8 +8,13 @@
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/levels/PanelGameOver.h"
+#include "game/levels/SpellButton.h"
 
 INK_STATIC(ink::Ref<UI>, UI::instance);
+INK_STATIC(ink::Ref<SpellButton>, UI::Btn_Weapon_Spell);
+INK_STATIC(ink::Ref<SpellButton>, UI::Btn_Spell1);
+INK_STATIC(ink::Ref<SpellButton>, UI::Btn_Spell2);
+INK_STATIC(int, UI::spellsCast, 0);
 
 INK_COMPONENT(UI) {
     c.field("panelPause", &UI::panelPause);
@@ -21,6 +26,7 @@ INK_COMPONENT(UI) {
     c.op("ShowPanelLevelCompleted", &UI::ShowPanelLevelCompleted);
     c.op("ShowPanelChangeColorBlood", &UI::ShowPanelChangeColorBlood);
     c.op("ShowPanelEndlessLevelOver", &UI::ShowPanelEndlessLevelOver);
+    c.op("Coldown", &UI::coldownOperation);
     listen(c, EventKey::LevelCompleted, &UI::ShowPanelLevelCompleted);
     listen(c, EventKey::StartGame, &UI::HideColorBloodButton);
     listen(c, EventKey::GameOver, &UI::GameOver);
@@ -34,7 +40,29 @@ void UI::onCreate() {
     bossHealthbar = hud ? hud->findChild("Healthbar Boss") : nullptr;
 }
 
-void UI::onFirstRun() { btnColorBlood = ink::find("btn Change Color Blood"); }
+namespace {
+ink::Ref<SpellButton> spellButtonNamed(const char* name) {
+    ink::Object* o = ink::find(name);
+    return o ? o->get<SpellButton>() : nullptr;
+}
+}  // namespace
+
+void UI::onFirstRun() {
+    Btn_Weapon_Spell = spellButtonNamed("Btn_Weapon_Spell");
+    Btn_Spell1 = spellButtonNamed("Btn_Spell1");
+    Btn_Spell2 = spellButtonNamed("Btn_Spell2");
+    btnColorBlood = ink::find("btn Change Color Blood");
+}
+
+void UI::Coldown(const std::string& StateNamne) {
+    const ink::Ref<SpellButton>* button = StateNamne == "Weapon_Spell" ? &Btn_Weapon_Spell
+                                          : StateNamne == "Spell2"     ? &Btn_Spell1
+                                          : StateNamne == "Spell3"     ? &Btn_Spell2
+                                                                       : nullptr;
+    if (!button) return;
+    ++spellsCast;
+    if (SpellButton* b = button->get()) b->ColDown();
+}
 
 void UI::onFrame() {
     // A shortcut for developers only: in a player's build a keyboard would

@@ -1,6 +1,7 @@
 // The controller of a map scene's overlay: turns the level's events into
 // panels (level completed, game over, the endless end of run), opens the
-// pause and blood-colour panels, and shows the boss health bar.
+// pause and blood-colour panels, shows the boss health bar, and starts the
+// cooldown of the spell button whose attack the player casts.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ namespace ink {
 class Object;
 class Template;
 }  // namespace ink
+class SpellButton;
 
 class UI : public ink::Component {
 public:
@@ -28,6 +30,13 @@ public:
     ink::Ref<ink::Object> bossHealthbar;
 
     static ink::Ref<UI> instance;
+    // The buttons on the scene objects of these names, found when first run.
+    static ink::Ref<SpellButton> Btn_Weapon_Spell;
+    static ink::Ref<SpellButton> Btn_Spell1;
+    static ink::Ref<SpellButton> Btn_Spell2;
+    // Casts of the three special attacks since the engine started (the run
+    // summary), whether or not the scene has their buttons.
+    static int spellsCast;
 
     void onCreate() override;
     void onFirstRun() override;
@@ -41,4 +50,11 @@ public:
     static void ShowBossHealthbar();
     void GameOver(const std::string& message);
     void HideColorBloodButton();
+
+    // By the cast's attack state: "Weapon_Spell" the weapon's spell,
+    // "Spell2" and "Spell3" the two equipped spells; any other name, or a
+    // button the scene lacks, does nothing.
+    static void Coldown(const std::string& StateNamne);  // spelling kept: the game's own names
+    // The same as an operation: the player asks for it by name.
+    void coldownOperation(const std::string& stateName) { Coldown(stateName); }
 };

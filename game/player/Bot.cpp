@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/random/Random.h"
@@ -11,13 +12,20 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
-#include "game/items/UpgradeSystem.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
+#include "game/items/UpgradeSystem.h"
+#include "game/levels/SpellButton.h"
+#include "game/levels/StartGameTracker.h"
+#include "game/levels/UI.h"
 #include "game/player/InputJoystick.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInput.h"
 #include "game/spawning/Battleground.h"
+// The bot's shopping.
+#include "game/items/EquipmentPreset.h"
+#include "game/items/Item.h"
+#include "game/save/SaveController.h"
 
 namespace {
 // How far beyond its reach the bot opens a stunning combo, in world units.
@@ -30,11 +38,38 @@ bool groundBehind(const Player& p, float side) {
     const ink::Vec3 at = p.transform().position();
     return ink::physics::raycast({at.x + side * 1.5f, at.y + 1}, {0, -1}, 3, p.whatIsGround).has_value();
 }
+// A boss's bite and kick strike half-way through their clips.
+constexpr float kBossStrikeAt = 0.5f;
+// How far, centre to centre, a boss's blow carries, in world units.
+constexpr float kBossBlowReach = 4.6f;
+// Just outside that the bot waits for the blow to pass before stepping in.
+constexpr float kBossWaitMargin = 1.5f;
+
+// A boss's blow is coming: it stands in its bite or its kick and has not
+// struck yet. A person sees the wind-up and steps back.
+bool bossWindingUp(const Enemy& e) {
+    if (e.ranked != Rank::miniBoss || e.isStunned || e.isAsleep()) return false;
+    const ink::Animator* a = e.m_Anim.get();
+    if (!a || !(a->isInState("Bite") || a->isInState("Foot"))) return false;
+    const float t = a->currentNormalizedTime();
+    return t - std::floor(t) < kBossStrikeAt;
+}
+
+// Against a boss whose blow is coming: the stick away from it while within
+// the blow's reach and there is ground to back onto, still just outside it.
+// False when there is no blow to keep clear of.
+bool dodgeBoss(const Player& p, const Enemy& e, float dx, float& steer) {
+    if (std::fabs(dx) > kBossBlowReach + kBossWaitMargin || !bossWindingUp(e)) return false;
+    const float away = dx > 0 ? -1.0f : 1.0f;
+    steer = std::fabs(dx) < kBossBlowReach && groundBehind(p, away) ? away : 0;
+    return true;
+}
 }  // namespace
 
 INK_COMPONENT(Bot) {
     c.field("reach", &Bot::reach);
     c.field("jumpEvery", &Bot::jumpEvery);
+    c.field("spellReach", &Bot::spellReach);
 }
 
 bool Bot::attach(ink::Scene& scene) {
@@ -66,13 +101,57 @@ ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
     return best;
 }
 
+void Bot::castWhenReady(Player& p, float dx) {
+    if (!p.grounded || std::fabs(dx) > spellReach || (dx >= 0) != p.FacingRight) return;
+    for (const ink::Ref<SpellButton>* slot : {&UI::Btn_Weapon_Spell, &UI::Btn_Spell1, &UI::Btn_Spell2}) {
+        SpellButton* b = slot->get();
+        // No cooldown: nothing equipped there, or a cast the bot would make
+        // instead of every swing.
+        if (!b || !b->ready() || b->cooldownSeconds() <= 0) continue;
+        if (ink::Button* press = b->object().get<ink::Button>()) press->click();
+        return;
+    }
+}
+
 void Bot::onFirstRun() {
     player_ = object().get<Player>();
     input_ = object().get<PlayerInput>();
+    buyNextWeapon();
     // Without an on-screen joystick (headless) the bot brings its own, so the
     // player's input still reads the stick the usual way.
     if (!InputJoystick::instance) object().add<InputJoystick>();
     nextJump_ = jumpEvery;
+    // The bot plays from its first frame, as a player's first touch would
+    // start the map (and take the hint away).
+    if (StartGameTracker* tracker = scene()->findFirst<StartGameTracker>()) tracker->start();
+}
+
+Items::Weapon* Bot::buyNextWeapon() {
+    Player* p = player_.get();
+    EquipmentPreset* preset = p ? p->equipment : nullptr;
+    if (!preset) return nullptr;
+    // The next weapon is the cheapest of those of the lowest required level
+    // that the player may have and can pay for; one a map, as a player
+    // would between maps.
+    Items::Weapon* next = nullptr;
+    const int level = UpgradeSystem::level();
+    for (Item* item : Item::shipped(ink::library())) {
+        auto* w = dynamic_cast<Items::Weapon*>(item);
+        if (!w || w->unlocked || w->price == 0 || w->requiredLevel > level) continue;
+        const int balance =
+            w->currency == Currency::Fearters ? SaveController::LoadFearters() : SaveController::LoadCoins();
+        if (balance < w->price) continue;
+        if (!next || w->requiredLevel < next->requiredLevel ||
+            (w->requiredLevel == next->requiredLevel && w->price < next->price))
+            next = w;
+    }
+    if (!next) return nullptr;
+    next->Buy();
+    if (!next->unlocked) return nullptr;
+    // Worn from the next map on: this one's player is dressed already.
+    preset->SetWeapon(next);
+    ink::log::info("Бот купил " + next->name());
+    return next;
 }
 
 void Bot::spendLearningPoints() {
@@ -115,8 +194,13 @@ void Bot::onFrame() {
         const float dx = target->transform().position().x - x;
         const bool facing = (dx >= 0) == p->FacingRight;
         const float toward = dx > 0 ? 1.0f : -1.0f;
-        const bool stunning = FinishingSystem::enableStunningAttack && !target->get<Enemy>()->isStunned;
-        if (stunning && std::fabs(dx) <= reach + kOpenDistance) {
+        const Enemy& enemy = *target->get<Enemy>();
+        // Rage is spent on the minions: a boss shrugs off most stuns.
+        const bool stunning =
+            FinishingSystem::enableStunningAttack && !enemy.isStunned && enemy.ranked != Rank::miniBoss;
+        if (dodgeBoss(*p, enemy, dx, steer)) {
+            // Clear of the blow; the swing waits for it to pass.
+        } else if (stunning && std::fabs(dx) <= reach + kOpenDistance) {
             // Only the third strike stuns, and only an enemy that lives
             // through it: the first two are swung away from the enemy, out
             // of reach, and the third lunges back onto it. The attack stays
@@ -137,6 +221,7 @@ void Bot::onFrame() {
     }
     if (stick) stick->inputVector = {steer, 0};
     p->Action(swing);
+    if (target) castWhenReady(*p, target->transform().position().x - x);
 
     nextJump_ -= ink::clock().deltaTime();
     if (nextJump_ <= 0) {

@@ -14,6 +14,9 @@ class Scene;
 }  // namespace ink
 
 class InputJoystick;
+namespace Items {
+class Weapon;
+}  // namespace Items
 class Player;
 class PlayerInput;
 
@@ -24,9 +27,15 @@ public:
     float reach = 2.5f;
     // Game seconds between jumps, on average.
     float jumpEvery = 5;
+    // Horizontal distance at which a cast reaches an enemy in front.
+    float spellReach = 3.5f;
 
     void onFirstRun() override;
     void onFrame() override;
+
+    // Buys the next weapon the player can have and pay for and puts it in
+    // the preset; nullptr when there is none.
+    Items::Weapon* buyNextWeapon();
 
     // Puts a bot on the scene's player; false (and a log line) without one.
     static bool attach(ink::Scene& scene);
@@ -36,6 +45,9 @@ public:
     static ink::Object* nearestEnemy(float x, bool stunnedOnly = false);
 
 private:
+    // Presses the first spell button that is ready, as a finger would,
+    // when the enemy `dx` away stands in front within a cast's reach.
+    void castWhenReady(Player& p, float dx);
     // Spends the level-up panel's points while it shows, then accepts.
     void spendLearningPoints();
 

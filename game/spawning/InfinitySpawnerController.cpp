@@ -17,6 +17,7 @@
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Strings.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"
@@ -237,12 +238,12 @@ void NextWaveMessage::onCreate() {
 }
 
 void NextWaveMessage::SayNextWave() {
-    _NextWaveMessage = "Wave " + std::to_string(InfinitySpawnerController::currentWave);
+    _NextWaveMessage = ink::strings::shown("Wave") + " " + std::to_string(InfinitySpawnerController::currentWave);
     if (ink::Object* o = mesageObj.get())
         if (ink::Animator* a = o->get<ink::Animator>()) a->play("NextWaveMessage");
     if (ink::Text* t = text.get()) t->text = _NextWaveMessage;
 }
 
 void WaveReached::onActivate() {
-    if (ink::Text* t = object().get<ink::Text>()) t->text = "Wave " + std::to_string(InfinitySpawnerController::currentWave);
+    if (ink::Text* t = object().get<ink::Text>()) t->text = ink::strings::shown("Wave") + " " + std::to_string(InfinitySpawnerController::currentWave);
 }

@@ -1,6 +1,7 @@
 #include "tests/support/SceneFixture.h"
 
 #include "engine/content/Data.h"
+#include "engine/platform/SystemLanguage.h"
 
 namespace ink::test {
 
@@ -25,6 +26,9 @@ SceneFixture::SceneFixture(std::string contentDir, bool dev) {
     EngineConfig config = testConfig(std::move(contentDir));
     config.dev = dev;
     engine_ = std::make_unique<Engine>(config);
+    // Shipped labels read the same on every machine; a test of the other
+    // language says so.
+    overrideSystemLanguage("en");
 }
 
 SceneFixture::~SceneFixture() { engine_.reset(); }

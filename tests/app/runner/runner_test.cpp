@@ -82,4 +82,45 @@ TEST(Runner, ABotRunReportsItsLongestStuckStretchAndLowestHealth) {
     EXPECT_GT(s["min_health"].get<double>(), 0);  // map 1 is won
 }
 
+// A player reads errors only: the debug lines of a map (the level's bonus,
+// the save's line) go to the log file in the data folder, and to the
+// terminal only when asked for. The summary on stdout is the same each way.
+TEST(Runner, DebugLinesGoToTheDataFoldersLogAndToTheTerminalOnlyWhenAsked) {
+    const struct {
+        const char* flags;
+        bool onTerminal;
+    } cases[] = {{"", false}, {"--verbose", true}, {"--dev", true}};
+    std::string summary;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const ink::test::TempDir dir;
+        const std::string terminal = (dir / "stderr.txt").string();
+        const ink::test::CommandResult r = ink::test::runCommand(
+            std::string(INK_BINARY) + " --content-dir " + INK_CONTENT_DIR + " --data-dir " + dir.path().string() +
+            " --headless --scene map1 --bot --seed 7 " + c.flags + " 2>" + terminal);
+        EXPECT_EQ(r.code, 0);
+        if (summary.empty()) summary = r.out;
+        EXPECT_EQ(r.out, summary);
+        const std::string shown = ink::test::runCommand("cat " + terminal).out;
+        const std::string file = ink::test::runCommand("cat " + (dir / "inkblade.log").string()).out;
+        EXPECT_NE(file.find("\n24 Ёбфнирот----\n"), std::string::npos) << file;
+        EXPECT_EQ(shown.find("Ёбфнирот") != std::string::npos, c.onTerminal) << shown;
+        EXPECT_EQ(shown.find("error:"), std::string::npos) << shown;
+    }
+}
+
+// The log of the run before stays beside the new one, for a player who
+// reports a fault after starting again.
+TEST(Runner, TheLogOfTheRunBeforeIsKeptBesideTheNewOne) {
+    const ink::test::TempDir dir;
+    const std::string run = std::string(INK_BINARY) + " --content-dir " + INK_CONTENT_DIR + " --data-dir " +
+                            dir.path().string() + " --headless --scene map1 --bot --seed 7 --frames ";
+    ASSERT_EQ(ink::test::runCommand(run + "2000").code, 0);
+    ASSERT_EQ(ink::test::runCommand(run + "10").code, 0);
+    const std::string old = ink::test::runCommand("cat " + (dir / "inkblade.log.old").string()).out;
+    const std::string now = ink::test::runCommand("cat " + (dir / "inkblade.log").string()).out;
+    EXPECT_NE(old.find("Ёбфнирот"), std::string::npos) << old;
+    EXPECT_EQ(now.find("Ёбфнирот"), std::string::npos) << now;
+}
+
 }  // namespace

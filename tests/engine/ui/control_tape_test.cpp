@@ -87,9 +87,11 @@ protected:
 TEST_F(ControlTaping, PlaysBackAtTheSameFramePlaceAndNumbers) {
     RectTransform::fitCanvasToScreen(1920, 1080);
     std::vector<ControlEvent> tape;
+    const std::uint64_t pressesBefore = ControlTape::presses();
     ControlTape::record(&tape);
     const std::vector<std::string> recorded = run(/*live=*/true);
     ControlTape::stop();
+    EXPECT_EQ(ControlTape::presses(), pressesBefore + 1) << "one press; a drag and a release are none";
     ASSERT_EQ(recorded.size(), 3u);
     EXPECT_NE(recorded[0].find("down #1 between"), std::string::npos) << recorded[0];
     EXPECT_NE(recorded[1].find("drag #4 in"), std::string::npos) << recorded[1];
@@ -103,6 +105,7 @@ TEST_F(ControlTaping, PlaysBackAtTheSameFramePlaceAndNumbers) {
     ControlTape::play(tape);
     EXPECT_EQ(run(/*live=*/true), recorded);
     EXPECT_EQ(ControlTape::missed(), 0);
+    EXPECT_EQ(ControlTape::presses(), pressesBefore + 2) << "the replay's press counts, the live one it ignores not";
 }
 
 TEST_F(ControlTaping, AControlThatIsGoneIsCountedAsMissed) {

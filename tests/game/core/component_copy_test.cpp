@@ -38,6 +38,7 @@ const char* const kValues[] = {
     R"({"name": "Sample"})",
     R"({"the_power_of_the_enemy": 2, "enemyTypes": [1]})",
     R"({"glyph": "Sample"})",
+    R"([{"glyph": "Sample"}, {"glyph": "Sample"}])",
 };
 
 Data parse(const std::string& json) {

@@ -37,8 +37,8 @@ protected:
         ASSERT_NE(fs, nullptr);
         frames(30);
     }
-    Enemy& spawn(float x) {
-        Object& o = scene().instantiate(*engine().library().load<Template>("Enemies/Enemy1"), Vec3{x, 0, 0}, {},
+    Enemy& spawn(float x, const char* kind = "Enemies/Enemy1") {
+        Object& o = scene().instantiate(*engine().library().load<Template>(kind), Vec3{x, 0, 0}, {},
                                         scene().find("Battleground"));
         Battleground::Child += 1;
         frames(1);
@@ -66,10 +66,12 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
     struct Case {
         const char* playerClip;
         Vec2 thrown;
+        const char* victim = "Enemies/Enemy1";  // a kind the pair fits
     } cases[] = {
         {"Finishing/PlayerFinishingUppercut", {0, 1}},
         {"Finishing/PlayerFinishingThrust", {1, 0}},
         {"Finishing/PlayerFinishingCleave", {-1, 0}},
+        {"Finishing/PlayerFinishingBoss", {0, 1}, "Enemies/Enemy22Boss1"},
     };
     ASSERT_EQ(shipped[0].pairsAnimators.size(), std::size(cases));
     Object* hud = scene().find("HUD");
@@ -86,7 +88,7 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
         fs->finishingAnimators = {{"GENERIC", {*pair}}};
 
         playerObj->transform().setPosition({x, 0, 0});
-        Enemy& victim = spawn(x + 3);
+        Enemy& victim = spawn(x + 3, c.victim);
         Enemy& bystander = spawn(x + 7);
         fillRage();
         victim.StartStun();
@@ -119,11 +121,14 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
             EXPECT_TRUE(scene().find("Finishing Render")) << "the overlay is on";
             EXPECT_TRUE(bystander.isAsleep());
             if (priorityOf("CM vcam2 Noise") == 16) ++noiseRaised;
-            if (alive) {
+            // A boss's component outlives its death by a second; dead, it is
+            // a ragdoll like any other.
+            const bool living = alive && !alive->isDead();
+            if (living) {
                 EXPECT_NEAR(victimObj->transform().position().x, victimX, 0.5) << "frame " << frame << ": it stays put";
             }
             frames(1);
-            if (!died && !alive) {
+            if (!died && (!alive || alive->isDead())) {
                 // The parts' mean velocity as the ragdoll sets off.
                 died = true;
                 int n = 0;

@@ -11,8 +11,14 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/render/Shapes.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/store/StoreModule.h"
+#include "game/items/Bottle.h"
+#include "game/items/BottleBuyHandler.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/items/ItemSprite.h"
@@ -166,7 +172,9 @@ TEST_F(Equipping, SpellsToggleInAndOutOfTheTwoSlots) {
 }
 
 TEST_F(Equipping, PurchasesPayInTheirCurrencyAndEquipAtOnce) {
-    loadSceneJson(R"({"objects": [{"name": "Shop", "components": [{"type": "ShopManager", "equipment": "Loadout"}]}]})");
+    // The items named: the test content also holds broken files.
+    loadSceneJson(R"({"objects": [{"name": "Shop", "components": [{"type": "ShopManager", "equipment": "Loadout",
+        "items": ["Lance", "Katana", "Axe", "Fireball", "IceWall", "Thorns", "Potion"]}]}]})");
     EquipmentPreset& ep = preset();
     auto* axe = item<Items::Weapon>("Axe");        // 40 fearters
     auto* ice = item<Items::Spell>("IceWall");     // 150 coins
@@ -193,13 +201,29 @@ TEST_F(Equipping, PurchasesPayInTheirCurrencyAndEquipAtOnce) {
     EXPECT_EQ(ep.spell_2, item<Items::Spell>("Thorns"));
     EXPECT_EQ(store->getInt("coins", -1), 10);
 
+    // Potions go by their selector's quantity; with no selector for the
+    // potion there is nothing to buy.
     const int before = potion->count;
+    store->setInt("coins", 100);
     potion->Buy();
-    EXPECT_EQ(potion->count, before) << "10 coins buy no potion of 25";
-    store->setInt("coins", 25);
+    EXPECT_EQ(potion->count, before);
+    EXPECT_EQ(store->getInt("coins", -1), 100);
+    auto& selector = scene().createObject("Selector").add<BottleBuyHandler>();
+    selector.bottle = potion;
+    frames(1);
+    selector.AddBottle();
+    selector.AddBottle();
+    selector.AddBottle();  // 4 of 25: 100 coins
+    store->setInt("coins", 99);
     potion->Buy();
-    EXPECT_EQ(potion->count, before + 1);
+    EXPECT_EQ(potion->count, before) << "99 coins buy no 4 potions of 25";
+    EXPECT_EQ(selector.count, 4);
+    store->setInt("coins", 100);
+    potion->Buy();
+    EXPECT_EQ(potion->count, before + 4);
     EXPECT_EQ(store->getInt("coins", -1), 0);
+    EXPECT_EQ(selector.count, 1) << "back to one after a purchase";
+    EXPECT_EQ(store->getString("Potion"), "False;" + std::to_string(before + 4));
 
     // Choosing an item not bought equips nothing.
     auto* katana = item<Items::Weapon>("Katana");
@@ -234,6 +258,42 @@ TEST(WeaponLook, AStageKeepsTheDirectionTheFigureDrewItsBladeIn) {
         EXPECT_EQ(r.offset, c.wantOffset);
         EXPECT_EQ(r.shape, ink::ShapeRenderer::Shape::Box);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Equipping, TheLastPotionHealsThenTheButtonFadesAndStops) {
+    std::string scene = kHero;
+    scene.insert(scene.rfind(']'), R"(,
+        {"name": "Btn Potion", "components": [
+            {"type": "RectTransform"}, {"type": "Image", "color": [1, 0, 0, 0.8]}, {"type": "Button"},
+            {"type": "Bottle", "bottle": "Potion", "iconBottle": "Btn Potion", "txtCountBottle": "Btn Potion/Label"}],
+         "children": [{"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})");
+    auto* potion = item<Items::Bottle>("Potion");
+    potion->count = 1;
+    loadSceneJson(scene);
+    frames(1);
+    auto* player = hero().get<Player>();
+    player->currentHealthPoints = 40;
+    ink::Object& button = *ink::find("Btn Potion");
+    auto* bottle = button.get<Bottle>();
+    EXPECT_EQ(button.findChild("Label")->get<ink::Text>()->text, "1");
+
+    bottle->UseBottle();
+    EXPECT_GT(player->currentHealthPoints, 40) << "healed";
+    EXPECT_EQ(potion->count, 0);
+    EXPECT_EQ(store->getString("Potion"), "False;0");
+    EXPECT_EQ(button.findChild("Label")->get<ink::Text>()->text, "0");
+    EXPECT_FALSE(button.get<ink::Button>()->interactable);
+    EXPECT_FLOAT_EQ(button.get<ink::Image>()->color.a, potion->iconItem.color.a - 0.5f) << "the icon fades";
+
+    const float health = player->currentHealthPoints;
+    bottle->UseBottle();
+    EXPECT_EQ(player->currentHealthPoints, health) << "none left to drink";
+    EXPECT_EQ(potion->count, 0);
+    EXPECT_FLOAT_EQ(button.get<ink::Image>()->color.a, potion->iconItem.color.a - 0.5f) << "faded once";
 }
 
 }  // namespace

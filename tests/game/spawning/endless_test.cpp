@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/Enemy.h"
+#include "engine/ads/HouseAds.h"
 #include "game/levels/Advertising.h"
 #include "game/levels/Map.h"
 #include "game/levels/UI.h"
@@ -20,6 +22,7 @@
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/InfinitySpawnerController.h"
+#include "tests/support/ContentWithout.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
@@ -59,6 +62,7 @@ struct Waves {
 
 class EndlessTest : public ink::test::SceneFixture {
 protected:
+    explicit EndlessTest(std::string content = INK_CONTENT_DIR) : SceneFixture(std::move(content)) {}
     InfinitySpawnerController& waves() { return *InfinitySpawnerController::instance.get(); }
     Object& battleground() { return *scene().find("Battleground"); }
     void killAll() {
@@ -156,6 +160,26 @@ TEST_F(EndlessTest, ClearedWavesPayStoreTheNextAndCycleTheTemplates) {
     EXPECT_EQ(InfinitySpawnerController::countPassedWave, 3);
 }
 
+// The advertisement after every 10th wave comes between waves, with no
+// enemy of the last one left, and the next wave waits behind its panel.
+TEST_F(EndlessTest, TheTenthWavesAdvertComesBetweenWavesAndHoldsTheNextOne) {
+    auto service = std::make_unique<ink::HouseAds>();
+    ink::HouseAds& house = *service;
+    engine().addModule(std::make_unique<ink::AdsModule>(std::move(service)));
+    house.initialize({});
+    InfinitySpawnerController::countPassedWave = 9;
+    startAfterAnnouncement(Waves{.first = 1, .step = 0});
+    clearWave();
+    ASSERT_TRUE(house.showing());
+    EXPECT_EQ(battleground().childCount(), 0u) << "no fight behind the panel";
+    frames(4 * 60);
+    EXPECT_EQ(battleground().childCount(), 0u) << "the next wave waits while the panel is up";
+    house.close();
+    ASSERT_FALSE(house.showing());
+    seconds(3);
+    EXPECT_GT(battleground().childCount(), 0u) << "and comes once it is closed";
+}
+
 TEST_F(EndlessTest, ClearingWave12Stores13) {
     ink::settings().setInt("CurrentWave", 12);
     startAfterAnnouncement(Waves{.first = 1, .step = 0});
@@ -203,7 +227,12 @@ TEST_F(EndlessTest, CapIsLoweredForGoodAndPointsAreTakenInTurn) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 0, 1}));
 }
 
-TEST_F(EndlessTest, ContentThatCannotFormAWaveIsRefusedAtLoad) {
+class EndlessWithoutATemplate : private ink::test::WithoutEnemyTemplate, public EndlessTest {
+protected:
+    EndlessWithoutATemplate() : WithoutEnemyTemplate("Enemy22Boss1"), EndlessTest(content.path()) {}
+};
+
+TEST_F(EndlessWithoutATemplate, ContentThatCannotFormAWaveIsRefusedAtLoad) {
     struct Case {
         const char* what;
         Waves waves;

@@ -13,6 +13,7 @@
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
 #include "game/spawning/PullOfDeath.h"
+#include "tests/support/ContentWithout.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
@@ -42,7 +43,9 @@ class SpawnerTest : public ink::test::SceneFixture {
 protected:
     // These scenes hold spawners with nothing to release, which a real
     // map's load refuses: what is pinned here is how the game copes.
-    SpawnerTest() { engine().library().setLoadChecks(false); }
+    explicit SpawnerTest(std::string content = INK_CONTENT_DIR) : SceneFixture(std::move(content)) {
+        engine().library().setLoadChecks(false);
+    }
     NewSpawnerController& controller() { return *scene().find("Spawners")->get<NewSpawnerController>(); }
     std::vector<int> shares() {
         std::vector<int> out;
@@ -111,8 +114,13 @@ TEST_F(SpawnerTest, UnassignableCountsAreLoggedAndLeftOutOfTheQueue) {
     EXPECT_FALSE(Map::lvlActive);
 }
 
-TEST_F(SpawnerTest, MissingTemplateNeverMatches) {
-    // A kind with no template under Enemies/ yet.
+class SpawnerWithoutATemplate : private ink::test::WithoutEnemyTemplate, public SpawnerTest {
+protected:
+    SpawnerWithoutATemplate() : WithoutEnemyTemplate("Enemy22Boss1"), SpawnerTest(content.path()) {}
+};
+
+TEST_F(SpawnerWithoutATemplate, MissingTemplateNeverMatches) {
+    // A kind with no template under Enemies/.
     loadSceneJson(spawnScene({"Enemy22Boss1", "Enemy1"}, R"([{"ranked": "soldier", "count": 2}])", 5));
     frames(1);
     EXPECT_TRUE(log.contains("Враг не найденsoldier"));

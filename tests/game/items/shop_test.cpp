@@ -1,0 +1,202 @@
+// The shipped menu's shop: its grid, buying in each currency or being told
+// why not, the tint of what is equipped, potions by quantity, and a
+// purchase still there when the store is opened again.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/store/StoreModule.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/items/BottleBuyHandler.h"
+#include "game/items/EquipmentPreset.h"
+#include "game/items/Item.h"
+#include "game/items/ShopManager.h"
+#include "game/items/ScrollShop.h"
+#include "game/items/SlotItemReferenceHolder.h"
+#include "game/levels/MainMenu.h"
+#include "tests/support/SceneFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class Shop : public ink::test::SceneFixture {
+protected:
+    Shop() {
+        auto owned = ink::SqliteStore::open(dir.path());
+        store = owned.get();
+        engine().addModule(std::make_unique<ink::StoreModule>(std::move(owned)));
+    }
+    // The menu, with its shop screen opened as its button would.
+    void open(bool show = true) {
+        std::string error;
+        ASSERT_TRUE(engine().loadSceneNow("Menu", &error)) << error;
+        frames(1);
+        shop = ShopManager::instance.get();
+        ASSERT_NE(shop, nullptr);
+        if (show) showScreen();
+    }
+    void showScreen() {
+        scene().find("Menu")->get<MainMenu>()->ChangeState("Shop");
+        frames(2);
+        ASSERT_TRUE(shop->gridItems->activeInHierarchy());
+    }
+    SlotItemReferenceHolder& slot(const char* item) {
+        SlotItemReferenceHolder* s = shop->slotOf(engine().library().load<Item>(item));
+        EXPECT_NE(s, nullptr) << item;
+        return *s;
+    }
+    Item& item(const char* name) { return *engine().library().load<Item>(name); }
+    void buy(const char* name) { slot(name).button->click(); }
+    std::string said(const char* name) { return slot(name).message->text; }
+    bool buyShown(const char* name) { return slot(name).button->object().activeSelf(); }
+    bool glows(const char* name) { return slot(name).object().findChild("Glow")->activeSelf(); }
+    ink::Color tint(const char* name) { return slot(name).GetImageSlot()->color; }
+
+    ink::test::TempDir dir;
+    ink::SqliteStore* store = nullptr;
+    ShopManager* shop = nullptr;
+};
+
+TEST_F(Shop, TheGridIsOrderedByLevelFiveToARowWithFillers) {
+    open();
+    ink::Object* grid = shop->gridItems.get();
+    const std::size_t items = shop->slots.size();
+    ASSERT_GT(items, 5u);
+    const std::size_t rows = (items + 4) / 5;
+    ASSERT_EQ(grid->childCount(), rows);
+    for (std::size_t r = 0; r < rows; ++r) EXPECT_EQ(grid->child(r)->childCount(), 5u) << "row " << r;
+    for (std::size_t i = 1; i < items; ++i)
+        EXPECT_LE(shop->slots[i - 1].first->requiredLevel, shop->slots[i].first->requiredLevel);
+    // Each slot shows its own item.
+    for (const auto& [i, s] : shop->slots) EXPECT_EQ(s->titleName->text, i->titleName);
+
+    EXPECT_TRUE(item("Sword").unlocked) << "the free weapon is bought by the grid";
+    EXPECT_EQ(store->getString("Sword"), "True;1;0;1");
+    EXPECT_FALSE(buyShown("Sword"));
+    EXPECT_TRUE(slot("Sword").weaponProgress->activeSelf());
+    EXPECT_TRUE(glows("Sword"));
+    EXPECT_EQ(tint("Sword"), shop->colorSelect);
+    EXPECT_EQ(shop->txtCoins->text, "0");
+}
+
+TEST_F(Shop, APurchaseSaysWhyNotUntilItCanBeMadeThenEquips) {
+    open();
+    store->setInt("coins", 120);
+    store->setInt("fearters", 3);
+    struct Case {
+        const char* item;
+        const char* said;
+    } refused[] = {
+        {"Shovel", "Needs level 2"},
+        {"Shadow Attack", "Needs level 3"},
+    };
+    for (const Case& c : refused) {
+        buy(c.item);
+        EXPECT_EQ(said(c.item), c.said);
+        EXPECT_FALSE(item(c.item).unlocked);
+    }
+    store->setInt("level", 9);
+    for (const Case& c : {Case{"Shovel", "Not enough coins"}, Case{"Stave", "Not enough fearters"}}) {
+        buy(c.item);
+        EXPECT_EQ(said(c.item), c.said);
+        EXPECT_FALSE(item(c.item).unlocked);
+    }
+    EXPECT_EQ(store->getInt("coins", -1), 120) << "nothing was paid";
+
+    store->setInt("coins", 150);
+    buy("Shovel");
+    EXPECT_EQ(said("Shovel"), "");
+    EXPECT_TRUE(item("Shovel").unlocked);
+    EXPECT_EQ(store->getInt("coins", -1), 0);
+    EXPECT_EQ(shop->txtCoins->text, "0") << "the balance label follows";
+    EXPECT_EQ(static_cast<Item*>(shop->equipment->weapon), &item("Shovel"));
+    EXPECT_FALSE(buyShown("Shovel"));
+    // The tint and the glow move to the new weapon, once.
+    EXPECT_EQ(tint("Shovel"), shop->colorSelect);
+    EXPECT_TRUE(glows("Shovel"));
+    EXPECT_EQ(tint("Sword"), (ink::Color{1, 1, 1, 1}));
+    EXPECT_FALSE(glows("Sword"));
+
+    // Back to the sword by tapping its slot.
+    slot("Sword").object().get<ink::Button>()->click();
+    EXPECT_EQ(static_cast<Item*>(shop->equipment->weapon), &item("Sword"));
+    EXPECT_EQ(store->getString("Equipment"), "Sword;null;null;");
+    EXPECT_TRUE(glows("Sword"));
+    EXPECT_FALSE(glows("Shovel"));
+}
+
+TEST_F(Shop, PotionsGoByTheSelectorsQuantity) {
+    open(false);
+    auto* elixir = dynamic_cast<Items::Bottle*>(&item("Elixir"));
+    EXPECT_EQ(BottleBuyHandler::GetHandler(elixir), nullptr) << "the hidden screen's selector does not run";
+    // The menu opens the screen; its selector then runs.
+    showScreen();
+    BottleBuyHandler* selector = BottleBuyHandler::GetHandler(elixir);
+    ASSERT_NE(selector, nullptr);
+    selector->SubBottle();
+    EXPECT_EQ(selector->count, 1) << "never below one";
+    for (int i = 0; i < 3; ++i) selector->AddBottle();
+    EXPECT_EQ(slot("Elixir").price->text, "160") << "4 of 40";
+    store->setInt("coins", 170);
+    buy("Elixir");
+    auto& potion = dynamic_cast<Items::Bottle&>(item("Elixir"));
+    EXPECT_EQ(potion.count, 4);
+    EXPECT_EQ(store->getInt("coins", -1), 10);
+    EXPECT_EQ(selector->count, 1);
+    EXPECT_EQ(slot("Elixir").price->text, "40");
+    EXPECT_TRUE(buyShown("Elixir")) << "potions are bought again and again";
+}
+
+TEST_F(Shop, APurchaseIsOnDiskTheMomentItIsMade) {
+    open();
+    store->setInt("coins", 100);
+    store->setInt("level", 1);
+    buy("Shadow Thorns");
+    ASSERT_TRUE(item("Shadow Thorns").unlocked);
+    // A second look at the folder, as a restarted game would take, while
+    // this one has not closed its store.
+    std::string why;
+    auto again = ink::SqliteStore::openReadOnly(dir.path(), &why);
+    ASSERT_NE(again, nullptr) << why;
+    EXPECT_EQ(again->getString("Shadow Thorns"), "True");
+    EXPECT_EQ(again->getInt("coins", -1), 0);
+    EXPECT_EQ(again->getString("Equipment"), "Sword;Shadow Thorns;null;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shop, TheScrollKnobFollowsTheFingerWithinItsTravelAndStaysWhenLetGo) {
+    open();
+    auto* knob = scene().find("Canvas/Shop Screen/Shelf/Scroll")->get<ScrollShop>();
+    ASSERT_NE(knob, nullptr);
+    auto* track = knob->object().get<ink::RectTransform>();
+    const ink::Vec2 centre = track->screenPivot();
+    ink::Vec2 local;
+    ASSERT_TRUE(track->screenPointToLocal(centre, local)) << "the canvas has its scale";
+    auto* knobRect = knob->object().child(0)->get<ink::RectTransform>();
+    const float h = track->rect().height;
+    struct Case {
+        float up;  // screen pixels above the track's middle
+        float want;
+    } cases[] = {{0, 0}, {100000, 1}, {-100000, -1}};
+    for (const Case& c : cases) {
+        knob->onPointerDown({{centre.x, centre.y + c.up}, 0, centre});
+        EXPECT_FLOAT_EQ(knob->inputVector.y, c.want) << c.up;
+        EXPECT_FLOAT_EQ(knobRect->anchoredPosition.y, c.want * h * knob->bro / knob->kScroll) << c.up;
+    }
+    knob->onPointerUp({centre, 0, centre});
+    EXPECT_EQ(knob->inputVector, (ink::Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(knobRect->anchoredPosition.y, -h * knob->bro / knob->kScroll) << "the knob stays";
+}
+
+}  // namespace
