@@ -22,6 +22,10 @@ void HandedLayout::onFirstRun() {
     place(Comfort::leftHanded);
 }
 
+void HandedLayout::onActivate() {
+    if (!placed_.empty() && Comfort::leftHanded != left_) place(Comfort::leftHanded);
+}
+
 void HandedLayout::onFrame() {
     if (Comfort::leftHanded != left_) place(Comfort::leftHanded);
 }

@@ -1,7 +1,7 @@
 // The HUD's controls for either hand: with the left-handed comfort choice
 // the named controls are mirrored across the screen (the joystick under
 // the right thumb, the buttons under the left), and mirrored back when the
-// choice is dropped, at once, even with the pause panel open.
+// choice is dropped: on the next frame the HUD is shown.
 #pragma once
 
 #include <string>
@@ -21,6 +21,8 @@ public:
     std::vector<std::string> controls;
 
     void onFirstRun() override;
+    // The HUD is hidden under the pause panel, where the choice is made.
+    void onActivate() override;
     void onFrame() override;
 
 private:
