@@ -1,8 +1,12 @@
 #include "engine/ui/Text.h"
 
+#include <cctype>
+#include <cmath>
+
 #include "engine/content/Library.h"
 #include "engine/content/LoadContext.h"
 #include "engine/render/Painter.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Strings.h"
 
@@ -10,8 +14,36 @@ namespace ink {
 
 void Text::draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale) const {
     if (text.empty()) return;
-    painter.text(text, topLeft, boxSize, fontSize * canvasScale, color,
-                 alignment == Align::Left ? -1 : alignment == Align::Right ? 1 : 0);
+    const int align = alignment == Align::Left ? -1 : alignment == Align::Right ? 1 : 0;
+    if (countUp > 0 && countAge_ < countUp && text == counting_)
+        painter.text(shown(), topLeft, boxSize, fontSize * canvasScale, color, align);
+    else
+        painter.text(text, topLeft, boxSize, fontSize * canvasScale, color, align);
+}
+
+void Text::onFrame() {
+    if (countUp <= 0) return;
+    if (text != counting_) {
+        counting_ = text;
+        countAge_ = 0;
+    } else if (countAge_ < countUp) {
+        countAge_ += clock().unscaledDeltaTime();
+    }
+}
+
+std::string Text::shown() const {
+    if (countUp <= 0 || countAge_ >= countUp || text != counting_) return text;
+    const std::size_t end = text.find_last_of("0123456789");
+    if (end == std::string::npos) return text;
+    std::size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1]))) --begin;
+    // Longer runs than an int holds are no tally: shown as they are.
+    if (end + 1 - begin > 9) return text;
+    const long value = std::stol(text.substr(begin, end + 1 - begin));
+    const float t = countAge_ / countUp;
+    const float eased = 1 - (1 - t) * (1 - t);
+    const long now = static_cast<long>(std::floor(static_cast<float>(value) * eased));
+    return text.substr(0, begin) + std::to_string(now) + text.substr(end + 1);
 }
 
 void Text::relabel() {
@@ -34,6 +66,7 @@ INK_COMPONENT(Text) {
     c.field("color", &Text::color);
     c.field("fontSize", &Text::fontSize);
     c.field("alignment", &Text::alignment);
+    c.field("countUp", &Text::countUp);
 }
 
 }  // namespace ink

@@ -6,6 +6,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "game/core/Comfort.h"
+#include "game/levels/Map.h"
 #include "tests/support/Golden.h"
 
 namespace {
@@ -86,6 +87,21 @@ TEST_F(Golden, HandednessSwitchesAtOnceAndBack) {
         EXPECT_EQ(r.pivot, authored[i].pivot);
         EXPECT_EQ(r.anchoredPosition, authored[i].pos);
     }
+}
+
+// The result panel once its numbers have counted up: coins and fearters
+// beside their icons and captions, experience in the words it is given.
+TEST_F(Golden, LevelCompletedPanel) {
+    Map::coinsOnMap = 14;
+    Map::fearterOnMap = 2;
+    Map::expOnMap = 30;
+    loadSceneJson(R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+       "children": [{"template": "UI/PanelLevelCompleted"}]}]})");
+    frames(60);
+    const ink::test::Picture p = draw(480, 270);
+    compare(p, "level-completed");
 }
 
 }  // namespace
