@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "engine/scene/Registry.h"
+#include "engine/scene/StaticState.h"
 
 namespace ink {
+
+INK_STATIC(float, CameraNoise::playerScale, 1.0f);
+
 namespace {
 struct Wave {
     float frequency, amplitude, phase;
@@ -25,9 +29,9 @@ float sum(const Wave (&waves)[N], double t, float gain) {
 }  // namespace
 
 Vec2 CameraNoise::offset(double t) const {
-    if (profile == Profile::Handheld)
-        return Vec2{sum(kHandX, t, frequencyGain), sum(kHandY, t, frequencyGain)} * amplitudeGain;
-    return Vec2{sum(kShakeX, t, frequencyGain), sum(kShakeY, t, frequencyGain)} * amplitudeGain;
+    const float gain = amplitudeGain * playerScale;
+    if (profile == Profile::Handheld) return Vec2{sum(kHandX, t, frequencyGain), sum(kHandY, t, frequencyGain)} * gain;
+    return Vec2{sum(kShakeX, t, frequencyGain), sum(kShakeY, t, frequencyGain)} * gain;
 }
 
 INK_COMPONENT(CameraNoise) {

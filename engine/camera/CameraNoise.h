@@ -16,6 +16,10 @@ public:
     float amplitudeGain = 0.3f;
     float frequencyGain = 1;
 
+    // Scales every camera's wobble: the player's comfort choice (1 as
+    // authored, 0 none), never a camera's own tuning.
+    static float playerScale;
+
     // The offset at `time` seconds.
     Vec2 offset(double time) const;
 };

@@ -63,6 +63,9 @@ public:
     // Configured.
     bool playOnActivate = true;
     bool looping = false;
+    // Runs as ever but is not drawn: a player who turned blood off sees
+    // none, and the system's draws from the random source stay the same.
+    bool hidden = false;
     // Length of one emission cycle, seconds of the system's own time.
     float duration = 1;
     // Multiplies the game time the system runs on (2: twice as fast).

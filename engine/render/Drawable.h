@@ -30,6 +30,10 @@ public:
     // 1 is the world itself, 0 hangs on the camera like the sky, between
     // them a backdrop that slides slower the farther away it is.
     Vec2 parallax{1, 1};
+    // 0..1: how far the drawing is washed towards white, and how opaque it
+    // is; see Painter::Look.
+    float flash = 0;
+    float opacity = 1;
     // The view this drawing is seen through, for its parallax.
     View viewFor(const View& world) const {
         View v = world;

@@ -10,6 +10,12 @@ namespace {
 int segmentsFor(float pixelRadius) { return std::clamp(static_cast<int>(pixelRadius * 0.6f), 10, 48); }
 }  // namespace
 
+Color Painter::styled(Color c) const {
+    if (look_ == Look{}) return c;
+    const float f = clamp01(look_.flash);
+    return {c.r + (1 - c.r) * f, c.g + (1 - c.g) * f, c.b + (1 - c.b) * f, c.a * clamp01(look_.opacity)};
+}
+
 void Painter::convex(const Vec2* p, int count, Color c) {
     if (count < 3) return;
     scratch_.clear();

@@ -34,7 +34,24 @@ public:
     // it in bands.
     virtual void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom);
 
+    // How the drawing under way is shown, applied to every colour it
+    // paints: `flash` 0..1 washes it towards white (a struck figure),
+    // `opacity` 0..1 fades it out (a body leaving the field). Drawing a
+    // figure's limbs one over another at partial opacity shows their
+    // overlaps; for a fade of a fraction of a second that reads as ink
+    // thinning, which is what we want.
+    struct Look {
+        float flash = 0;
+        float opacity = 1;
+        bool operator==(const Look&) const = default;
+    };
+    void setLook(Look look) { look_ = look; }
+    Look look() const { return look_; }
+    // `c` as the current look shows it.
+    Color styled(Color c) const;
+
 protected:
+    Look look_;
     std::vector<Vec2> scratch_;
     std::vector<Vec2> scratch2_;
 };

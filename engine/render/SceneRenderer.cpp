@@ -46,16 +46,19 @@ void SceneRenderer::drawWorld(const Camera& camera, Painter& painter) {
     std::stable_sort(visible_.begin(), visible_.end(),
                      [](const Drawable* a, const Drawable* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Drawable* d : visible_) {
+        if (d->opacity <= 0) continue;
+        painter.setLook({d->flash, d->opacity});
         if (d->parallax == Vec2{1, 1})
             d->draw(painter, view);
         else
             d->draw(painter, d->viewFor(view));
     }
+    painter.setLook({});
     // Effects go over the figures they splash.
     particles_.clear();
     Engine::current().scene().findAll(particles_);
     for (const ParticleSystem* ps : particles_) {
-        if (!ps->isActiveAndEnabled() || !camera.drawsLayer(ps->object().layer())) continue;
+        if (ps->hidden || !ps->isActiveAndEnabled() || !camera.drawsLayer(ps->object().layer())) continue;
         for (const Particle& p : ps->particles())
             painter.circle(view.toPixels(p.position), p.size * 0.5f * view.pixelsPerUnit, p.color);
     }

@@ -50,12 +50,15 @@ void SdlPainter::clear(Color c) {
 }
 
 void SdlPainter::triangles(const Vec2* p, int count, Color c) {
+    c = styled(c);
     const SDL_Color col{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
     if (col.a == 0) return;
     for (int i = 0; i < count; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, SDL_FPoint{0, 0}});
 }
 
 void SdlPainter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {
+    top = styled(top);
+    bottom = styled(bottom);
     const SDL_Color a{byte(top.r), byte(top.g), byte(top.b), byte(top.a)};
     const SDL_Color b{byte(bottom.r), byte(bottom.g), byte(bottom.b), byte(bottom.a)};
     const SDL_FPoint tl2{tl.x, tl.y}, tr{tl.x + s.x, tl.y}, br{tl.x + s.x, tl.y + s.y}, bl{tl.x, tl.y + s.y};
@@ -65,6 +68,7 @@ void SdlPainter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {
 
 void SdlPainter::text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) {
     const int px = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 400);
+    c = styled(c);
     const TextKey key{std::string(utf8), px, byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
     auto it = texts_.find(key);
     if (it == texts_.end()) {

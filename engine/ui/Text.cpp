@@ -1,11 +1,14 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <string_view>
 
 #include "engine/content/Library.h"
 #include "engine/content/LoadContext.h"
 #include "engine/render/Painter.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Strings.h"
 
@@ -15,13 +18,16 @@ void Text::draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale)
     if (text.empty()) return;
     const float px = fontSize * canvasScale;
     const int align = alignment == Align::Left ? -1 : alignment == Align::Right ? 1 : 0;
-    if (text.find('\n') == std::string::npos) {
-        painter.text(text, topLeft, boxSize, px, color, align);
+    // A counting label draws its number on the way up; its text holds the
+    // final value all along.
+    const std::string drawn = countUp > 0 && countAge_ < countUp && text == counting_ ? shown() : text;
+    if (drawn.find('\n') == std::string::npos) {
+        painter.text(drawn, topLeft, boxSize, px, color, align);
         return;
     }
     // The painter draws one line at a time; the block of lines is centred
     // in the box as a single line would be.
-    const std::string_view all(text);
+    const std::string_view all(drawn);
     const auto lines = static_cast<float>(std::count(all.begin(), all.end(), '\n') + 1);
     const float lineHeight = px * kLineSpacing;
     float y = topLeft.y + (boxSize.y - lineHeight * lines) * 0.5f;
@@ -33,6 +39,31 @@ void Text::draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale)
         start = end + 1;
         y += lineHeight;
     }
+}
+
+void Text::onFrame() {
+    if (countUp <= 0) return;
+    if (text != counting_) {
+        counting_ = text;
+        countAge_ = 0;
+    } else if (countAge_ < countUp) {
+        countAge_ += clock().unscaledDeltaTime();
+    }
+}
+
+std::string Text::shown() const {
+    if (countUp <= 0 || countAge_ >= countUp || text != counting_) return text;
+    const std::size_t end = text.find_last_of("0123456789");
+    if (end == std::string::npos) return text;
+    std::size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(text[begin - 1]))) --begin;
+    // Longer runs than an int holds are no tally: shown as they are.
+    if (end + 1 - begin > 9) return text;
+    const long value = std::stol(text.substr(begin, end + 1 - begin));
+    const float t = countAge_ / countUp;
+    const float eased = 1 - (1 - t) * (1 - t);
+    const long now = static_cast<long>(std::floor(static_cast<float>(value) * eased));
+    return text.substr(0, begin) + std::to_string(now) + text.substr(end + 1);
 }
 
 void Text::relabel() {
@@ -55,6 +86,7 @@ INK_COMPONENT(Text) {
     c.field("color", &Text::color);
     c.field("fontSize", &Text::fontSize);
     c.field("alignment", &Text::alignment);
+    c.field("countUp", &Text::countUp);
 }
 
 }  // namespace ink

@@ -25,6 +25,11 @@ public:
     float fontSize = 40;
     enum class Align { Left, Center, Right };
     Align alignment = Align::Center;
+    // Seconds of real time in which a number the label is given counts up
+    // from zero (the last run of digits in its text), easing out; 0 shows
+    // it at once. `text` holds the final number from the start: only the
+    // drawing counts, so whoever reads the label reads the real value.
+    float countUp = 0;
 
     // Line breaks ("\n") stack lines this many font heights apart.
     static constexpr float kLineSpacing = 1.2f;
@@ -37,8 +42,15 @@ public:
     void relabel();
 
     void draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale) const;
+    // What is drawn this frame.
+    std::string shown() const;
+
+    void onFrame() override;
 
 private:
+    // The text being counted up and the real seconds since it was given.
+    std::string counting_;
+    float countAge_ = 0;
     // What the key gave last; a text that differs was written by code.
     std::string fromKey_;
 };

@@ -4,9 +4,11 @@
 
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
+#include "game/core/Comfort.h"
 #include "game/core/PoolObjects.h"
 #include "game/effects/ColorBloodHolder.h"
 #include "game/effects/PanelChangeColorBlood.h"
@@ -51,5 +53,9 @@ ink::Object* Blood::spawnFrom(const std::vector<ink::Template*>& list, const cha
     }
     ink::Template* tpl = list[ink::random().index(list.size())];
     if (!tpl) return nullptr;
-    return PoolObjects::Spawn(tpl, parent, position, angleZ, kLifetime);
+    ink::Object* copy = PoolObjects::Spawn(tpl, parent, position, angleZ, kLifetime);
+    // Spawned and run either way: turning blood off changes only the picture.
+    if (copy)
+        if (auto* ps = copy->get<ink::ParticleSystem>()) ps->hidden = !Comfort::BloodDrawn();
+    return copy;
 }

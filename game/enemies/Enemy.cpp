@@ -19,6 +19,7 @@
 #include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
 #include "game/effects/Blood.h"
+#include "game/effects/HitFeedback.h"
 #include "game/enemies/EnemyLabel.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/core/LevelState.h"
@@ -306,6 +307,8 @@ void Enemy::showHit(Vec3 p) {
     PoolObjects::Spawn(Poolable::SplashHitWave, p, 1);
     PoolObjects::Spawn(GetRandomSplah(), p, 5);
     Blood::Spawn(&object(), p);
+    HitFeedback::Flash(object());
+    HitFeedback::Splat(p);
 }
 
 void Enemy::StartStun() {
@@ -417,6 +420,7 @@ void Enemy::SpawnBlood(float angleZ) {
 
     const float s = (transform().position().x - w->transform().position().x) >= 0 ? 1.0f : -1.0f;
     Blood::Spawn(parent, p, s * angleZ, BloodType::Burst);
+    HitFeedback::Splat(p);
     PoolObjects::Spawn(GetRandomSplah(), parent, p, 5);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/random/Random.h"
 #include "engine/render/Shapes.h"
 #include "engine/scene/Object.h"
+#include "game/core/Comfort.h"
 #include "game/core/EventSystem.h"
 #include "game/effects/Blood.h"
 #include "game/enemies/EnemyLabel.h"
@@ -148,6 +149,7 @@ void Enemy::RagdollEnabled(Object& part, Vec3 directionForce) {
 
     if (part.compareTag("DETACHABLE") && rnd.range(0, 9) >= 6) {
         if (rnd.range(0, 9) <= 7) Blood::Spawn(&part, part.transform().position(), 0, BloodType::Flows);
+        if (!Comfort::LimbsSevered()) return;
         if (ink::HingeJoint* hinge = part.get<ink::HingeJoint>()) part.removeComponent(*hinge);
         // Off the body: the figure stops joining it back to its parent.
         if (!part.get<ink::DetachedBone>()) part.add<ink::DetachedBone>();

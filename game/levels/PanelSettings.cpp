@@ -1,18 +1,61 @@
 #include "game/levels/PanelSettings.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/content/Template.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
+#include "game/core/Comfort.h"
 
 INK_COMPONENT(PanelSettings) {
     c.field("panelChangeColorBlood", &PanelSettings::panelChangeColorBlood);
     c.op("Close", &PanelSettings::Close);
     c.op("OpenPanelChangeColorBlood", &PanelSettings::OpenPanelChangeColorBlood);
     c.op("NextLanguage", &PanelSettings::NextLanguage);
+    c.op("NextGore", &PanelSettings::NextGore);
+    c.op("NextShake", &PanelSettings::NextShake);
+    c.op("SwitchHand", &PanelSettings::SwitchHand);
+}
+
+namespace {
+// The string-table key of a button's current choice.
+void showChoice(ink::Object& panel, const char* path, const std::string& key) {
+    ink::Object* o = panel.findPath(path);
+    ink::Text* t = o ? o->get<ink::Text>() : nullptr;
+    if (!t) return;
+    t->key = key;
+    t->relabel();
+}
+}  // namespace
+
+void PanelSettings::onActivate() {
+    Comfort::Load();
+    showComfort();
+}
+
+void PanelSettings::showComfort() {
+    showChoice(object(), "Window/Gore", "settings.gore." + std::string(Comfort::Name(Comfort::gore)));
+    showChoice(object(), "Window/Shake", "settings.shake." + std::string(Comfort::Name(Comfort::shake)));
+    showChoice(object(), "Window/Hand", Comfort::leftHanded ? "settings.hand.left" : "settings.hand.right");
+}
+
+void PanelSettings::NextGore() {
+    Comfort::SetGore(static_cast<Comfort::Gore>((static_cast<int>(Comfort::gore) + 1) % 3));
+    showComfort();
+}
+
+void PanelSettings::NextShake() {
+    Comfort::SetShake(static_cast<Comfort::Shake>((static_cast<int>(Comfort::shake) + 1) % 3));
+    showComfort();
+}
+
+void PanelSettings::SwitchHand() {
+    Comfort::SetLeftHanded(!Comfort::leftHanded);
+    showComfort();
 }
 
 void PanelSettings::Close() { object().setActive(false); }

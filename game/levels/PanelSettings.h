@@ -1,6 +1,7 @@
 // The settings screen, the same in the menu and over the pause panel: the
-// volume (its slider saves and applies each change), the blood colour and
-// the language. Opened by its owner; closes itself.
+// volume (its slider saves and applies each change), the blood colour, the
+// language and the comfort choices (gore, camera shake, which hand holds
+// the joystick). Opened by its owner; closes itself.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -19,4 +20,14 @@ public:
     // The language button: the next language the game ships, kept as the
     // player's choice; every label on screen changes at once.
     void NextLanguage();
+    // The comfort buttons: each steps its choice on (round to the first),
+    // stores it and applies it at once; the button names the choice.
+    void NextGore();
+    void NextShake();
+    void SwitchHand();
+
+    void onActivate() override;
+
+private:
+    void showComfort();
 };

@@ -4,6 +4,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "game/core/EventSystem.h"
+#include "game/effects/HitFeedback.h"
 
 void PlayerDamageEffect::onActivate() {
     animator = object().get<ink::Animator>();
@@ -11,6 +12,7 @@ void PlayerDamageEffect::onActivate() {
 
 void PlayerDamageEffect::EffectOn(float) {
     if (ink::Animator* a = animator.get()) a->setTrigger("On");
+    HitFeedback::Flash(object());
 }
 
 INK_COMPONENT(PlayerDamageEffect) {

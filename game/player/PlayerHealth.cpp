@@ -7,6 +7,7 @@
 #include "game/finishing/FinishingSystem.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
+#include "game/effects/HitFeedback.h"
 
 using namespace ink;
 
@@ -51,6 +52,7 @@ void Player::PlayerDestroy() {
     currentHealthPoints = 0;
     LevelState::stop();
     if (Animator* a = animator_.get(); a && animatorDeath) a->setController(animatorDeath);
+    HitFeedback::Fall(object());
     startRoutine(EndOfLife());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 #include "game/core/LevelState.h"
+#include "game/effects/HitFeedback.h"
 #include "game/spawning/Battleground.h"
 
 INK_STATIC(ink::Ref<ink::Object>, PullOfDeath::parent);
@@ -45,7 +46,7 @@ ink::Routine PullOfDeath::BodyCount() {
         // Bodies placed in the scene by hand count but are not on the list,
         // and only listed ones are ever trimmed.
         if (bodys > kMaxBodies && !Body.empty()) {
-            if (ink::Object* oldest = Body.front().get()) scene()->destroy(*oldest);
+            if (ink::Object* oldest = Body.front().get()) HitFeedback::Release(*oldest);
             Body.erase(Body.begin());
             bodys -= 1;
         }

@@ -12,6 +12,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "engine/camera/CameraNoise.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/Comfort.h"
+#include "game/levels/HandedLayout.h"
 #include "game/levels/MainMenu.h"
 #include "game/levels/Map.h"
 #include "game/levels/ManagerPanelMaps.h"
@@ -392,6 +396,49 @@ TEST_F(Pause, SettingsOpenOverThePauseAndCloseWithIt) {
     press("Btn Pause");
     frames(1);
     EXPECT_FALSE(at("PanelPause/PanelSettings")) << "a new pause starts on its buttons";
+}
+
+// The comfort buttons over the pause: each press steps its choice round,
+// names it on the button, keeps it in the store and applies it (the shake
+// while still paused, the hand as the HUD comes back).
+TEST_F(Pause, ComfortButtonsStepTheirChoiceNameItAndApplyIt) {
+    press("Btn Pause");
+    frames(1);
+    press("PanelPause/Buttons/Btn Settings");
+    ASSERT_TRUE(at("PanelPause/PanelSettings"));
+    const auto label = [&](const char* path) { return at(path)->get<ink::Text>()->text; };
+    struct Case {
+        const char* button;
+        std::vector<std::string> labels;  // after each press, starting from the default
+    } cases[] = {
+        {"PanelSettings/Window/Gore", {"Less", "None", "Full"}},
+        {"PanelSettings/Window/Shake", {"Gentle", "Off", "Strong"}},
+        {"PanelSettings/Window/Hand", {"Left-handed", "Right-handed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        for (const std::string& want : c.labels) {
+            press(c.button);
+            EXPECT_EQ(label(c.button), want);
+        }
+    }
+    EXPECT_EQ(ink::settings().getString(Comfort::kGoreKey), "full");
+
+    press("PanelSettings/Window/Shake");
+    press("PanelSettings/Window/Shake");
+    EXPECT_FLOAT_EQ(ink::CameraNoise::playerScale, 0) << "shake off while paused";
+    EXPECT_EQ(ink::settings().getString(Comfort::kShakeKey), "off");
+    // The HUD is hidden under the pause: its joystick is reached through it.
+    std::vector<HandedLayout*> layouts;
+    scene().findAll(layouts, /*includeInactive=*/true);
+    ASSERT_EQ(layouts.size(), 1u);
+    const ink::RectTransform& joystick = *layouts[0]->object().findPath("Joystick")->get<ink::RectTransform>();
+    const float right = joystick.anchorMin.x;
+    press("PanelSettings/Window/Hand");
+    EXPECT_EQ(ink::settings().getInt(Comfort::kLeftHandedKey), 1);
+    press("PanelPause/Buttons/Btn Resume");
+    frames(1);
+    EXPECT_FLOAT_EQ(joystick.anchorMin.x, 1 - right) << "the joystick is under the other thumb when the HUD is back";
 }
 
 }  // namespace
