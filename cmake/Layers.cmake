@@ -46,7 +46,7 @@ set(INK_USES_ads core ui)
 set(INK_GAME_SUBSYSTEMS
   core cameras effects items save sound
   weapons enemies finishing spawning player
-  levels bosses)
+  levels bosses dev)
 
 # Includes the game still makes against that order, as "from>to"; each is
 # to go, none is to be added. The layering test names any other back-edge,

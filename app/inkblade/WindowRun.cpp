@@ -8,15 +8,19 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/inkblade/Commands.h"
 #include "app/inkblade/ReplayRun.h"
 #include "engine/log/Log.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/WallClock.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InterfaceEvents.h"
+#include "game/dev/DevTools.h"
 #include "game/player/Bot.h"
 
 namespace inkblade {
@@ -36,6 +40,8 @@ ink::EngineConfig configFor(const CommonOptions& common, const RunOptions& run, 
     config.seed = run.seed;
     config.headless = headless;
     config.dev = common.dev;
+    // The developer's overlay and the run's closing figures time each frame.
+    if (common.dev) config.wallClock = &ink::wallSeconds;
     return config;
 }
 
@@ -59,6 +65,33 @@ bool done(ink::Engine& engine, const RunOptions& run) {
     return run.seconds >= 0 && engine.clock().time() + 1e-9 >= run.seconds;
 }
 
+// With --dev, a windowed run ends with its frame lengths and work per frame
+// (median, 95th percentile, longest) on stderr: how a run in the window is
+// measured.
+class FrameTimeReport {
+public:
+    void add(const ink::Engine& engine) {
+        const ink::FrameTimes& t = engine.frameTimes();
+        if (t.interval <= 0) return;
+        intervals_.push_back(t.interval);
+        work_.push_back(t.work);
+    }
+    void print() const {
+        if (intervals_.empty()) return;
+        auto line = [](const char* what, const std::vector<double>& v) {
+            std::fprintf(stderr, "inkblade: %s ms: median %.2f, 95%% %.2f, longest %.2f over %zu frames\n", what,
+                         ink::percentileOf(v, 0.5) * 1000, ink::percentileOf(v, 0.95) * 1000,
+                         ink::percentileOf(v, 1.0) * 1000, v.size());
+        };
+        line("frame", intervals_);
+        line("work per frame", work_);
+    }
+
+private:
+    std::vector<double> intervals_;
+    std::vector<double> work_;
+};
+
 int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     std::string error;
     auto renderer = ink::Renderer::offscreen(kScreenshotWidth, kScreenshotHeight, &error);
@@ -68,6 +101,7 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     }
     ink::Engine engine(configFor(common, run, true));
     addStandardModules(engine, common, /*headless=*/true);
+    addDevTools(engine, /*levelReadout=*/true);
     if (!engine.loadSceneNow(sceneFor(engine, run), &error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
@@ -118,6 +152,8 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
     addStandardModules(engine, common, /*headless=*/false, /*withAds=*/run.record.empty());
     engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
     if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>());
+    addDevTools(engine, /*levelReadout=*/run.record.empty());
+    FrameTimeReport frameReport;
     std::unique_ptr<RunRecorder> recorder;
     if (!run.record.empty()) {
         recorder = std::make_unique<RunRecorder>(run.record);
@@ -141,12 +177,14 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
         last = now;
         engine.step(dt);
+        frameReport.add(engine);
         if (recorder) recorder->stepped(engine, dt);
         // Vsync already paces the loop; where the display has none (a
         // virtual one) this keeps to 60 frames a second.
         const auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
     }
+    if (common.dev) frameReport.print();
     // After a content fault play went on, but nothing was saved; the exit
     // says why.
     return finishRun(engine, recorder.get());

@@ -10,7 +10,27 @@
 namespace ink {
 namespace {
 Engine* g_current = nullptr;
-}
+
+// Hands out the seconds since its last lap; does nothing without a clock,
+// so a normal run reads none.
+class Stopwatch {
+public:
+    explicit Stopwatch(double (*clock)()) : clock_(clock), start_(clock ? clock() : 0), mark_(start_) {}
+    void lap(double& into) {
+        if (!clock_) return;
+        const double now = clock_();
+        into += now - mark_;
+        mark_ = now;
+    }
+    double start() const { return start_; }
+    double total() const { return clock_ ? clock_() - start_ : 0; }
+
+private:
+    double (*clock_)();
+    double start_;
+    double mark_;
+};
+}  // namespace
 
 template <class F>
 void Engine::forEachModule(F&& fn) {
@@ -150,6 +170,13 @@ void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_bac
 void Engine::step() { step(config_.frameTime); }
 
 void Engine::step(double realSeconds) {
+    const bool timed = config_.dev && config_.wallClock;
+    Stopwatch watch(timed ? config_.wallClock : nullptr);
+    FrameTimes t;
+    if (timed) {
+        if (lastStepStart_ >= 0) t.interval = watch.start() - lastStepStart_;
+        lastStepStart_ = watch.start();
+    }
     clock_.beginFrame(realSeconds);
     forEachModule([&](EngineModule& m) { m.beginFrame(); });
     scene_->runFirstRuns();
@@ -158,7 +185,9 @@ void Engine::step(double realSeconds) {
     for (int i = 0; i < steps; ++i) {
         clock_.beginFixedStep();
         scene_->physicsStep();
+        watch.lap(t.game);
         forEachModule([&](EngineModule& m) { m.fixedStep(clock_.fixedDeltaTime()); });
+        watch.lap(t.physics);
         scheduler_->resumeFixedStep();
         clock_.endFixedStep();
         scene_->runFirstRuns();
@@ -166,13 +195,20 @@ void Engine::step(double realSeconds) {
 
     scene_->frame();
     scheduler_->resumeTimed();
+    watch.lap(t.game);
     forEachModule([&](EngineModule& m) { m.animate(clock_.deltaTime()); });
+    watch.lap(t.animation);
     scene_->lateFrame();
     forEachModule([&](EngineModule& m) { m.lateFrame(); });
+    watch.lap(t.game);
     forEachModule([&](EngineModule& m) { m.render(); });
+    watch.lap(t.drawing);
     scheduler_->resumeEndOfFrame();
     scene_->flushDestroys();
     applyPendingLoad();
+    watch.lap(t.game);
+    t.work = watch.total();
+    frameTimes_ = t;
 }
 
 void Engine::runFrames(int frames) {

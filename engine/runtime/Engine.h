@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/content/Library.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Scheduler.h"
@@ -39,6 +40,9 @@ struct EngineConfig {
     bool headless = true;
     // Developer keys and readouts.
     bool dev = false;
+    // Seconds on a steady wall clock (the platform's wallSeconds); with dev
+    // and a clock, each frame's time split is measured (frameTimes()).
+    double (*wallClock)() = nullptr;
 };
 
 class Data;
@@ -73,6 +77,9 @@ public:
     Scheduler& scheduler() { return *scheduler_; }
     Library& library() { return *library_; }
     Scene& scene() { return *scene_; }
+    // The last frame's time split; all zero unless config() has dev and a
+    // wall clock.
+    const FrameTimes& frameTimes() const { return frameTimes_; }
 
     // Scenes by name and build number, as content/scenes/index.json lists
     // them. Loading happens at the end of the frame; false (and an error)
@@ -121,6 +128,9 @@ private:
                     std::string* error);
 
     EngineConfig config_;
+    FrameTimes frameTimes_;
+    // Wall-clock start of the last measured step, in seconds; < 0 before one.
+    double lastStepStart_ = -1;
     Clock clock_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Library> library_;

@@ -26,6 +26,9 @@ public:
     enum class Align { Left, Center, Right };
     Align alignment = Align::Center;
 
+    // Line breaks ("\n") stack lines this many font heights apart.
+    static constexpr float kLineSpacing = 1.2f;
+
     // Into its box (top-left corner and size, picture pixels), at
     // `canvasScale` pixels per canvas unit.
     void onCreate() override { relabel(); }

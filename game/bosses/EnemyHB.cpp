@@ -46,11 +46,15 @@ float EnemyHB::maximum() const {
     return 0;
 }
 
+std::optional<float> EnemyHB::healthNow() const {
+    if (!hadBoss_) return std::nullopt;
+    const Stats* st = stats.get();
+    return liveBoss() && st ? std::max(st->healtPoint, 0.0f) : 0.0f;
+}
+
 std::optional<float> EnemyHB::shownHealth() {
     const EnemyHB* hb = instance.get();
-    if (!hb || !hb->hadBoss_) return std::nullopt;
-    const Stats* st = hb->stats.get();
-    return hb->liveBoss() && st ? std::max(st->healtPoint, 0.0f) : 0.0f;
+    return hb ? hb->healthNow() : std::nullopt;
 }
 
 void EnemyHB::SetValue() {
@@ -58,7 +62,7 @@ void EnemyHB::SetValue() {
     ink::RectTransform* rt = b ? b->rectTransform() : nullptr;
     if (!rt) return;
     const float m = maximum();
-    const std::optional<float> h = shownHealth();
+    const std::optional<float> h = healthNow();
     // A bar without a boss, or a boss without a maximum, stays as it is.
     if (!h || m <= 0) return;
     const float w = sizeX * std::clamp(*h / m, 0.0f, 1.0f);

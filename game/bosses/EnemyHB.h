@@ -46,6 +46,8 @@ public:
 private:
     // The boss the bar follows, while it lives.
     const Enemy* liveBoss() const;
+    // This bar's health: the boss's, 0 once it died, empty before a boss.
+    std::optional<float> healthNow() const;
     float maximum() const;
     bool hadBoss_ = false;
 };

@@ -72,13 +72,15 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
         {"Finishing/PlayerFinishingThrust", {1, 0}},
         {"Finishing/PlayerFinishingCleave", {-1, 0}},
         {"Finishing/PlayerFinishingBoss", {0, 1}, "Enemies/Enemy22Boss1"},
+        {"Finishing/PlayerFinishingGolem", {0, 1}, "Enemies/Enemy30BossDesert"},
     };
     ASSERT_EQ(shipped[0].pairsAnimators.size(), std::size(cases));
     Object* hud = scene().find("HUD");
     ASSERT_NE(hud, nullptr);
     Animator* playerAnim = playerObj->get<Animator>();
     RuntimeController* own = playerAnim->runtimeController();
-    float x = -14;
+    // Each move has its own stretch of the arena, inside its walls (x ±32.5).
+    float x = -20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerClip);
         const FinishingSystem::AnimatorsPair* pair = nullptr;
@@ -159,7 +161,7 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
 
         ASSERT_TRUE(died) << "the victim dies during the move";
         EXPECT_GT(thrown.x * c.thrown.x + thrown.y * c.thrown.y, 3) << thrown.x << ", " << thrown.y;
-        x += 12;
+        x += 10;
     }
 }
 

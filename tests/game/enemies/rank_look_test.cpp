@@ -1,0 +1,82 @@
+// Ranks read at a glance: one table of colours, distinct from each other and
+// from the black player, and every shipped enemy template drawn by it with
+// its eye riding on its head.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/content/Template.h"
+#include "engine/render/Shapes.h"
+#include "engine/runtime/Engine.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/RankLook.h"
+#include "game/levels/Map.h"
+#include "game/spawning/Battleground.h"
+#include "tests/support/MapScene.h"
+#include "tests/support/SceneFixture.h"
+
+using namespace ink;
+
+namespace {
+
+constexpr Rank kRanks[] = {Rank::soldier, Rank::serge, Rank::officer, Rank::SuperiorOfficer, Rank::Commandor, Rank::miniBoss};
+
+float apart(Color a, Color b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
+
+TEST(RankLook, EveryRankHasItsOwnColoursAndNoneLooksLikeThePlayer) {
+    const Color playerBlack{0, 0, 0, 1};
+    for (Rank a : kRanks) {
+        SCOPED_TRACE(static_cast<int>(a));
+        EXPECT_GT(apart(rankLook(a).body, playerBlack), 0.35f) << "a body too close to the player's black";
+        EXPECT_GT(apart(rankLook(a).band, rankLook(a).body), 0.2f) << "a band that vanishes on its own body";
+        for (Rank b : kRanks)
+            if (a != b) {
+                EXPECT_GT(apart(rankLook(a).band, rankLook(b).band), 0.25f) << "bands of two ranks alike";
+                EXPECT_GT(apart(rankLook(a).body, rankLook(b).body), 0.15f) << "bodies of two ranks alike";
+            }
+    }
+}
+
+class RankLooks : public test::SceneFixture {
+protected:
+    void SetUp() override {
+        loadSceneJson(test::MapScene{}.json());
+        Map::Location = 1;
+        Battleground::globalPower = 1;
+    }
+};
+
+// Every template in the enemies' folder, those added later included: the
+// figure wears its rank's colours whatever the template said, and the eye
+// hangs on the head bone, so it nods and falls with the head.
+TEST_F(RankLooks, EveryShippedEnemyWearsItsRankAndCarriesItsEyeOnItsHead) {
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(INK_CONTENT_DIR) + "/templates/Enemies")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string kind = entry.path().stem().string();
+        SCOPED_TRACE(kind);
+        Template* t = engine().library().load<Template>("Enemies/" + kind);
+        ASSERT_NE(t, nullptr);
+        Object& o = scene().instantiate(*t, {0, 0, 0}, {}, scene().find("Battleground"));
+        frames(1);
+        const Enemy* e = o.get<Enemy>();
+        const Figure* f = o.get<Figure>();
+        if (!e || !f) continue;
+        ++seen;
+        EXPECT_EQ(f->color, rankLook(e->ranked).body);
+        EXPECT_EQ(f->band, rankLook(e->ranked).band);
+        // On the shared rig; a kind with a rig of its own keeps its eye where
+        // its template put it.
+        const Object* head = o.findPath("Bones/Hip/Torso/" + f->headBone);
+        if (const Object* eye = e->Eye.get(); eye && head) {
+            EXPECT_EQ(eye->parent(), head);
+        }
+        scene().destroy(o);
+        frames(1);
+    }
+    EXPECT_GT(seen, 0) << "no enemy template with a figure";
+}
+
+}  // namespace
