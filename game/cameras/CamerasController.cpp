@@ -1,5 +1,7 @@
 #include "game/cameras/CamerasController.h"
 
+#include <iterator>
+
 #include "engine/camera/CameraConfiner.h"
 #include "engine/camera/CameraDirector.h"
 #include "engine/log/Log.h"
@@ -67,12 +69,13 @@ void CamerasController::SwitchToPlayerTarget() {
 
 void CamerasController::SwitchToGroupTarget(ink::Object* secondTarget) {
     ink::Object* p = player.get();
-    std::vector<ink::TargetGroup::Target> entries(2);
-    entries[0] = {p ? p->findPath("Bones/Hip") : nullptr, 1.0f, 5.5f};
-    entries[1] = {secondTarget, 0.7f, 4.1f};
+    // Called every frame while a boss keeps the player framed: the lists
+    // keep their room, so this allocates nothing after the first call.
+    const ink::TargetGroup::Target entries[2] = {{p ? p->findPath("Bones/Hip") : nullptr, 1.0f, 5.5f},
+                                                 {secondTarget, 0.7f, 4.1f}};
     if (ink::Object* g = targetGroup.get())
-        if (auto* tg = g->get<ink::TargetGroup>()) tg->targets = entries;
-    targets = std::move(entries);
+        if (auto* tg = g->get<ink::TargetGroup>()) tg->targets.assign(std::begin(entries), std::end(entries));
+    targets.assign(std::begin(entries), std::end(entries));
     setPriority(vcam1Group, 10);
     setPriority(vcam1, 9);
 }
