@@ -103,6 +103,24 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     return 0;
 }
 
+// Draws and shows each frame as the engine's render module does, and keeps
+// how long that took on the wall clock (the engine itself never reads it).
+class TimedRender final : public ink::EngineModule {
+public:
+    explicit TimedRender(ink::Renderer& renderer) : renderer_(renderer) {}
+    void render() override {
+        const auto start = std::chrono::steady_clock::now();
+        if (ink::Engine* e = ink::Engine::currentOrNull()) renderer_.draw(e->scene());
+        renderer_.present();
+        lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    double lastDrawSeconds() const { return lastDrawSeconds_; }
+
+private:
+    ink::Renderer& renderer_;
+    double lastDrawSeconds_ = 0;
+};
+
 // Per-frame wall times of the window loop, written as p50/p95 figures at
 // the end: the work of a frame (events, step, drawing) without the wait for
 // the next refresh, and how much of it was drawing.
@@ -150,8 +168,8 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
     ink::Engine engine(configFor(common, run, false));
     // A recorded run goes without advertising, as its replay will.
     addStandardModules(engine, common, /*headless=*/false, /*withAds=*/run.record.empty());
-    auto renderModule = std::make_unique<ink::RenderModule>(*renderer);
-    const ink::RenderModule* drawing = renderModule.get();
+    auto renderModule = std::make_unique<TimedRender>(*renderer);
+    const TimedRender* drawing = renderModule.get();
     engine.addModule(std::move(renderModule));
     FrameStats stats;
     if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>());

@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "engine/render/Overlay.h"
@@ -171,10 +170,8 @@ bool Renderer::savePng(const std::string& path, std::string* error) {
 }
 
 void RenderModule::render() {
-    const auto start = std::chrono::steady_clock::now();
     if (Engine* e = Engine::currentOrNull()) renderer_.draw(e->scene());
     if (present_) renderer_.present();
-    lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace ink

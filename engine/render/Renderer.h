@@ -63,14 +63,10 @@ public:
         : renderer_(renderer), present_(presentEachFrame) {}
     void render() override;
     Renderer& renderer() { return renderer_; }
-    // Wall time of the last frame's drawing and showing, seconds: the
-    // window's frame statistics split a frame by it.
-    double lastDrawSeconds() const { return lastDrawSeconds_; }
 
 private:
     Renderer& renderer_;
     bool present_;
-    double lastDrawSeconds_ = 0;
 };
 
 }  // namespace ink
