@@ -98,6 +98,26 @@ void SdlPainter::text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeigh
     const float x = align < 0 ? tl.x : align > 0 ? tl.x + box.x - w : tl.x + (box.x - w) * 0.5f;
     const SDL_FRect dst{std::round(x), std::round(tl.y + (box.y - h) * 0.5f), w, h};
     SDL_RenderCopyF(r_, it->second.texture, nullptr, &dst);
+    ++drawCalls_;
+}
+
+void SdlPainter::box(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
+    const Uint8 alpha = byte(color.a);
+    const bool square = (a.x == d.x && b.x == c.x && a.y == b.y && c.y == d.y) || (a.y == d.y && b.y == c.y && a.x == b.x && c.x == d.x);
+    if (!software_ || alpha != 255 || !square) {
+        quad(a, b, c, d, color);
+        return;
+    }
+    flush();
+    // The pixels whose middles the two triangles would cover.
+    const float x0 = std::round(std::min({a.x, b.x, c.x})), x1 = std::round(std::max({a.x, b.x, c.x}));
+    const float y0 = std::round(std::min({a.y, b.y, c.y})), y1 = std::round(std::max({a.y, b.y, c.y}));
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, byte(color.r), byte(color.g), byte(color.b), 255);
+    const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRectF(r_, &r);
+    ++drawCalls_;
 }
 
 void SdlPainter::gradientRows(Vec2 tl, Vec2 s, Color top, Color bottom) {
@@ -113,14 +133,17 @@ void SdlPainter::gradientRows(Vec2 tl, Vec2 s, Color top, Color bottom) {
         const float t = std::clamp((static_cast<float>(y) + 0.5f - tl.y) / s.y, 0.0f, 1.0f);
         return SDL_Color{byte(lerp(top.r, bottom.r, t)), byte(lerp(top.g, bottom.g, t)), byte(lerp(top.b, bottom.b, t)), 255};
     };
+    const float x0 = std::round(tl.x), width = std::round(tl.x + s.x) - x0;
+    if (width <= 0) return;
     int start = y0;
     SDL_Color run = colourAt(y0);
     for (int y = y0 + 1; y <= y1; ++y) {
         const SDL_Color c = y < y1 ? colourAt(y) : SDL_Color{};
         if (y < y1 && c.r == run.r && c.g == run.g && c.b == run.b) continue;
         SDL_SetRenderDrawColor(r_, run.r, run.g, run.b, 255);
-        const SDL_FRect box{tl.x, static_cast<float>(start), s.x, static_cast<float>(y - start)};
+        const SDL_FRect box{x0, static_cast<float>(start), width, static_cast<float>(y - start)};
         SDL_RenderFillRectF(r_, &box);
+        ++drawCalls_;
         start = y;
         run = c;
     }
@@ -135,11 +158,15 @@ void SdlPainter::flush() {
     if (verts_.empty()) return;
     SDL_SetRenderDrawBlendMode(r_, runOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+    ++drawCalls_;
+    triangles_ += static_cast<long>(verts_.size() / 3);
     verts_.clear();
 }
 
 void SdlPainter::endFrame() {
     flush();
+    lastTriangles_ = std::exchange(triangles_, 0);
+    lastDrawCalls_ = std::exchange(drawCalls_, 0);
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.usedFrame != frame_) {
             SDL_DestroyTexture(it->second.texture);

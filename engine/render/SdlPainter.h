@@ -31,10 +31,14 @@ public:
     void triangles(const Vec2* p, int count, Color c) override;
     void text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) override;
     void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom) override;
+    void box(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) override;
 
     void flush();
     // Labels that were not drawn this frame give their textures back.
     void endFrame();
+    // What the last whole frame sent to SDL.
+    long lastTriangles() const { return lastTriangles_; }
+    long lastDrawCalls() const { return lastDrawCalls_; }
 
 private:
     struct TextKey {
@@ -63,6 +67,8 @@ private:
     std::map<TextKey, CachedText> texts_;
     std::unordered_map<int, TTF_Font*> fonts_;
     std::uint64_t frame_ = 0;
+    long triangles_ = 0, drawCalls_ = 0;
+    long lastTriangles_ = 0, lastDrawCalls_ = 0;
     bool fontWarned_ = false;
 };
 
