@@ -25,9 +25,6 @@ public:
     void convex(const Vec2* points, int count, Color c);
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color);
     void rect(Vec2 topLeft, Vec2 boxSize, Color c);
-    // A quad that may be a box square to the picture (corners in order):
-    // painters that fill such a box faster than two triangles do so.
-    virtual void box(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) { quad(a, b, c, d, color); }
     void circle(Vec2 center, float radius, Color c);
     void ellipse(Vec2 center, Vec2 radii, Color c);
     // A thick line with round ends: a limb.

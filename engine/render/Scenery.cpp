@@ -52,17 +52,10 @@ void Silhouette::draw(Painter& p, const View& v) const {
     }
     for (int k = first; k <= last; ++k) {
         const float dx = static_cast<float>(k) * period;
-        // Each stretch is a box up to its lower end and a triangle over it:
-        // a box that stays square on the picture is filled as one plain
-        // rectangle, where the slanted whole would be tested pixel by pixel.
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
             const Vec2 a{points[i].x + dx, points[i].y}, b{points[i + 1].x + dx, points[i + 1].y};
-            const float low = (a.y - base) * (b.y - base) > 0 && std::abs(a.y - base) > std::abs(b.y - base) ? b.y : a.y;
-            const float knee = (a.y - base) * (b.y - base) > 0 ? low : base;
-            const Vec2 pa = v.toPixels(t.transformPoint(a)), pb = v.toPixels(t.transformPoint(b));
-            const Vec2 ka = v.toPixels(t.transformPoint(Vec2{a.x, knee})), kb = v.toPixels(t.transformPoint(Vec2{b.x, knee}));
-            p.box(ka, kb, v.toPixels(t.transformPoint(Vec2{b.x, base})), v.toPixels(t.transformPoint(Vec2{a.x, base})), color);
-            p.quad(pa, pb, kb, ka, color);
+            p.quad(v.toPixels(t.transformPoint(a)), v.toPixels(t.transformPoint(b)),
+                   v.toPixels(t.transformPoint(Vec2{b.x, base})), v.toPixels(t.transformPoint(Vec2{a.x, base})), color);
         }
     }
 }

@@ -101,25 +101,6 @@ void SdlPainter::text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeigh
     ++drawCalls_;
 }
 
-void SdlPainter::box(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
-    const Uint8 alpha = byte(color.a);
-    const bool square = (a.x == d.x && b.x == c.x && a.y == b.y && c.y == d.y) || (a.y == d.y && b.y == c.y && a.x == b.x && c.x == d.x);
-    if (!software_ || alpha != 255 || !square) {
-        quad(a, b, c, d, color);
-        return;
-    }
-    flush();
-    // The pixels whose middles the two triangles would cover.
-    const float x0 = std::round(std::min({a.x, b.x, c.x})), x1 = std::round(std::max({a.x, b.x, c.x}));
-    const float y0 = std::round(std::min({a.y, b.y, c.y})), y1 = std::round(std::max({a.y, b.y, c.y}));
-    if (x1 <= x0 || y1 <= y0) return;
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, byte(color.r), byte(color.g), byte(color.b), 255);
-    const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderFillRectF(r_, &r);
-    ++drawCalls_;
-}
-
 void SdlPainter::gradientRows(Vec2 tl, Vec2 s, Color top, Color bottom) {
     flush();
     const Vec2 picture = size();
@@ -133,7 +114,7 @@ void SdlPainter::gradientRows(Vec2 tl, Vec2 s, Color top, Color bottom) {
         const float t = std::clamp((static_cast<float>(y) + 0.5f - tl.y) / s.y, 0.0f, 1.0f);
         return SDL_Color{byte(lerp(top.r, bottom.r, t)), byte(lerp(top.g, bottom.g, t)), byte(lerp(top.b, bottom.b, t)), 255};
     };
-    const float x0 = std::round(tl.x), width = std::round(tl.x + s.x) - x0;
+    const float x0 = std::trunc(tl.x), width = std::trunc(tl.x + s.x) - x0;
     if (width <= 0) return;
     int start = y0;
     SDL_Color run = colourAt(y0);

@@ -31,7 +31,6 @@ public:
     void triangles(const Vec2* p, int count, Color c) override;
     void text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) override;
     void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom) override;
-    void box(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) override;
 
     void flush();
     // Labels that were not drawn this frame give their textures back.
