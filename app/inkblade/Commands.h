@@ -41,7 +41,6 @@ struct RunOptions {
     std::string record;  // write a replay of the run to this file
     std::string replay;  // play this replay instead of a run
     bool window = false;  // watch a replay in a window
-    std::string frameStats;  // in the window: write frame-time figures here at the end
 };
 
 // Adds the modules every run carries: the settings store (in

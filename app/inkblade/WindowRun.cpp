@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "app/inkblade/Commands.h"
 #include "app/inkblade/ReplayRun.h"
@@ -103,57 +102,6 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     return 0;
 }
 
-// Draws and shows each frame as the engine's render module does, and keeps
-// how long that took on the wall clock (the engine itself never reads it).
-class TimedRender final : public ink::EngineModule {
-public:
-    explicit TimedRender(ink::Renderer& renderer) : renderer_(renderer) {}
-    void render() override {
-        const auto start = std::chrono::steady_clock::now();
-        if (ink::Engine* e = ink::Engine::currentOrNull()) renderer_.draw(e->scene());
-        renderer_.present();
-        lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    double lastDrawSeconds() const { return lastDrawSeconds_; }
-
-private:
-    ink::Renderer& renderer_;
-    double lastDrawSeconds_ = 0;
-};
-
-// Per-frame wall times of the window loop, written as p50/p95 figures at
-// the end: the work of a frame (events, step, drawing) without the wait for
-// the next refresh, and how much of it was drawing.
-class FrameStats {
-public:
-    void add(double workSeconds, double drawSeconds) {
-        work_.push_back(workSeconds);
-        draw_.push_back(drawSeconds);
-    }
-
-    bool write(const std::string& path) const {
-        std::FILE* f = std::fopen(path.c_str(), "w");
-        if (!f) return false;
-        double workSum = 0, drawSum = 0;
-        for (double w : work_) workSum += w;
-        for (double d : draw_) drawSum += d;
-        std::fprintf(f, "{\"frames\": %zu, \"p50_ms\": %.3f, \"p95_ms\": %.3f, \"draw_p50_ms\": %.3f, \"draw_p95_ms\": %.3f, "
-                        "\"draw_share\": %.3f}\n",
-                     work_.size(), percentile(work_, 0.5) * 1e3, percentile(work_, 0.95) * 1e3,
-                     percentile(draw_, 0.5) * 1e3, percentile(draw_, 0.95) * 1e3, workSum > 0 ? drawSum / workSum : 0.0);
-        return std::fclose(f) == 0;
-    }
-
-private:
-    static double percentile(std::vector<double> v, double q) {
-        if (v.empty()) return 0;
-        const auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-        return v[k];
-    }
-    std::vector<double> work_, draw_;
-};
-
 }  // namespace
 
 int runWindowed(const CommonOptions& common, const RunOptions& run) {
@@ -168,10 +116,7 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
     ink::Engine engine(configFor(common, run, false));
     // A recorded run goes without advertising, as its replay will.
     addStandardModules(engine, common, /*headless=*/false, /*withAds=*/run.record.empty());
-    auto renderModule = std::make_unique<TimedRender>(*renderer);
-    const TimedRender* drawing = renderModule.get();
-    engine.addModule(std::move(renderModule));
-    FrameStats stats;
+    engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
     if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>());
     std::unique_ptr<RunRecorder> recorder;
     if (!run.record.empty()) {
@@ -196,16 +141,12 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
         last = now;
         engine.step(dt);
-        if (!run.frameStats.empty())
-            stats.add(std::chrono::duration<double>(clock::now() - now).count(), drawing->lastDrawSeconds());
         if (recorder) recorder->stepped(engine, dt);
         // Vsync already paces the loop; where the display has none (a
         // virtual one) this keeps to 60 frames a second.
         const auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
     }
-    if (!run.frameStats.empty() && !stats.write(run.frameStats))
-        std::fprintf(stderr, "inkblade: cannot write the frame statistics to %s\n", run.frameStats.c_str());
     // After a content fault play went on, but nothing was saved; the exit
     // says why.
     return finishRun(engine, recorder.get());

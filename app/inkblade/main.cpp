@@ -44,8 +44,6 @@ int main(int argc, char** argv) {
     app.add_option("--scene", run.scene, "Scene to start in")->type_name("NAME");
     auto* secs = app.add_option("--seconds", run.seconds, "Game seconds to run")->type_name("S");
     app.add_option("--frames", run.frames, "Frames to run")->type_name("N")->excludes(secs);
-    app.add_option("--frame-stats", run.frameStats, "In the window: write p50/p95 frame times and the drawing share to FILE")
-        ->type_name("FILE");
     app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N");
     auto* screenshot = app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
     app.add_flag("--bot", run.bot, "Let a simple bot play (headless, or watch it in the window)");
