@@ -1,9 +1,14 @@
-// One frame of 50 stick figures on a ground, drawn by the software
-// renderer at 1280x720, against clearing and presenting an empty frame in
-// the same run. Read the ratio of the two, not the times.
+// One frame of 50 stick figures on a ground, and one of a location's
+// backdrop (a fading sky, three rolling skylines, strewn speckles, see-through
+// rays) behind a few figures with the camera travelling, drawn by the
+// software renderer at 1280x720, against clearing and presenting an empty
+// frame in the same run. Read the ratios, not the times; the triangles and
+// draw calls per frame are counted beside them.
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include "bench/core/Ratios.h"
 
 #include "engine/content/Data.h"
 #include "engine/log/Log.h"
@@ -12,7 +17,34 @@
 
 namespace {
 
-std::string figures(int count) {
+// Hills as one repeating outline, `bumps` a period.
+std::string skyline(const char* name, float parallax, float period, float height, int bumps, const char* color, int order) {
+    std::string pts;
+    for (int i = 0; i <= bumps; ++i) {
+        const float x = period * static_cast<float>(i) / static_cast<float>(bumps);
+        const float y = height + (i % 2 ? 1.5f : 0.0f) + static_cast<float>(i % 3) * 0.4f;
+        pts += (i ? ", [" : "[") + std::to_string(x) + ", " + std::to_string(y) + "]";
+    }
+    return std::string(R"(, {"name": ")") + name + R"(", "components": [{"type": "Silhouette", "base": -10, "period": )" +
+           std::to_string(period) + R"(, "color": ")" + color + R"(", "sortingOrder": )" + std::to_string(order) +
+           R"(, "parallax": [)" + std::to_string(parallax) + R"(, 1], "points": [)" + pts + "]}]}";
+}
+
+std::string backdrop() {
+    std::string objects = R"({"name": "Sky", "components": [{"type": "Sky", "top": "#ee9c52", "bottom": "#fbe4b4", "horizon": 1.5, "sortingOrder": -100}]})";
+    objects += skyline("Far", 0.15f, 60, 0, 12, "#edc08a", -90);
+    objects += skyline("Mid", 0.4f, 30, -1, 8, "#d09258", -80);
+    objects += skyline("Near", 0.6f, 36, -2, 10, "#e0a766", -76);
+    for (int i = 0; i < 5; ++i)
+        objects += R"(, {"name": "Ray", "position": [)" + std::to_string(-8 + 4 * i) +
+                   R"(, 4], "components": [{"type": "ShapeRenderer", "size": [2.4, 30], "color": [1.0, 0.96, 0.78, 0.25], "sortingOrder": -88}]})";
+    objects += R"(, {"name": "Fill", "position": [0, -6], "components": [{"type": "ShapeRenderer", "size": [70, 10], "color": "#d8a463", "sortingOrder": -60}]},
+      {"name": "Texture 1", "components": [{"type": "Speckles", "size": [64, 3.6], "offset": [0, -2.1], "count": 110, "radius": [0.06, 0.14], "stretch": [3.2, 0.5], "seed": 19, "color": "#c08a50", "sortingOrder": -59}]},
+      {"name": "Texture 2", "components": [{"type": "Speckles", "size": [64, 3.6], "offset": [0, -2.1], "count": 70, "radius": [0.04, 0.1], "stretch": [2.2, 0.6], "seed": 23, "color": "#ecc08a", "sortingOrder": -59}]})";
+    return objects;
+}
+
+std::string figures(int count, bool withBackdrop) {
     std::string objects = R"({"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 8}]},
       {"name": "Ground", "position": [0, -6], "components": [{"type": "ShapeRenderer", "size": [40, 2]}]})";
     for (int i = 0; i < count; ++i) {
@@ -26,10 +58,13 @@ std::string figures(int count) {
           {"name": "KneeL", "position": [-0.25, -0.6], "children": [{"name": "FootL", "position": [-0.05, -0.65]}]},
           {"name": "KneeR", "position": [0.3, -0.6], "children": [{"name": "FootR", "position": [0.1, -0.65]}]}]}]}]})";
     }
+    if (withBackdrop) objects += ", " + backdrop();
     return R"({"objects": [)" + objects + "]}";
 }
 
-void run(benchmark::State& state, int count) {
+// The camera slides as in a fight, so every layer moves every frame and no
+// picture of the last frame could simply be shown again.
+void run(benchmark::State& state, int count, bool withBackdrop) {
     ink::log::setQuiet(true);
     std::string error;
     auto renderer = ink::Renderer::offscreen(1280, 720, &error);
@@ -41,23 +76,41 @@ void run(benchmark::State& state, int count) {
     config.headless = true;
     ink::Engine engine(config);
     ink::Data d;
-    ink::Data::parseJson(count > 0 ? figures(count) : R"({"objects": [{"name": "Main Camera", "components": [{"type": "Camera"}]}]})", d, error);
+    const std::string empty = R"({"objects": [{"name": "Main Camera", "components": [{"type": "Camera"}]}]})";
+    ink::Data::parseJson(count > 0 || withBackdrop ? figures(count, withBackdrop) : empty, d, error);
     if (!engine.loadSceneFromData(d, "Bench", &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     engine.step();
+    ink::Object* camera = engine.scene().find("Main Camera");
+    long frames = 0, triangles = 0, drawCalls = 0;
     for (auto _ : state) {
+        if (camera && withBackdrop)
+            camera->transform().setPosition({static_cast<float>(frames % 240) * 0.05f, 0, -10});
         renderer->draw(engine.scene());
         renderer->present();
+        ++frames;
+        triangles += renderer->lastFrameCost().triangles;
+        drawCalls += renderer->lastFrameCost().drawCalls;
+    }
+    if (frames > 0) {
+        state.counters["triangles"] = static_cast<double>(triangles) / static_cast<double>(frames);
+        state.counters["draw_calls"] = static_cast<double>(drawCalls) / static_cast<double>(frames);
     }
 }
 
-void EmptyFrame(benchmark::State& state) { run(state, 0); }
-void FiftyFigures(benchmark::State& state) { run(state, 50); }
+void EmptyFrame(benchmark::State& state) { run(state, 0, false); }
+void FiftyFigures(benchmark::State& state) { run(state, 50, false); }
+void LocationBackdrop(benchmark::State& state) { run(state, 8, true); }
 
 }  // namespace
 
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiftyFigures)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(LocationBackdrop)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    return inkbench::runWithRatios(argc, argv, {{"fifty figures / empty frame", "FiftyFigures", "EmptyFrame"},
+                                                {"location backdrop / empty frame", "LocationBackdrop", "EmptyFrame"}});
+}

@@ -132,6 +132,9 @@ void Renderer::present() {
 
 Painter& Renderer::painter() { return *impl_->painter; }
 Vec2 Renderer::size() const { return impl_->pictureSize(); }
+Renderer::FrameCost Renderer::lastFrameCost() const {
+    return {impl_->painter->lastTriangles(), impl_->painter->lastDrawCalls()};
+}
 bool Renderer::isWindow() const { return impl_->window != nullptr; }
 std::uint32_t Renderer::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 

@@ -45,6 +45,13 @@ public:
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
     bool savePng(const std::string& path, std::string* error = nullptr);
 
+    // What the last drawn picture cost: triangles and draw calls sent.
+    struct FrameCost {
+        long triangles = 0;
+        long drawCalls = 0;
+    };
+    FrameCost lastFrameCost() const;
+
     bool isWindow() const;
     // SDL's id of the window (0 off screen): the platform's event pump reads
     // this window's events, and a test can find it.

@@ -7,7 +7,6 @@
 #include "engine/render/Drawable.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Painter.h"
-#include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
 
 namespace ink {
@@ -21,6 +20,9 @@ void SceneRenderer::draw(Scene& scene, Painter& painter) {
     scene.findAll(drawables_);
     cameras_.clear();
     scene.findAll(cameras_);
+    // Once for every camera that draws them.
+    particles_.clear();
+    scene.findAll(particles_);
 
     Camera* main = Camera::main();
     painter.clear(main ? main->background : Color{0.93f, 0.92f, 0.88f, 1});
@@ -55,8 +57,6 @@ void SceneRenderer::drawWorld(const Camera& camera, Painter& painter) {
     }
     painter.setLook({});
     // Effects go over the figures they splash.
-    particles_.clear();
-    Engine::current().scene().findAll(particles_);
     for (const ParticleSystem* ps : particles_) {
         if (ps->hidden || !ps->isActiveAndEnabled() || !camera.drawsLayer(ps->object().layer())) continue;
         for (const Particle& p : ps->particles())

@@ -17,10 +17,13 @@
 namespace ink {
 
 // Triangles are gathered and sent in one call per run of triangles; text
-// breaks a run because it is a texture of its own.
+// breaks a run because it is a texture of its own, and so does a change
+// between opaque and see-through colours: opaque runs are drawn without
+// blending, which the software renderer does per triangle through a
+// picture of its own.
 class SdlPainter final : public Painter {
 public:
-    explicit SdlPainter(SDL_Renderer* r) : r_(r) {}
+    explicit SdlPainter(SDL_Renderer* r);
     ~SdlPainter() override;
 
     Vec2 size() const override;
@@ -32,6 +35,9 @@ public:
     void flush();
     // Labels that were not drawn this frame give their textures back.
     void endFrame();
+    // What the last whole frame sent to SDL.
+    long lastTriangles() const { return lastTriangles_; }
+    long lastDrawCalls() const { return lastDrawCalls_; }
 
 private:
     struct TextKey {
@@ -47,12 +53,21 @@ private:
     };
 
     TTF_Font* fontOf(int px);
+    // Starts a run of the given kind, sending the run before when it differs.
+    void beginRun(bool opaque);
+    // The software renderer fills a colour fade pixel by pixel; one that
+    // only changes down the picture is drawn as rows of plain colour.
+    void gradientRows(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom);
 
     SDL_Renderer* r_;
+    bool software_ = false;
+    bool runOpaque_ = false;
     std::vector<SDL_Vertex> verts_;
     std::map<TextKey, CachedText> texts_;
     std::unordered_map<int, TTF_Font*> fonts_;
     std::uint64_t frame_ = 0;
+    long triangles_ = 0, drawCalls_ = 0;
+    long lastTriangles_ = 0, lastDrawCalls_ = 0;
     bool fontWarned_ = false;
 };
 
