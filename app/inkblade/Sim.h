@@ -33,7 +33,7 @@ std::vector<int> parseRange(const std::string& text, std::string* error);
 
 // One child process to start: its argument vector (argv[0] is the program)
 // and the files its standard output and error go to.
-struct ChildSpec {
+struct ChildLaunch {
     std::vector<std::string> argv;
     std::filesystem::path out;
     std::filesystem::path err;
@@ -52,8 +52,8 @@ struct ChildEnd {
 class Chain {
 public:
     virtual ~Chain() = default;
-    virtual std::optional<ChildSpec> next() = 0;
-    virtual void ended(const ChildSpec& spec, const ChildEnd& end) = 0;
+    virtual std::optional<ChildLaunch> next() = 0;
+    virtual void ended(const ChildLaunch& launch, const ChildEnd& end) = 0;
 };
 
 // Runs every chain to its end with at most `jobs` children at once; a child
@@ -74,7 +74,7 @@ struct RunRow {
 };
 
 // Reads what a child left (its summary line, its exit) into a row.
-RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64_t runSeed, const ChildSpec& spec,
+RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64_t runSeed, const ChildLaunch& launch,
                 const ChildEnd& end);
 
 bool won(const RunRow& row);

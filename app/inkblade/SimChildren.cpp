@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 struct Running {
     pid_t pid = -1;
     Chain* chain = nullptr;
-    ChildSpec spec;
+    ChildLaunch launch;
     Clock::time_point started;
     bool killed = false;
 };
@@ -34,14 +34,14 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 
 // posix_spawn rather than fork: the parent may be large, and nothing runs in
 // the child between the fork and the exec that could take a lock.
-pid_t spawn(const ChildSpec& spec, int* error) {
+pid_t spawn(const ChildLaunch& launch, int* error) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, spec.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, spec.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, launch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, launch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
-    for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : launch.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     *error = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
@@ -63,13 +63,13 @@ void runChains(std::vector<Chain*> chains, int jobs, double timeoutSeconds, cons
         while (static_cast<int>(running.size()) < jobs && !waiting.empty()) {
             Chain* chain = waiting.front();
             waiting.pop_front();
-            std::optional<ChildSpec> spec = chain->next();
-            if (!spec) continue;
+            std::optional<ChildLaunch> launch = chain->next();
+            if (!launch) continue;
             int error = 0;
-            Running r{spawn(*spec, &error), chain, std::move(*spec), Clock::now()};
+            Running r{spawn(*launch, &error), chain, std::move(*launch), Clock::now()};
             if (r.pid < 0) {
                 // Told to the chain as a run of its own, so a table shows it.
-                chain->ended(r.spec, ChildEnd{ChildEnd::Kind::NotStarted, error, 0});
+                chain->ended(r.launch, ChildEnd{ChildEnd::Kind::NotStarted, error, 0});
                 waiting.push_back(chain);
                 continue;
             }
@@ -99,7 +99,7 @@ void runChains(std::vector<Chain*> chains, int jobs, double timeoutSeconds, cons
                 end.kind = ChildEnd::Kind::Signalled;
                 end.code = done > 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             }
-            r.chain->ended(r.spec, end);
+            r.chain->ended(r.launch, end);
             waiting.push_back(r.chain);
             running.erase(running.begin() + static_cast<long>(i));
             anyEnded = true;

@@ -83,28 +83,28 @@ struct Sim {
         return {options.child, "--content-dir", contentDir, "--data-dir", data.string()};
     }
 
-    ChildSpec mapRun(const fs::path& data, const MapInfo& map, std::uint64_t runSeed, const fs::path& logs,
+    ChildLaunch mapRun(const fs::path& data, const MapInfo& map, std::uint64_t runSeed, const fs::path& logs,
                      bool campaign) const {
-        ChildSpec spec{base(data), logs.string() + ".out", logs.string() + ".err"};
-        for (const char* a : {"--headless", "--scene"}) spec.argv.push_back(a);
-        spec.argv.push_back(map.scene);
-        spec.argv.push_back("--bot");
-        spec.argv.push_back("--seed");
-        spec.argv.push_back(std::to_string(runSeed));
+        ChildLaunch launch{base(data), logs.string() + ".out", logs.string() + ".err"};
+        for (const char* a : {"--headless", "--scene"}) launch.argv.push_back(a);
+        launch.argv.push_back(map.scene);
+        launch.argv.push_back("--bot");
+        launch.argv.push_back("--seed");
+        launch.argv.push_back(std::to_string(runSeed));
         if (options.frames >= 0) {
-            spec.argv.push_back("--frames");
-            spec.argv.push_back(std::to_string(options.frames));
+            launch.argv.push_back("--frames");
+            launch.argv.push_back(std::to_string(options.frames));
         }
-        if (campaign) spec.argv.insert(spec.argv.end(), spendingFlags.begin(), spendingFlags.end());
-        return spec;
+        if (campaign) launch.argv.insert(launch.argv.end(), spendingFlags.begin(), spendingFlags.end());
+        return launch;
     }
 
-    ChildSpec saveCommand(const fs::path& data, const char* verb, const fs::path& file, const fs::path& logs) const {
-        ChildSpec spec{base(data), logs.string() + ".out", logs.string() + ".err"};
-        spec.argv.push_back("save");
-        spec.argv.push_back(verb);
-        spec.argv.push_back(file.string());
-        return spec;
+    ChildLaunch saveCommand(const fs::path& data, const char* verb, const fs::path& file, const fs::path& logs) const {
+        ChildLaunch launch{base(data), logs.string() + ".out", logs.string() + ".err"};
+        launch.argv.push_back("save");
+        launch.argv.push_back(verb);
+        launch.argv.push_back(file.string());
+        return launch;
     }
 
     void settled(const RunRow& row, bool last) {
@@ -139,7 +139,7 @@ public:
         if (!sim.options.fromSaves.empty()) save_ = exportBefore(map.number);
     }
 
-    std::optional<ChildSpec> next() override {
+    std::optional<ChildLaunch> next() override {
         if (step_ == 0 && !save_.empty()) return sim_.saveCommand(folder_ / "data", "import", save_, folder_ / "import");
         if (step_ <= 1) {
             step_ = 2;
@@ -148,19 +148,19 @@ public:
         return std::nullopt;
     }
 
-    void ended(const ChildSpec& spec, const ChildEnd& end) override {
+    void ended(const ChildLaunch& launch, const ChildEnd& end) override {
         if (step_ == 0) {
             step_ = 1;
             if (end.kind == ChildEnd::Kind::Exited && end.code == 0) return;
             // A run without its save would measure the wrong player.
-            RunRow row = rowOfRun(map_, seed_, 1, seed_, spec, end);
+            RunRow row = rowOfRun(map_, seed_, 1, seed_, launch, end);
             if (row.outcome != "timeout") row.outcome = "crashed";
             row.note = "save import failed: " + (row.note.empty() ? save_.string() : row.note);
             step_ = 2;
             sim_.settled(row, true);
             return;
         }
-        sim_.settled(rowOfRun(map_, seed_, 1, seed_, spec, end), true);
+        sim_.settled(rowOfRun(map_, seed_, 1, seed_, launch, end), true);
     }
 
 private:
@@ -192,7 +192,7 @@ public:
         fs::remove_all(exportFile(seed, kSavedAfter[0]).parent_path(), ec);
     }
 
-    std::optional<ChildSpec> next() override {
+    std::optional<ChildLaunch> next() override {
         if (exportAfter_) {
             const fs::path file = exportFile(seed_, exportAfter_);
             fs::create_directories(file.parent_path());
@@ -205,16 +205,16 @@ public:
                            folder_ / ("map" + twoDigits(map.number) + "-try" + std::to_string(attempt_)), true);
     }
 
-    void ended(const ChildSpec& spec, const ChildEnd& end) override {
+    void ended(const ChildLaunch& launch, const ChildEnd& end) override {
         if (exportAfter_) {
             if (end.kind != ChildEnd::Kind::Exited || end.code != 0)
                 std::fprintf(stderr, "sim: seed %llu: the export after map %d failed (see %s)\n",
-                             static_cast<unsigned long long>(seed_), exportAfter_, spec.err.c_str());
+                             static_cast<unsigned long long>(seed_), exportAfter_, launch.err.c_str());
             exportAfter_ = 0;
             return;
         }
         const MapInfo& map = sim_.maps[index_];
-        RunRow row = rowOfRun(map, seed_, attempt_, runSeed(), spec, end);
+        RunRow row = rowOfRun(map, seed_, attempt_, runSeed(), launch, end);
         const bool last = won(row) || attempt_ > kRetries;
         sim_.settled(row, last);
         if (!last) {
@@ -249,16 +249,16 @@ private:
 // A single child whose output is wanted as text (the runner's help).
 class Probe : public Chain {
 public:
-    explicit Probe(ChildSpec spec) : spec_(std::move(spec)) {}
-    std::optional<ChildSpec> next() override {
+    explicit Probe(ChildLaunch launch) : launch_(std::move(launch)) {}
+    std::optional<ChildLaunch> next() override {
         if (asked_) return std::nullopt;
         asked_ = true;
-        return spec_;
+        return launch_;
     }
-    void ended(const ChildSpec&, const ChildEnd&) override {}
+    void ended(const ChildLaunch&, const ChildEnd&) override {}
 
 private:
-    ChildSpec spec_;
+    ChildLaunch launch_;
     bool asked_ = false;
 };
 

@@ -197,7 +197,7 @@ std::vector<int> parseRange(const std::string& text, std::string* error) {
     return out;
 }
 
-RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64_t runSeed, const ChildSpec& spec,
+RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64_t runSeed, const ChildLaunch& launch,
                 const ChildEnd& end) {
     RunRow row;
     row.map = map.number;
@@ -221,11 +221,11 @@ RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64
         return row;
     case ChildEnd::Kind::Exited: break;
     }
-    const std::string line = lastLineOf(spec.out);
+    const std::string line = lastLineOf(launch.out);
     const json summary = json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (end.code != 0 || !summary.is_object()) {
         row.outcome = "crashed";
-        const std::string why = lastLineOf(spec.err);
+        const std::string why = lastLineOf(launch.err);
         row.note = end.code == 0 ? "no summary line" : "exit " + std::to_string(end.code) + (why.empty() ? "" : ": " + why);
         return row;
     }

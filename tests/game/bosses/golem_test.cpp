@@ -93,7 +93,7 @@ TEST_F(Golem, LiesBuriedWithoutCollidersThenRisesAfterTwoPointOneSeconds) {
     EXPECT_FLOAT_EQ(g.maxHP, g.object().get<Stats>()->healtPoint);
 }
 
-// Distances from the player to the golem's feet, with the spec's ranges:
+// Distances from the player to the golem's feet, with the golem's own reaches:
 // near 1, far 1.8, sight 10. The bools stay from one pass to the next, so
 // each case starts from a new golem and may move the player once more.
 TEST_F(Golem, ChoosesItsAttackByDistance) {
