@@ -32,6 +32,10 @@ void ControlsLayoutMode::onFirstRun() {
     }
     hudWasActive_ = o->activeSelf();
     o->setActive(true);
+    for (ink::RectTransform* r : hud_->controlRects()) {
+        wasActive_.emplace_back(&r->object(), r->object().activeSelf());
+        r->object().setActive(true);
+    }
     working_ = Comfort::Controls();
     show();
 }
@@ -96,6 +100,8 @@ void ControlsLayoutMode::Done() {
 void ControlsLayoutMode::close() {
     if (HandedLayout* h = hud()) {
         h->restore();
+        for (const auto& [control, active] : wasActive_)
+            if (ink::Object* c = control.get()) c->setActive(active);
         h->object().setActive(hudWasActive_);
     }
     if (ink::Object* back = returnTo.get()) back->setActive(true);

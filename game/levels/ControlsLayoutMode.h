@@ -4,6 +4,9 @@
 // the settings screen, which it hides while it works and shows again.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Pointer.h"
@@ -42,6 +45,8 @@ private:
 
     ink::Ref<HandedLayout> hud_;
     bool hudWasActive_ = true;
+    // The pause panel hides some controls; all are shown while laid out.
+    std::vector<std::pair<ink::Ref<ink::Object>, bool>> wasActive_;
     Comfort::ControlLayout working_;
     std::string selected_;
     ink::Vec2 last_{};

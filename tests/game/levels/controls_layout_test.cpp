@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/content/Template.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Object.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/RectTransform.h"
@@ -153,6 +155,34 @@ TEST_F(ControlsLayout, DragAndResizeKeptAtDone) {
     EXPECT_NEAR(rect("Joystick").anchoredPosition.x, 370, 1e-3);
     EXPECT_EQ(ink::settings().getString(Comfort::kControlsKey, ""),
               Comfort::Encode(Comfort::controlsRight, Comfort::controlsLeft));
+}
+
+// Under the pause panel the joystick is hidden; it is shown to be laid out
+// and hidden again when the layout mode closes.
+TEST_F(ControlsLayout, HiddenControlsShownWhileLaidOut) {
+    loadSceneJson(R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+       "children": [{"template": "HUD"}]}]})");
+    frames(1);
+    scene().find("Joystick")->setActive(false);
+    ink::Object& canvas = *scene().find("Canvas");
+    ink::Template* panel = engine().library().load<ink::Template>("UI/PanelControlsLayout");
+    ASSERT_NE(panel, nullptr);
+    ControlsLayoutMode* m = scene().instantiate(*panel, &canvas).get<ControlsLayoutMode>();
+    ASSERT_NE(m, nullptr);
+    frames(1);
+    EXPECT_EQ(layoutErrors(), 0u);
+    ink::Object* hud = scene().find("HUD");
+    ASSERT_NE(hud, nullptr);
+    ink::Object* joystick = nullptr;
+    for (ink::RectTransform* r : hud->get<HandedLayout>()->controlRects())
+        if (r->object().name() == "Joystick") joystick = &r->object();
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_TRUE(joystick->activeSelf());
+    m->Done();
+    frames(1);
+    EXPECT_FALSE(joystick->activeSelf());
 }
 
 TEST_F(ControlsLayout, ResetPutsEveryControlBack) {
