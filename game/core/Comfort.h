@@ -4,7 +4,11 @@
 // the menus. None of them changes a timing or a rule of the fight.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/math/Vec.h"
 
 class Comfort {
 public:
@@ -16,11 +20,29 @@ public:
     static constexpr std::string_view kGoreKey = "comfort_gore";
     static constexpr std::string_view kShakeKey = "comfort_shake";
     static constexpr std::string_view kLeftHandedKey = "comfort_left_handed";
+    static constexpr std::string_view kControlsKey = "comfort_controls";
+
+    // Where the player moved one on-screen control and how much bigger it
+    // is, in canvas units from where the hand's layout puts it.
+    struct ControlPlace {
+        std::string name;
+        ink::Vec2 offset{};
+        float scale = 1;
+        bool operator==(const ControlPlace&) const = default;
+    };
+    using ControlLayout = std::vector<ControlPlace>;
 
     // The choices in force; Load() reads them from the store.
     static Gore gore;
     static Shake shake;
     static bool leftHanded;
+    // The player's own layout, one per hand: a layout made for the right
+    // hand says nothing about where the left thumb wants its joystick.
+    static ControlLayout controlsRight;
+    static ControlLayout controlsLeft;
+    // Bumped on every change of either layout, so a HUD on screen knows to
+    // place its controls again.
+    static int controlsRevision;
 
     // Reads the stored choices (a missing or unknown value is the default)
     // and applies them.
@@ -29,6 +51,15 @@ public:
     static void SetGore(Gore g);
     static void SetShake(Shake s);
     static void SetLeftHanded(bool left);
+    // The layout of the hand in force; Set stores both hands' layouts.
+    static const ControlLayout& Controls() { return leftHanded ? controlsLeft : controlsRight; }
+    static void SetControls(ControlLayout layout);
+
+    // The stored text of both layouts, and back. Decode is false, with
+    // `error` saying why, on text it cannot read whole; the outputs are
+    // then untouched.
+    static std::string Encode(const ControlLayout& right, const ControlLayout& left);
+    static bool Decode(std::string_view text, ControlLayout& right, ControlLayout& left, std::string& error);
 
     static bool BloodDrawn() { return gore != Gore::None; }
     static bool SplatsShown() { return gore == Gore::Full; }

@@ -10,6 +10,7 @@
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "game/core/Comfort.h"
+#include "game/levels/ControlsLayoutMode.h"
 
 INK_COMPONENT(PanelSettings) {
     c.field("panelChangeColorBlood", &PanelSettings::panelChangeColorBlood);
@@ -19,6 +20,8 @@ INK_COMPONENT(PanelSettings) {
     c.op("NextGore", &PanelSettings::NextGore);
     c.op("NextShake", &PanelSettings::NextShake);
     c.op("SwitchHand", &PanelSettings::SwitchHand);
+    c.field("panelControlsLayout", &PanelSettings::panelControlsLayout);
+    c.op("MoveControls", &PanelSettings::MoveControls);
 }
 
 namespace {
@@ -56,6 +59,13 @@ void PanelSettings::NextShake() {
 void PanelSettings::SwitchHand() {
     Comfort::SetLeftHanded(!Comfort::leftHanded);
     showComfort();
+}
+
+void PanelSettings::MoveControls() {
+    if (!panelControlsLayout) return;
+    ink::Object& mode = ink::scene().instantiate(*panelControlsLayout, object().parent());
+    if (auto* m = mode.get<ControlsLayoutMode>()) m->returnTo = &object();
+    object().setActive(false);
 }
 
 void PanelSettings::Close() { object().setActive(false); }

@@ -14,6 +14,8 @@ class PanelSettings : public ink::Component {
 public:
     // Configured: the blood-colour panel, opened over the settings.
     ink::Template* panelChangeColorBlood = nullptr;
+    // Configured: the layout mode for the on-screen controls.
+    ink::Template* panelControlsLayout = nullptr;
 
     void Close();
     void OpenPanelChangeColorBlood();
@@ -25,6 +27,8 @@ public:
     void NextGore();
     void NextShake();
     void SwitchHand();
+    // Opens the layout mode over the HUD, hiding the settings until Done.
+    void MoveControls();
 
     void onActivate() override;
 
