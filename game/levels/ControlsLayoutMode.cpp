@@ -8,6 +8,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "game/levels/HandedLayout.h"
+#include "game/levels/PanelPause.h"
 #include "game/levels/UI.h"
 
 INK_COMPONENT(ControlsLayoutMode) {
@@ -32,6 +33,13 @@ void ControlsLayoutMode::onFirstRun() {
     }
     hudWasActive_ = o->activeSelf();
     o->setActive(true);
+    // Opened from the pause, the panel's buttons would cover the controls
+    // being moved; the panel itself stays, so the game stays stopped.
+    if (PanelPause* pause = ink::scene().findFirst<PanelPause>())
+        if (ink::Object* buttons = pause->object().findChild("Buttons"); buttons && buttons->activeSelf()) {
+            buttons->setActive(false);
+            pauseButtons_ = buttons;
+        }
     for (ink::RectTransform* r : hud_->controlRects()) {
         wasActive_.emplace_back(&r->object(), r->object().activeSelf());
         r->object().setActive(true);
@@ -104,6 +112,7 @@ void ControlsLayoutMode::close() {
             if (ink::Object* c = control.get()) c->setActive(active);
         h->object().setActive(hudWasActive_);
     }
+    if (ink::Object* buttons = pauseButtons_.get()) buttons->setActive(true);
     if (ink::Object* back = returnTo.get()) back->setActive(true);
     ink::scene().destroy(object());
 }

@@ -44,6 +44,8 @@ private:
     void close();
 
     ink::Ref<HandedLayout> hud_;
+    // The pause panel's buttons, hidden while the controls are laid out.
+    ink::Ref<ink::Object> pauseButtons_;
     bool hudWasActive_ = true;
     // The pause panel hides some controls; all are shown while laid out.
     std::vector<std::pair<ink::Ref<ink::Object>, bool>> wasActive_;

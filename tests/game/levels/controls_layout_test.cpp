@@ -13,6 +13,7 @@
 #include "game/core/Comfort.h"
 #include "game/levels/ControlsLayoutMode.h"
 #include "game/levels/HandedLayout.h"
+#include "game/levels/PanelPause.h"
 #include "tests/support/Golden.h"
 
 namespace {
@@ -183,6 +184,33 @@ TEST_F(ControlsLayout, HiddenControlsShownWhileLaidOut) {
     m->Done();
     frames(1);
     EXPECT_FALSE(joystick->activeSelf());
+}
+
+// Opened from the pause, the layout mode hides the pause panel's buttons,
+// which would cover the controls, and gives them back at Done.
+TEST_F(ControlsLayout, ThePausePanelsButtonsMakeRoomWhileLaidOut) {
+    loadSceneJson(R"({"objects": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+       "children": [{"template": "HUD"}, {"template": "UI/PanelPause"}]}]})");
+    frames(1);
+    PanelPause* pause = scene().findFirst<PanelPause>(/*includeInactive=*/true);
+    ASSERT_NE(pause, nullptr);
+    pause->object().setActive(true);  // the pause opened
+    frames(1);
+    ink::Object* buttons = pause->object().findChild("Buttons");
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(buttons->activeInHierarchy());
+    ink::Template* panel = engine().library().load<ink::Template>("UI/PanelControlsLayout");
+    ASSERT_NE(panel, nullptr);
+    ControlsLayoutMode* m = scene().instantiate(*panel, scene().find("Canvas")).get<ControlsLayoutMode>();
+    ASSERT_NE(m, nullptr);
+    frames(1);
+    EXPECT_FALSE(buttons->activeSelf());
+    EXPECT_TRUE(pause->object().activeSelf()) << "the panel itself stays, and the game with it stopped";
+    m->Done();
+    frames(1);
+    EXPECT_TRUE(buttons->activeSelf());
 }
 
 TEST_F(ControlsLayout, ResetPutsEveryControlBack) {
