@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/Comfort.h"
 #include "game/levels/ControlsLayoutMode.h"
+#include "game/levels/HandedLayout.h"
 
 INK_COMPONENT(PanelSettings) {
     c.field("panelChangeColorBlood", &PanelSettings::panelChangeColorBlood);
@@ -38,6 +39,10 @@ void showChoice(ink::Object& panel, const char* path, const std::string& key) {
 void PanelSettings::onActivate() {
     Comfort::Load();
     showComfort();
+    // The controls are laid out over a map's HUD; the menu has none, so
+    // the button is offered in a map only.
+    if (ink::Object* move = object().findPath("Window/Btn Move Controls"))
+        move->setActive(ink::scene().findFirst<HandedLayout>(/*includeInactive=*/true) != nullptr);
 }
 
 void PanelSettings::showComfort() {
