@@ -18,13 +18,16 @@ Transform* Transform::parent() const {
 }
 
 Affine2 Transform::localMatrix() const {
+    if (!localStale_) return local_;
+    localStale_ = false;
     // Translation * mirror (projected y and x rotations) * z rotation * scale.
     const float rz = localEuler_.z * kDegToRad;
     const float cz = std::cos(rz), sz = std::sin(rz);
     const float fy = std::cos(localEuler_.y * kDegToRad);
     const float fx = std::cos(localEuler_.x * kDegToRad);
     const float sx = localScale_.x, sy = localScale_.y;
-    return {fy * cz * sx, fx * sz * sx, -fy * sz * sy, fx * cz * sy, localPosition_.x, localPosition_.y};
+    local_ = {fy * cz * sx, fx * sz * sx, -fy * sz * sy, fx * cz * sy, localPosition_.x, localPosition_.y};
+    return local_;
 }
 
 Affine2 Transform::worldMatrix() const {
@@ -37,17 +40,22 @@ Vec3 Transform::position() const {
     Transform* p = parent();
     if (!p) return localPosition_;
     const Vec2 xy = p->worldMatrix().apply(localPosition_.xy());
-    return {xy, p->position().z + localPosition_.z};
+    return {xy, p->worldZ() + localPosition_.z};
+}
+
+float Transform::worldZ() const {
+    const Transform* p = parent();
+    return p ? p->worldZ() + localPosition_.z : localPosition_.z;
 }
 
 void Transform::setPosition(Vec3 world) {
     Transform* p = parent();
     if (!p) {
-        localPosition_ = world;
+        setLocalPosition(world);
         return;
     }
     const Vec2 xy = p->worldMatrix().inverse().apply(world.xy());
-    localPosition_ = {xy, world.z - p->position().z};
+    setLocalPosition({xy, world.z - p->worldZ()});
 }
 
 Vec3 Transform::euler() const {
@@ -63,13 +71,13 @@ Vec3 Transform::euler() const {
 void Transform::setEuler(Vec3 world) {
     Transform* p = parent();
     if (!p) {
-        localEuler_ = world;
+        setLocalEuler(world);
         return;
     }
     const Vec3 pe = p->euler();
     float z = world.z - pe.z;
     if (p->mirrored()) z = -z;
-    localEuler_ = {world.x - pe.x, world.y - pe.y, z};
+    setLocalEuler({world.x - pe.x, world.y - pe.y, z});
 }
 
 Vec3 Transform::lossyScale() const {

@@ -19,21 +19,33 @@ public:
     Transform* parent() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        // The translation is copied into the matrix as it stands, so the
+        // kept rotation and scale stay valid.
+        local_.tx = p.x;
+        local_.ty = p.y;
+    }
     Vec3 position() const;
     void setPosition(Vec3 p);
     // Moves by a world-space offset.
     void translate(Vec3 delta) { setPosition(position() + delta); }
 
     Vec3 localEuler() const { return localEuler_; }
-    void setLocalEuler(Vec3 degrees) { localEuler_ = degrees; }
+    void setLocalEuler(Vec3 degrees) {
+        localEuler_ = degrees;
+        localStale_ = true;
+    }
     Vec3 euler() const;
     void setEuler(Vec3 degrees);
     // World rotation in the plane, degrees.
     float rotationZ() const { return euler().z; }
 
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        localStale_ = true;
+    }
     // World scale, ignoring any shear a rotated parent introduces.
     Vec3 lossyScale() const;
 
@@ -50,6 +62,13 @@ private:
     Vec3 localPosition_{};
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
+    // The local matrix, kept because world placements are asked for far
+    // more often than rotations or scales change, and each rebuild costs
+    // four trigonometric calls per level of the hierarchy.
+    mutable Affine2 local_{};
+    mutable bool localStale_ = true;
+    // World depth along z: only sums, so it needs no matrices.
+    float worldZ() const;
 };
 
 // Angles folded into [0, 360).
