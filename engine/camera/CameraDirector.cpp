@@ -41,14 +41,17 @@ void CameraDirector::apply(const CameraState& s) {
 
 void CameraDirector::onLateFrame() {
     const float dt = Engine::current().clock().deltaTime();
-    // By index: an update that switches a camera on or off changes the list.
-    const std::vector<VirtualCamera*>& running = VirtualCamera::running();
-    for (std::size_t i = 0; i < running.size(); ++i)
-        if (running[i]->isActiveAndEnabled()) running[i]->updateState(dt);
+    // Cameras on standby are not moved: nobody films through them, and a
+    // blend starts from the picture, not from the camera left behind.
+    for (VirtualCamera* v : VirtualCamera::running())
+        if (v->isActiveAndEnabled()) v->notePriority();
 
     VirtualCamera* live = pickLive();
     if (!live) return;
-    if (live != live_.get()) {
+    const bool switched = live != live_.get();
+    if (switched && started_) live->resumeFromStandby();
+    live->updateState(dt);
+    if (switched) {
         // The first camera of a scene cuts in; later switches blend from
         // wherever the picture is, even in the middle of another blend.
         const float blend = live->blendIn >= 0 ? live->blendIn : defaultBlend;

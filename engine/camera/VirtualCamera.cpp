@@ -46,8 +46,12 @@ void VirtualCamera::setPriority(int p) {
 
 void VirtualCamera::onActivate() { markRaised(); }
 
-void VirtualCamera::updateState(float dt) {
+void VirtualCamera::notePriority() {
     if (priority != seenPriority_) markRaised();
+}
+
+void VirtualCamera::updateState(float dt) {
+    notePriority();
 
     Vec2 target = transform().position().xy();
     float size = orthographicSize;

@@ -43,10 +43,19 @@ public:
     void setPriority(int p);
     std::uint64_t raisedOrder() const { return raised_; }
 
-    // Where the camera stands this frame, noise included.
+    // Where the camera stands this frame, noise included. Only the live
+    // camera is kept up to date: a camera on standby keeps the state of its
+    // last live frame.
     const CameraState& state() const { return state_; }
-    // The director moves every camera once per frame.
+    // Sees a priority written directly since the last frame.
+    void notePriority();
+    // The director moves the live camera once per frame.
     void updateState(float deltaTime);
+    // Going live after standby: the camera did not follow its target while
+    // nobody filmed through it, so its next update places it on the target
+    // instead of damping from where it was left. The director's blend hides
+    // the jump.
+    void resumeFromStandby() { placed_ = false; }
 
     void onActivate() override;
 

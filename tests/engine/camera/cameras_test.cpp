@@ -164,12 +164,19 @@ TEST_F(Framing, FollowGroupConfinerAndNoise) {
       {"name": "Shaky", "components": [{"type": "VirtualCamera", "priority": 1, "follow": "Hero"},
           {"type": "CameraNoise", "amplitudeGain": 0.5}]}
     ]})");
-    frames(1);
+    // Only the live camera is moved, so each is raised before it is read.
+    int raise = 20;
+    auto live = [&](const char* n) {
+        scene().find(n)->get<VirtualCamera>()->setPriority(raise++);
+        frames(1);
+    };
     auto state = [&](const char* n) { return scene().find(n)->get<VirtualCamera>()->state(); };
+    frames(1);
     EXPECT_EQ(state("Follow").position, (Vec2{3, 1}));
 
     // Hero's circle spans x 1..5, Foe's 12..14: a box 13 wide and 4 tall
     // (the weightless ghost is left out); 13 wide at 16:9 needs 3.656 high.
+    live("Framed");
     EXPECT_NEAR(state("Framed").position.x, 7.5f, 1e-4);
     EXPECT_NEAR(state("Framed").position.y, 1, 1e-4);
     EXPECT_NEAR(state("Framed").orthographicSize, std::max(2.0f, 6.5f / (16.0f / 9.0f)), 1e-3);
@@ -178,6 +185,7 @@ TEST_F(Framing, FollowGroupConfinerAndNoise) {
     struct Case {
         Vec2 hero, expected;
     } cases[] = {{{3, 1}, {3, 1}}, {{-29, 9}, {-30 + 5 * 16.0f / 9, 5}}, {{40, -40}, {30 - 5 * 16.0f / 9, -5}}};
+    live("Confined");
     for (const Case& c : cases) {
         scene().find("Hero")->transform().setPosition(c.hero);
         frames(1);
@@ -188,16 +196,42 @@ TEST_F(Framing, FollowGroupConfinerAndNoise) {
     auto* confiner = scene().find("Confined")->get<CameraConfiner>();
     EXPECT_EQ(confiner->confine({12, 3}, 20), (Vec2{0, 0}));
 
-    // Noise moves the picture, within its amplitude, never the base.
+    // Noise moves the picture, within its amplitude, never the base; the
+    // undamped base is the hero's place.
+    live("Shaky");
+    const Vec2 hero = scene().find("Hero")->transform().position().xy();
     float most = 0;
     for (int i = 0; i < 60; ++i) {
         frames(1);
-        const Vec2 d = state("Shaky").position - state("Follow").position;
+        const Vec2 d = state("Shaky").position - hero;
         most = std::max(most, d.length());
         EXPECT_LE(d.length(), 0.5f * 1.0f * std::sqrt(2.0f) + 1e-4);
     }
     EXPECT_GT(most, 0.1f);
-    EXPECT_EQ(scene().find("Shaky")->transform().position().xy(), state("Follow").position);
+    EXPECT_EQ(scene().find("Shaky")->transform().position().xy(), hero);
+}
+
+// A camera on standby is left where it was; back live it stands on its
+// target at once rather than damping in from the stale place.
+TEST_F(Framing, StandbyCameraResumesOnItsTarget) {
+    loadSceneJson(R"({"objects": [
+      {"name": "Hero", "position": [0, 0]},
+      {"name": "Slow", "components": [{"type": "VirtualCamera", "priority": 10, "follow": "Hero", "damping": 0.5}]},
+      {"name": "Other", "components": [{"type": "VirtualCamera", "priority": 1}]},
+      {"name": "Main Camera", "components": [{"type": "Camera"}, {"type": "CameraDirector"}]}
+    ]})");
+    frames(1);
+    auto* slow = scene().find("Slow")->get<VirtualCamera>();
+    auto* other = scene().find("Other")->get<VirtualCamera>();
+    other->setPriority(20);
+    frames(1);
+    scene().find("Hero")->transform().setPosition({10, 0});
+    frames(30);
+    EXPECT_EQ(slow->state().position, (Vec2{0, 0}));
+    other->setPriority(1);
+    frames(1);
+    EXPECT_EQ(CameraDirector::main()->liveCamera(), slow);
+    EXPECT_EQ(slow->state().position, (Vec2{10, 0}));
 }
 
 TEST_F(Framing, DampedFollowCatchesUpWithoutOvershoot) {
