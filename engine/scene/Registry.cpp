@@ -20,7 +20,9 @@ const OpInfo* ComponentInfo::op(std::string_view n) const {
 
 const ComponentInfo* ComponentInfo::base() const {
     // Bases are looked up late: registration order across files is not fixed.
-    return baseType ? ComponentRegistry::get().find(*baseType) : nullptr;
+    // A miss is asked again, since the base may register later.
+    if (!base_ && baseType) base_ = ComponentRegistry::get().find(*baseType);
+    return base_;
 }
 
 void ComponentInfo::remapAll(Component& c, const CloneMap& map) const {

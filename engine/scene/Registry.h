@@ -112,6 +112,11 @@ struct ComponentInfo {
     // hooks enter in the order declared and leave in reverse.
     void enterActive(Component& c) const;
     void leaveActive(Component& c) const;
+
+private:
+    // The base once found: every activation and copy asks for it, and a
+    // lookup by type compares type names.
+    mutable const ComponentInfo* base_ = nullptr;
 };
 
 class ComponentRegistry {
