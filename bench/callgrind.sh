@@ -18,8 +18,9 @@ count() {  # $1: function whose inclusive instructions are collected
         tail -20 "$out/log.$2" >&2
         exit 1
     fi
-    # The summary line counts only what was collected.
-    callgrind_annotate "$out/cg.$2" 2>/dev/null | awk '/PROGRAM TOTALS/ {v = $1; gsub(",", "", v); print v; exit}'
+    # The summary line counts only what was collected. The whole report is
+    # read: stopping early would fail the pipe under pipefail.
+    callgrind_annotate "$out/cg.$2" 2>/dev/null | awk '/PROGRAM TOTALS/ && !seen {v = $1; gsub(",", "", v); print v; seen = 1}'
 }
 engine=$(count 'bench::stepEngineFrames*' engine)
 copy=$(count 'bench::WorldCopy::step*' copy)
