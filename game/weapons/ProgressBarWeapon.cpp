@@ -5,6 +5,7 @@
 
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "game/items/Item.h"
 
@@ -18,11 +19,11 @@ void ProgressBarWeapon::onFirstRun() {
     ink::Text* label = txtLevel.get();
     ink::Image* bar = fillBar.get();
     if (weapon->evolutionLvl > 2) {
-        if (label) label->text = "MAX LEVEL";
+        if (label) label->text = ink::strings::shown("MAX LEVEL");
         if (bar) bar->fillAmount = 1;
         return;
     }
-    if (label) label->text = "Level:" + std::to_string(weapon->currentLvl);
+    if (label) label->text = ink::strings::shown("Level:") + std::to_string(weapon->currentLvl);
     const int needed = weapon->currentLvl * weapon->expToNextLevel;
     // An item with no experience step would divide by zero; it shows empty.
     if (bar) bar->fillAmount = needed > 0 ? std::clamp(weapon->exp / static_cast<float>(needed), 0.0f, 1.0f) : 0;
