@@ -36,8 +36,10 @@ void AnimationModule::remove(Animator& a) {
 }
 
 std::shared_ptr<AnimatorLayout> AnimationModule::layoutFor(const RuntimeController& controller) {
-    std::shared_ptr<AnimatorLayout>& slot = layouts_[&controller];
-    if (!slot || slot->version() != controller.version()) slot = std::make_shared<AnimatorLayout>(controller.version());
+    const AnimatorController* graph = controller.graph();
+    if (!graph) return nullptr;
+    std::shared_ptr<AnimatorLayout>& slot = layouts_[graph];
+    if (!slot) slot = std::make_shared<AnimatorLayout>();
     return slot;
 }
 
@@ -54,6 +56,13 @@ void AnimationModule::animate(float seconds) {
 }
 
 // ---------------------------------------------------------------- animator
+
+Animator::Animator(const Animator& other) : Component(other), AnimatorSettings(other) {
+    // Outside a running engine (content read on its own) the room is made
+    // when the copy first runs instead.
+    if (controller)
+        if (Engine* e = Engine::currentOrNull()) bindLayout(e);
+}
 
 Animator::~Animator() {
     if (run_.registered)

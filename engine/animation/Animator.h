@@ -23,10 +23,11 @@ namespace ink {
 
 struct FieldInfo;
 
-// Which object, property or field each curve of a controller's clips
-// drives: worked out once per controller (and per change of it) and shared
-// by every Animator that plays it, so a copied figure binds without
-// allocating a map of its own.
+// Which object, property or field each curve of a state machine's clips
+// drives: worked out once per state machine and shared by every Animator
+// that plays it, directly or through an override, so a copied figure binds
+// without allocating a map of its own. A key names a place, not a clip, so
+// keys only ever join: a clip an override brings in later adds its own.
 class AnimatorLayout {
 public:
     struct Key {
@@ -35,8 +36,6 @@ public:
         std::string component, field;
     };
 
-    explicit AnimatorLayout(unsigned version) : version_(version) {}
-    unsigned version() const { return version_; }
     const std::vector<Key>& keys() const { return keys_; }
     // Per curve of `clip`, the index of its key; -1 for the root curve.
     const std::vector<int>& bindingsOf(const AnimationClip& clip);
@@ -44,22 +43,28 @@ public:
 private:
     int keyFor(const AnimationCurve& curve);
 
-    unsigned version_;
     std::vector<Key> keys_;
-    std::unordered_map<std::string, int> index_;
     std::unordered_map<const AnimationClip*, std::vector<int>> clips_;
 };
 
-class Animator : public Component {
-public:
-    // Configured.
+// What content configures on an Animator. It is a base of its own so that
+// the Animator's copy takes every field of it and still makes its room.
+struct AnimatorSettings {
     RuntimeController* controller = nullptr;
     // When on, the clips' root curve moves the object; when off it is ignored.
     bool applyRootMotion = false;
     // Playback rate; 0 holds the pose.
     float speed = 1;
+};
 
+class Animator : public Component, public AnimatorSettings {
+public:
     Animator() = default;
+    // A copy (a template's instance, a copy a spawner keeps warm) binds its
+    // controller's clips and makes room for its parameters and pose while it
+    // is made, usually as a scene loads, so that switching it on in the middle
+    // of a fight allocates nothing.
+    Animator(const Animator& other);
     ~Animator() override;
 
     void onActivate() override;
@@ -128,11 +133,14 @@ private:
     void enterDefault();
     void resetParameters();
     void syncController();
+    // Takes the layout of the controller as it is now, binds all its clips
+    // and makes room for everything a frame of it fills.
+    void bindLayout(Engine* engine);
     int parameterIndex(std::string_view name, ParameterType type) const;
     const AnimatorState* stateAt(int index) const;
     const AnimationClip* clipOf(const BlendChild& child) const;
     void blendWeights(const AnimatorState& s, std::vector<float>& out) const;
-    float stateLength(const AnimatorState& s) const;
+    float stateLength(const AnimatorState& s);
     bool stateLoops(const AnimatorState& s) const;
     void advance(Playing& p, float seconds);
     bool conditionsHold(const AnimatorTransition& t, const Playing& p) const;
@@ -157,6 +165,9 @@ private:
         const AnimatorController* graph = nullptr;
         const RuntimeController* synced = nullptr;
         unsigned syncedVersion = 0;
+        // The controller and version `bindings` were resolved for.
+        const RuntimeController* bound = nullptr;
+        unsigned boundVersion = 0;
         std::vector<float> params;
         Playing current, next;
         bool blending = false;
@@ -189,12 +200,13 @@ public:
     void add(Animator& a);
     void remove(Animator& a);
     std::size_t count() const { return live_; }
-    // The shared layout of `controller` as it is now.
+    // The shared layout of what `controller` plays; nullptr for a controller
+    // with no state machine.
     std::shared_ptr<AnimatorLayout> layoutFor(const RuntimeController& controller);
 
 private:
     std::vector<Animator*> animators_;
-    std::unordered_map<const RuntimeController*, std::shared_ptr<AnimatorLayout>> layouts_;
+    std::unordered_map<const AnimatorController*, std::shared_ptr<AnimatorLayout>> layouts_;
     std::size_t live_ = 0;
     bool dirty_ = false;
 };

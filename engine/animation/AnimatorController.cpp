@@ -270,7 +270,7 @@ void AnimatorOverrideController::setBase(RuntimeController* base) {
 
 const AnimationClip* AnimatorOverrideController::resolve(const AnimationClip* clip) const {
     if (clip && !slots_.empty()) {
-        if (auto it = slots_.find(clip->name()); it != slots_.end()) return it->second;
+        if (auto it = slots_.find(clip->name()); it != slots_.end() && it->second) return it->second;
     }
     return base_ ? base_->resolve(clip) : clip;
 }
@@ -286,7 +286,9 @@ void AnimatorOverrideController::set(std::string_view slot, const AnimationClip*
         else
             slots_.emplace(std::string(slot), clip);
     } else if (it != slots_.end()) {
-        slots_.erase(it);
+        // A cleared slot keeps its entry, empty, so that filling it again
+        // (an effect that swaps its clip each time it starts) allocates nothing.
+        it->second = nullptr;
     }
     changed();
 }

@@ -85,17 +85,60 @@ const std::vector<int>& AnimatorLayout::bindingsOf(const AnimationClip& clip) {
 }
 
 int AnimatorLayout::keyFor(const AnimationCurve& curve) {
-    std::string key = curve.path;
-    key += '\x1f';
-    key += static_cast<char>('0' + static_cast<int>(curve.property));
-    key += curve.component;
-    key += '\x1f';
-    key += curve.field;
-    if (auto it = index_.find(key); it != index_.end()) return it->second;
+    // A figure has some tens of keys and each clip is bound once, so a plain
+    // search costs less than building a lookup string for every curve.
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const Key& k = keys_[i];
+        if (k.property == curve.property && k.path == curve.path && k.component == curve.component &&
+            k.field == curve.field)
+            return static_cast<int>(i);
+    }
     keys_.push_back({curve.path, curve.property, curve.component, curve.field});
-    const int index = static_cast<int>(keys_.size()) - 1;
-    index_.emplace(std::move(key), index);
-    return index;
+    return static_cast<int>(keys_.size()) - 1;
+}
+
+void Animator::bindLayout(Engine* engine) {
+    std::shared_ptr<AnimatorLayout> layout =
+        controller && engine ? AnimationModule::of(*engine).layoutFor(*controller) : nullptr;
+    const unsigned version = controller ? controller->version() : 0;
+    if (layout != run_.layout) {
+        run_.layout = std::move(layout);
+        run_.touched.clear();
+        run_.bindings.assign(run_.layout ? run_.layout->keys().size() : 0, Binding{});
+    } else if (run_.bound != controller || run_.boundVersion != version) {
+        // Another controller or other clips start from unresolved bindings,
+        // so their first frame writes every stepped value afresh.
+        run_.touched.clear();
+        for (Binding& b : run_.bindings) b = Binding{};
+    }
+    run_.bound = controller;
+    run_.boundVersion = version;
+    const AnimatorController* graph = run_.layout ? controller->graph() : nullptr;
+    if (!graph) return;
+    // Every clip the controller can play is bound now, and the room a frame
+    // of them fills is made, so that entering a state for the first time in
+    // the middle of a fight allocates nothing.
+    std::size_t widest = 0, events = 0;
+    for (const AnimatorState& st : graph->states) {
+        widest = std::max(widest, st.clips.size());
+        for (const BlendChild& child : st.clips)
+            if (const AnimationClip* clip = clipOf(child)) {
+                cacheFor(clip);
+                events = std::max(events, clip->events.size());
+            }
+    }
+    run_.params.reserve(graph->parameters.size());
+    run_.touched.reserve(run_.bindings.size());
+    run_.weights.reserve(widest);
+    // A frame collects for the state playing and the one it blends into,
+    // each over at most kMaxLoopsPerStep + 1 passes of its clip.
+    const std::size_t due = 2 * static_cast<std::size_t>(kMaxLoopsPerStep + 1) * events;
+    run_.dueEvents.reserve(due);
+    run_.dueClips.reserve(due);
+    // An event goes to the few components of the object that take it.
+    constexpr std::size_t kReceivers = 8;
+    run_.receivers.reserve(kReceivers);
+    run_.targets.reserve(kReceivers);
 }
 
 const std::vector<int>& Animator::cacheFor(const AnimationClip* clip) {

@@ -14,25 +14,12 @@ void Animator::syncController() {
     const bool sameGraph = run_.synced && g == run_.graph;
     run_.synced = controller;
     run_.syncedVersion = controller ? controller->version() : 0;
-    std::shared_ptr<AnimatorLayout> layout =
-        controller ? AnimationModule::of(scene()->engine()).layoutFor(*controller) : nullptr;
-    if (layout != run_.layout) {
-        // Another controller drives other objects: its bindings start unresolved.
-        run_.layout = std::move(layout);
-        run_.touched.clear();
-        run_.bindings.assign(run_.layout ? run_.layout->keys().size() : 0, Binding{});
-    }
+    bindLayout(&scene()->engine());
     if (!sameGraph) {
         run_.graph = g;
         resetParameters();
         enterDefault();
     }
-    // Bind every clip the controller can play now, so that entering a state
-    // for the first time in the middle of a fight allocates nothing.
-    if (run_.graph)
-        for (const AnimatorState& st : run_.graph->states)
-            for (const BlendChild& child : st.clips)
-                if (const AnimationClip* clip = clipOf(child)) cacheFor(clip);
 }
 
 void Animator::resetParameters() {
@@ -186,13 +173,13 @@ void Animator::blendWeights(const AnimatorState& s, std::vector<float>& out) con
     }
 }
 
-float Animator::stateLength(const AnimatorState& s) const {
+float Animator::stateLength(const AnimatorState& s) {
     if (s.clips.size() == 1) {
         const AnimationClip* c = clipOf(s.clips[0]);
         return c ? c->length : 1.0f;
     }
-    std::vector<float> w;
-    blendWeights(s, w);
+    blendWeights(s, run_.weights);
+    const std::vector<float>& w = run_.weights;
     float len = 0;
     for (std::size_t i = 0; i < s.clips.size(); ++i)
         if (const AnimationClip* c = clipOf(s.clips[i])) len += w[i] * c->length;

@@ -9,9 +9,18 @@ namespace ink {
 void Button::click() {
     if (!interactable || !isActiveAndEnabled()) return;
     runActions(onClick, OpArg{});
-    // Copied: a callback may add or remove callbacks.
-    const auto callbacks = clicked;
-    for (const auto& f : callbacks) f();
+    if (clicked.empty()) return;
+    // A callback that clicks this button again gets a copy of its own.
+    if (clicking_) {
+        const auto callbacks = clicked;
+        for (const auto& f : callbacks) f();
+        return;
+    }
+    clicking_ = true;
+    running_.assign(clicked.begin(), clicked.end());
+    for (const auto& f : running_) f();
+    running_.clear();
+    clicking_ = false;
 }
 
 void Button::onPointerDown(const PointerEvent& e) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/RunState.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/UiAction.h"
 
@@ -31,6 +32,10 @@ public:
 private:
     static constexpr int kNone = -1000;
     int pressedBy_ = kNone;
+    // The callbacks of the click in progress, copied so that a callback may
+    // add or remove callbacks; kept so that a click copies into room it has.
+    RunState<std::vector<std::function<void()>>> running_;
+    RunState<bool> clicking_;
 };
 
 }  // namespace ink

@@ -30,8 +30,10 @@ struct Binding {
     bool onPlayer;  // else: whichever component in the scene has it
 };
 
-std::vector<Binding> clickBindings() {
-    return {
+// One table for the whole run: a button's callback holds a pointer into it,
+// small enough to be copied on every click without allocating.
+const std::vector<Binding>& clickBindings() {
+    static const std::vector<Binding> kBindings = {
         {"Btn Jump", "Jumping", {}, true},
         {"Btn Air Attack", "AiraAttack", {}, true},
         {"Btn_Weapon_Spell", "SpecialHit", ink::OpArg::ofString("Weapon_Spell"), true},
@@ -39,6 +41,7 @@ std::vector<Binding> clickBindings() {
         {"Btn_Spell2", "SpecialHit", ink::OpArg::ofString("Spell3"), true},
         {"Btn Pause", "OnPause", {}, false},
     };
+    return kBindings;
 }
 
 ink::Component* withOperation(ink::Object& o, const char* op) {
@@ -110,8 +113,9 @@ void HUDControls::onFirstRun() {
         ink::Object* o = control(b.control);
         auto* button = o ? o->get<ink::Button>() : nullptr;
         if (!button || !button->onClick.empty()) continue;
-        const Binding copy = b;
-        button->clicked.push_back([copy] { call(copy.control, copy.operation, copy.arg, copy.onPlayer); });
+        const Binding* binding = &b;
+        button->clicked.push_back(
+            [binding] { call(binding->control, binding->operation, binding->arg, binding->onPlayer); });
     }
     if (ink::Object* o = control("Btn Attack"))
         if (auto* h = o->get<ink::HoldButton>(); h && h->onDown.empty()) {
