@@ -1,5 +1,6 @@
 #include "engine/time/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -11,24 +12,29 @@ namespace ink {
 namespace {
 
 // Routine frames are recycled through free lists by size class, so that a
-// steady frame which starts routines never allocates. Blocks are never given
-// back to the system; the pool only grows to the peak in use.
+// steady frame which starts routines never allocates. A class that runs dry
+// takes a run of frames at once: a fight's peak of one kind of routine is
+// then met by frames made when that routine was first started, usually while
+// the scene comes up, rather than one allocation per new high mid-fight.
+// Runs are never given back to the system; the pool only grows to the peak.
 class FramePool {
 public:
     static constexpr std::size_t kGranule = 64;
     static constexpr std::size_t kClasses = 64;  // frames up to 4 KiB
+    static constexpr std::size_t kRun = 16;      // frames taken at once
+
+    static std::size_t classOf(std::size_t size) { return std::max<std::size_t>(1, (size + kGranule - 1) / kGranule); }
 
     void* allocate(std::size_t size) {
-        const std::size_t cls = (size + kGranule - 1) / kGranule;
+        const std::size_t cls = classOf(size);
         if (cls >= kClasses) return ::operator new(size);
-        if (Block* b = free_[cls]) {
-            free_[cls] = b->next;
-            return b;
-        }
-        return ::operator new(cls * kGranule);
+        if (!free_[cls]) refill(cls);
+        Block* b = free_[cls];
+        free_[cls] = b->next;
+        return b;
     }
     void release(void* p, std::size_t size) noexcept {
-        const std::size_t cls = (size + kGranule - 1) / kGranule;
+        const std::size_t cls = classOf(size);
         if (cls >= kClasses) {
             ::operator delete(p);
             return;
@@ -38,19 +44,32 @@ public:
         free_[cls] = b;
     }
     ~FramePool() {
-        for (Block*& head : free_)
-            while (head) {
-                Block* next = head->next;
-                ::operator delete(head);
-                head = next;
-            }
+        while (runs_) {
+            Block* next = runs_->next;
+            ::operator delete(runs_);
+            runs_ = next;
+        }
     }
 
 private:
     struct Block {
         Block* next;
     };
+    // A run: one header block that links the runs, then kRun frames.
+    void refill(std::size_t cls) {
+        const std::size_t frame = cls * kGranule;
+        auto* run = static_cast<char*>(::operator new(kGranule + kRun * frame));
+        auto* header = reinterpret_cast<Block*>(run);
+        header->next = runs_;
+        runs_ = header;
+        for (std::size_t i = 0; i < kRun; ++i) {
+            auto* b = reinterpret_cast<Block*>(run + kGranule + i * frame);
+            b->next = free_[cls];
+            free_[cls] = b;
+        }
+    }
     std::array<Block*, kClasses> free_{};
+    Block* runs_ = nullptr;
 };
 
 FramePool& framePool() {
