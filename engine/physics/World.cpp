@@ -33,6 +33,13 @@ bool nearlyEqual(const Affine2& a, const Affine2& b, float eps) {
 }
 
 namespace {
+// What the reserved lists hold before they grow. A map's busiest moments
+// (a wave of figures, some of them ragdolls) stay well below them: about 60
+// bodies and 70 colliders, 50 touching pairs and a dozen reports a step.
+constexpr std::size_t kRoomForBodies = 256;
+constexpr std::size_t kRoomForColliders = 512;
+constexpr std::size_t kRoomForTouches = 256;
+
 void setMatrixRow(std::uint32_t* m, int a, int b, bool on) {
     if (on) {
         m[a] |= 1u << b;
@@ -53,6 +60,23 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), world(toB2(kDefaultGravity
     b2BodyDef def;
     ground = world.CreateBody(&def);
     for (auto& row : matrix) row = 0xFFFFFFFFu;
+    // Room for a busy fight, taken once: the lists otherwise grow the first
+    // time a wave outnumbers every earlier one, in the middle of play.
+    bodies.reserve(kRoomForBodies);
+    resync.reserve(kRoomForBodies);
+    joints.reserve(kRoomForBodies);
+    colliders.reserve(kRoomForColliders);
+    dirty.reserve(kRoomForColliders);
+    attaching.reserve(kRoomForColliders);
+    events.reserve(kRoomForTouches);
+    batch.reserve(kRoomForTouches);
+    stays.reserve(kRoomForTouches);
+    pairs.reserve(kRoomForTouches);
+    // The pool keeps the nodes it is given back: filling the map once under
+    // stand-in keys (never read) leaves room for that many touches.
+    for (std::uintptr_t i = 1; i <= kRoomForTouches; ++i)
+        pairs.try_emplace(PairKey{reinterpret_cast<const Collider*>(i), nullptr});
+    pairs.clear();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -145,12 +169,15 @@ void PhysicsWorld::Impl::applyConstraints(Body& b) {
 void PhysicsWorld::Impl::refresh() {
     // Attaching may mark more (a body made on the way); take the list whole.
     while (!dirty.empty()) {
-        std::vector<Collider*> batch;
-        batch.swap(dirty);
-        for (Collider* c : batch) {
+        std::vector<Collider*> taken = std::move(attaching);
+        taken.clear();
+        taken.swap(dirty);
+        for (Collider* c : taken) {
             c->live_.queued = false;
             if (c->live_.dirty && c->live_.registered) attach(*c);
         }
+        taken.clear();
+        attaching = std::move(taken);
     }
     if (jointsDirty) {
         jointsDirty = false;
