@@ -53,7 +53,33 @@ void setMatrixRow(std::uint32_t* m, int a, int b, bool on) {
 
 // ---------------------------------------------------------------- the world
 
+void warmAllocators(b2World& world) {
+    // A row of overlapping circles, each touching its next few neighbours,
+    // far from anything. Box2D keeps what it grows: the room for bodies,
+    // fixtures and contacts, its tree's nodes and the broad phase's buffers.
+    constexpr int kBodies = 128;
+    constexpr float kSpacing = 0.4f;
+    b2Body* made[kBodies];
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    for (int i = 0; i < kBodies; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(-1e4f + kSpacing * static_cast<float>(i), -1e4f);
+        made[i] = world.CreateBody(&def);
+        made[i]->CreateFixture(&circle, 1);
+    }
+    // A step of no time finds the contacts and moves nothing.
+    world.Step(0, 1, 1);
+    // Newest first: the tree then hands out the same node numbers as a
+    // fresh one, which keeps the order of contacts, and so every step, the
+    // same as without this.
+    for (int i = kBodies - 1; i >= 0; --i) world.DestroyBody(made[i]);
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), world(toB2(kDefaultGravity)) {
+    // Before any listener: the stand-in bodies report to no one.
+    warmAllocators(world);
     world.SetContactListener(this);
     world.SetContactFilter(this);
     world.SetDestructionListener(this);

@@ -27,6 +27,10 @@ Pose poseOf(const Affine2& world);
 Affine2 inversePose(const Pose& pose);
 bool nearlyEqual(const Affine2& a, const Affine2& b, float eps);
 
+// Grows Box2D's own pools of a new, empty world to a busy fight's size, so
+// that play does not grow them; the world then steps exactly as before.
+void warmAllocators(b2World& world);
+
 struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener {
     explicit Impl(PhysicsWorld& owner);
     ~Impl() override;
