@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/physics/FixtureList.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/RunState.h"
@@ -67,7 +68,7 @@ private:
         PhysicsWorld::Impl* world = nullptr;
         Body* body = nullptr;  // attached body, or nullptr with `own` static body
         b2Body* own = nullptr;  // the static body of a collider without a body
-        std::vector<b2Fixture*> fixtures;
+        FixtureList fixtures;
         Affine2 relative{};  // the shape's placement in its body's frame when built
         int layer = 0;
         const Component* group = nullptr;  // colliders of one group never touch

@@ -33,6 +33,13 @@ bool nearlyEqual(const Affine2& a, const Affine2& b, float eps) {
 }
 
 namespace {
+// What the reserved lists hold before they grow. A map's busiest moments
+// (a wave of figures, some of them ragdolls) stay well below them: about 60
+// bodies and 70 colliders, 50 touching pairs and a dozen reports a step.
+constexpr std::size_t kRoomForBodies = 256;
+constexpr std::size_t kRoomForColliders = 512;
+constexpr std::size_t kRoomForTouches = 256;
+
 void setMatrixRow(std::uint32_t* m, int a, int b, bool on) {
     if (on) {
         m[a] |= 1u << b;
@@ -46,13 +53,56 @@ void setMatrixRow(std::uint32_t* m, int a, int b, bool on) {
 
 // ---------------------------------------------------------------- the world
 
+void warmAllocators(b2World& world) {
+    // A row of overlapping circles, each touching its next few neighbours,
+    // far from anything. Box2D keeps what it grows: the room for bodies,
+    // fixtures and contacts, its tree's nodes and the broad phase's buffers.
+    constexpr int kBodies = 128;
+    constexpr float kSpacing = 0.4f;
+    b2Body* made[kBodies];
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    for (int i = 0; i < kBodies; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(-1e4f + kSpacing * static_cast<float>(i), -1e4f);
+        made[i] = world.CreateBody(&def);
+        made[i]->CreateFixture(&circle, 1);
+    }
+    // A step of no time finds the contacts and moves nothing.
+    world.Step(0, 1, 1);
+    // Newest first: the tree then hands out the same node numbers as a
+    // fresh one, which keeps the order of contacts, and so every step, the
+    // same as without this.
+    for (int i = kBodies - 1; i >= 0; --i) world.DestroyBody(made[i]);
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), world(toB2(kDefaultGravity)) {
+    // Before any listener: the stand-in bodies report to no one.
+    warmAllocators(world);
     world.SetContactListener(this);
     world.SetContactFilter(this);
     world.SetDestructionListener(this);
     b2BodyDef def;
     ground = world.CreateBody(&def);
     for (auto& row : matrix) row = 0xFFFFFFFFu;
+    // Room for a busy fight, taken once: the lists otherwise grow the first
+    // time a wave outnumbers every earlier one, in the middle of play.
+    bodies.reserve(kRoomForBodies);
+    resync.reserve(kRoomForBodies);
+    joints.reserve(kRoomForBodies);
+    colliders.reserve(kRoomForColliders);
+    dirty.reserve(kRoomForColliders);
+    attaching.reserve(kRoomForColliders);
+    events.reserve(kRoomForTouches);
+    batch.reserve(kRoomForTouches);
+    stays.reserve(kRoomForTouches);
+    pairs.reserve(kRoomForTouches);
+    // The pool keeps the nodes it is given back: filling the map once under
+    // stand-in keys (never read) leaves room for that many touches.
+    for (std::uintptr_t i = 1; i <= kRoomForTouches; ++i)
+        pairs.try_emplace(PairKey{reinterpret_cast<const Collider*>(i), nullptr});
+    pairs.clear();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -145,12 +195,15 @@ void PhysicsWorld::Impl::applyConstraints(Body& b) {
 void PhysicsWorld::Impl::refresh() {
     // Attaching may mark more (a body made on the way); take the list whole.
     while (!dirty.empty()) {
-        std::vector<Collider*> batch;
-        batch.swap(dirty);
-        for (Collider* c : batch) {
+        std::vector<Collider*> taken = std::move(attaching);
+        taken.clear();
+        taken.swap(dirty);
+        for (Collider* c : taken) {
             c->live_.queued = false;
             if (c->live_.dirty && c->live_.registered) attach(*c);
         }
+        taken.clear();
+        attaching = std::move(taken);
     }
     if (jointsDirty) {
         jointsDirty = false;

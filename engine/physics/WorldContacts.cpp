@@ -64,16 +64,27 @@ void PhysicsWorld::Impl::SayGoodbye(b2Joint* joint) {
 
 void PhysicsWorld::Impl::SayGoodbye(b2Fixture* fixture) {
     if (Collider* c = colliderOf(fixture)) {
-        std::erase(c->live_.fixtures, fixture);
+        c->live_.fixtures.erase(fixture);
         markDirty(*c);
     }
 }
 
 namespace {
+// One list for every kind of report, with room for a crowded object, so
+// that the first report of each kind does not allocate mid-fight.
+std::vector<Ref<Component>>& notifyRoom() {
+    thread_local std::vector<Ref<Component>> targets = [] {
+        std::vector<Ref<Component>> v;
+        v.reserve(64);
+        return v;
+    }();
+    return targets;
+}
+
 template <class F>
 void notify(Object& o, const F& call) {
     // Callbacks may add components to the object: hold them by reference.
-    thread_local std::vector<Ref<Component>> targets;
+    std::vector<Ref<Component>>& targets = notifyRoom();
     const std::size_t base = targets.size();
     for (const auto& c : o.components()) targets.emplace_back(c.get());
     for (std::size_t i = base; i < targets.size(); ++i)

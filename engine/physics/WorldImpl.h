@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Body.h"
@@ -26,6 +27,10 @@ Pose poseOf(const Affine2& world);
 Affine2 inversePose(const Pose& pose);
 bool nearlyEqual(const Affine2& a, const Affine2& b, float eps);
 
+// Grows Box2D's own pools of a new, empty world to a busy fight's size, so
+// that play does not grow them; the world then steps exactly as before.
+void warmAllocators(b2World& world);
+
 struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener {
     explicit Impl(PhysicsWorld& owner);
     ~Impl() override;
@@ -38,6 +43,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::vector<Body*> bodies;
     std::vector<Collider*> colliders;
     std::vector<Collider*> dirty;
+    // refresh()'s working list, handed back so that neither list loses its
+    // room: colliders are marked and attached all through a fight.
+    std::vector<Collider*> attaching;
     std::vector<Joint*> joints;
     std::vector<PointForceField*> fields;
     bool jointsDirty = false;
@@ -45,7 +53,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::size_t pushesLastStep = 0;
     // Bodies whose shapes were rebuilt this step; kept to reuse its room.
     std::vector<b2Body*> resync;
-    std::vector<Collider*> subtreeColliders;  // markSubtreeDirty's room  // bodies moved from their transforms
+    std::vector<Collider*> subtreeColliders;  // markSubtreeDirty's room
+    // An edge's segments in its body's frame, rebuilt whenever the edge is
+    // built or reshaped; kept to reuse its room.
+    std::vector<std::pair<Vec2, Vec2>> edgeRoom;
     Affine2 worldOf(Body& b);
     void orderBodies();
 

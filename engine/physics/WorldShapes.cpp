@@ -119,14 +119,13 @@ void setCircle(b2CircleShape& shape, const CircleCollider& circle, Vec2 offset, 
     shape.m_radius = std::max(std::fabs(circle.radius()) * std::sqrt(std::fabs(rel.determinant())), kMinExtent);
 }
 
-std::vector<std::pair<Vec2, Vec2>> edgeSegments(const EdgeCollider& edge, Vec2 offset, const Affine2& rel) {
-    std::vector<std::pair<Vec2, Vec2>> segs;
+void edgeSegments(const EdgeCollider& edge, Vec2 offset, const Affine2& rel, std::vector<std::pair<Vec2, Vec2>>& segs) {
+    segs.clear();
     const auto& pts = edge.points();
     for (std::size_t i = 1; i < pts.size(); ++i) {
         const Vec2 a = rel.apply(pts[i - 1] + offset), b = rel.apply(pts[i] + offset);
         if ((b - a).lengthSquared() > kMinExtent * kMinExtent) segs.push_back({a, b});
     }
-    return segs;
 }
 }  // namespace
 
@@ -154,7 +153,8 @@ void PhysicsWorld::Impl::buildFixtures(Collider& c, b2Body* body, const Affine2&
         break;
     }
     case Collider::Shape::Edge: {
-        for (const auto& [a, b] : edgeSegments(static_cast<const EdgeCollider&>(c), c.offset_, rel)) {
+        edgeSegments(static_cast<const EdgeCollider&>(c), c.offset_, rel, edgeRoom);
+        for (const auto& [a, b] : edgeRoom) {
             b2EdgeShape shape;
             shape.SetTwoSided(toB2(a), toB2(b));
             def.shape = &shape;
@@ -179,7 +179,8 @@ bool PhysicsWorld::Impl::reshape(Collider& c, const Affine2& rel) {
                   static_cast<const CircleCollider&>(c), c.offset_, rel);
         return true;
     case Collider::Shape::Edge: {
-        const auto segs = edgeSegments(static_cast<const EdgeCollider&>(c), c.offset_, rel);
+        edgeSegments(static_cast<const EdgeCollider&>(c), c.offset_, rel, edgeRoom);
+        const auto& segs = edgeRoom;
         if (segs.size() != c.live_.fixtures.size()) return false;
         for (std::size_t i = 0; i < segs.size(); ++i)
             static_cast<b2EdgeShape*>(c.live_.fixtures[i]->GetShape())

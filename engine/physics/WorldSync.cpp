@@ -122,8 +122,14 @@ void PhysicsWorld::Impl::orderBodies() {
     }
     if (!sorted) {
         // Parents first, so a child is placed against its parent's new pose.
-        std::stable_sort(bodies.begin(), bodies.end(),
-                         [](const Body* x, const Body* y) { return x->live_.depth < y->live_.depth; });
+        // In place and stable: the list is sorted but for the bodies added
+        // since the last step, and std::stable_sort would take a buffer.
+        for (std::size_t i = 1; i < bodies.size(); ++i) {
+            Body* b = bodies[i];
+            std::size_t j = i;
+            for (; j > 0 && bodies[j - 1]->live_.depth > b->live_.depth; --j) bodies[j] = bodies[j - 1];
+            bodies[j] = b;
+        }
         for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->live_.index = i;
     }
 }
