@@ -58,13 +58,17 @@ bool fillsOnProcessor(SDL_Renderer* r) {
 
 // Measured under a virtual display (llvmpipe): textured triangles took a
 // quarter to a third more processor time to fill than plain ones, and
-// blending the opaque shapes more again, far more than the draw calls saved
-// cost. A graphics chip samples and blends for next to nothing and pays per
-// call instead.
+// blending the opaque shapes more again, far more than the draw calls saved;
+// the see-through shapes (panels under labels, rays, shadows) cost no more
+// textured, and so share runs with text. The software renderer's textured
+// triangles take half as long again as its plain blended ones, so there
+// only text is textured. A graphics chip samples and blends for next to
+// nothing and pays per call instead.
 SdlPainter::Options SdlPainter::optionsFor(SDL_Renderer* r) {
     const bool processor = fillsOnProcessor(r);
     Options o;
-    o.texturedShapes = !processor;
+    o.texturedOpaque = !processor;
+    o.texturedSeeThrough = !isSoftware(r);
     o.unblendedOpaque = processor;
     return o;
 }
@@ -72,7 +76,8 @@ SdlPainter::Options SdlPainter::optionsFor(SDL_Renderer* r) {
 SdlPainter::SdlPainter(SDL_Renderer* r, const Options& options)
     : r_(r), software_(isSoftware(r)), atlas_(r, options.atlasSize), unblendedOpaque_(options.unblendedOpaque) {
     if (!atlas_.texture()) log::error(std::string("cannot make the letters' texture: ") + SDL_GetError() + "; text is not drawn");
-    shapeTexture_ = options.texturedShapes ? atlas_.texture() : nullptr;
+    opaqueTexture_ = options.texturedOpaque ? atlas_.texture() : nullptr;
+    seeThroughTexture_ = options.texturedSeeThrough ? atlas_.texture() : nullptr;
 }
 
 SdlPainter::~SdlPainter() {
@@ -93,7 +98,8 @@ void SdlPainter::clear(Color c) {
 }
 
 SdlPainter::Run SdlPainter::shapeRun(bool opaque) const {
-    return {shapeTexture_, opaque && unblendedOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND};
+    if (!opaque) return {seeThroughTexture_, SDL_BLENDMODE_BLEND};
+    return {opaqueTexture_, unblendedOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND};
 }
 
 void SdlPainter::triangles(const Vec2* p, int count, Color c) {

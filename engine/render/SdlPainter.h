@@ -17,18 +17,20 @@ namespace ink {
 
 // Triangles are gathered and sent in one call per run: a run ends where the
 // texture or the blending changes. Letters come from one atlas texture, so
-// any number of labels drawn together are one run. Where a graphics chip
-// fills the picture, shapes sample a white block of the atlas and share the
-// runs of text: a frame is one call. Where the processor fills it (the
-// software renderer, OpenGL on llvmpipe) textured and blended pixels cost
-// more than calls do, so shapes go untextured and opaque runs unblended, and
-// text starts runs of its own.
+// any number of labels drawn together are one run, and shapes that sample a
+// white block of the atlas share runs with them. Where a graphics chip fills
+// the picture every shape does, and a frame is one call. Where the
+// processor fills it, textured and blended pixels cost more than calls do:
+// opaque shapes go untextured and unblended in runs of their own, and on
+// SDL's software renderer the see-through ones go untextured too.
 class SdlPainter final : public Painter {
 public:
     // How this painter batches, chosen for its renderer.
     struct Options {
         int atlasSize = 1024;          // the side of the letters' texture, pixels
-        bool texturedShapes = true;    // shapes sample the atlas, so they share runs with text
+        // Shapes that sample the atlas share runs with text.
+        bool texturedOpaque = true;
+        bool texturedSeeThrough = true;
         bool unblendedOpaque = false;  // opaque shapes go in runs of their own, unblended
     };
     // What suits the renderer (see the class comment).
@@ -74,7 +76,8 @@ private:
     SDL_Renderer* r_;
     bool software_ = false;
     GlyphAtlas atlas_;
-    SDL_Texture* shapeTexture_ = nullptr;
+    SDL_Texture* opaqueTexture_ = nullptr;
+    SDL_Texture* seeThroughTexture_ = nullptr;
     bool unblendedOpaque_ = false;
     Run run_;
     std::vector<SDL_Vertex> verts_;

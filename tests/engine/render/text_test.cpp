@@ -186,7 +186,8 @@ TEST_F(AtlasText, ShapesSamplingTheAtlasLookAsPlainOnes) {
     drawAll(plain);
     const test::Picture want = picture(plain);
     SdlPainter::Options textured = softwareOptions();
-    textured.texturedShapes = true;
+    textured.texturedOpaque = true;
+    textured.texturedSeeThrough = true;
     textured.unblendedOpaque = false;
     SdlPainter sampled(renderer_, textured);
     drawAll(sampled);
