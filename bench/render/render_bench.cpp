@@ -29,7 +29,7 @@ std::string skyline(const char* name, float parallax, float period, float height
         const float y = height + (i % 2 ? 1.5f : 0.0f) + static_cast<float>(i % 3) * 0.4f;
         pts += (i ? ", [" : "[") + std::to_string(x) + ", " + std::to_string(y) + "]";
     }
-    return std::string(R"(, {"name": ")") + name + R"(", "components": [{"type": "Silhouette", "base": -10, "period": )" +
+    return std::string(R"(, {"name": ")") + name + R"(", "components": [{"type": "Silhouette", "base": -1.5, "period": )" +
            std::to_string(period) + R"(, "color": ")" + color + R"(", "sortingOrder": )" + std::to_string(order) +
            R"(, "parallax": [)" + std::to_string(parallax) + R"(, 1], "points": [)" + pts + "]}]}";
 }
