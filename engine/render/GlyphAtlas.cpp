@@ -16,39 +16,36 @@ std::uint64_t keyOf(int px, char32_t cp) { return (static_cast<std::uint64_t>(px
 
 char32_t nextCodePoint(std::string_view s, std::size_t& at) {
     const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto broken = [&] {
+        ++at;
+        return kReplacement;
+    };
     const unsigned char b0 = byteAt(at);
-    int extra = 0;
-    char32_t cp = 0, least = 0;
     if (b0 < 0x80) {
         ++at;
         return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
+    }
+    // The lead byte says how many bytes follow and the least value that
+    // needs that many.
+    int extra = 0;
+    char32_t cp = 0, least = 0;
+    if ((b0 & 0xE0) == 0xC0) {
         extra = 1, cp = b0 & 0x1F, least = 0x80;
     } else if ((b0 & 0xF0) == 0xE0) {
         extra = 2, cp = b0 & 0x0F, least = 0x800;
     } else if ((b0 & 0xF8) == 0xF0) {
         extra = 3, cp = b0 & 0x07, least = 0x10000;
     } else {
-        ++at;
-        return kReplacement;
+        return broken();
     }
-    if (at + static_cast<std::size_t>(extra) >= s.size()) {
-        ++at;
-        return kReplacement;
-    }
+    if (at + static_cast<std::size_t>(extra) >= s.size()) return broken();
     for (int i = 1; i <= extra; ++i) {
         const unsigned char b = byteAt(at + static_cast<std::size_t>(i));
-        if ((b & 0xC0) != 0x80) {
-            ++at;
-            return kReplacement;
-        }
+        if ((b & 0xC0) != 0x80) return broken();
         cp = (cp << 6) | (b & 0x3F);
     }
     // Overlong forms, UTF-16 halves and values past Unicode are not text.
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++at;
-        return kReplacement;
-    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return broken();
     at += static_cast<std::size_t>(extra) + 1;
     return cp;
 }
@@ -63,8 +60,7 @@ GlyphAtlas::GlyphAtlas(SDL_Renderer* r, int size) : size_(size) {
     for (int y = 0; y < kWhiteSide; ++y)
         for (int x = 0; x < kWhiteSide; ++x) clear[static_cast<std::size_t>(y * size + x)] = 0xFFFFFFFFu;
     SDL_UpdateTexture(texture_, nullptr, clear.data(), size * 4);
-    startOver();
-    startOvers_ = 0;
+    forgetAll();
 }
 
 GlyphAtlas::~GlyphAtlas() {
@@ -77,10 +73,14 @@ SDL_FPoint GlyphAtlas::white() const {
 }
 
 void GlyphAtlas::startOver() {
+    forgetAll();
+    ++startOvers_;
+}
+
+void GlyphAtlas::forgetAll() {
     glyphs_.clear();
     shelves_.clear();
     nextShelfY_ = 0;
-    ++startOvers_;
     // The white block keeps its corner, drawn once when the texture was made.
     int x = 0, y = 0;
     place(kWhiteSide, kWhiteSide, x, y);

@@ -60,6 +60,7 @@ private:
     struct Shelf {
         int y, h, x;
     };
+    void forgetAll();
     // A free w x h place (with a pixel of gap around), or false when full.
     bool place(int w, int h, int& x, int& y);
 
