@@ -1,11 +1,15 @@
-// One frame of 50 stick figures on a ground, and one of a location's
-// backdrop (a fading sky, three rolling skylines, strewn speckles, see-through
-// rays) behind a few figures with the camera travelling, drawn by the
+// One frame of 50 stick figures on a ground, one of a location's backdrop (a
+// fading sky, three rolling skylines, strewn speckles, see-through rays)
+// behind a few figures with the camera travelling, and that backdrop under a
+// map's heads-up display (panels with labels over them), drawn by the
 // software renderer at 1280x720, against clearing and presenting an empty
 // frame in the same run. Read the ratios, not the times; the triangles and
-// draw calls per frame are counted beside them.
+// draw calls per frame are counted beside them. With INK_BENCH_WINDOW=1 the
+// frames go to a window through SDL's own choice of renderer (OpenGL where
+// there is one) without vsync instead: the painter batches differently there.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "bench/core/Ratios.h"
@@ -25,7 +29,7 @@ std::string skyline(const char* name, float parallax, float period, float height
         const float y = height + (i % 2 ? 1.5f : 0.0f) + static_cast<float>(i % 3) * 0.4f;
         pts += (i ? ", [" : "[") + std::to_string(x) + ", " + std::to_string(y) + "]";
     }
-    return std::string(R"(, {"name": ")") + name + R"(", "components": [{"type": "Silhouette", "base": -10, "period": )" +
+    return std::string(R"(, {"name": ")") + name + R"(", "components": [{"type": "Silhouette", "base": -1.5, "period": )" +
            std::to_string(period) + R"(, "color": ")" + color + R"(", "sortingOrder": )" + std::to_string(order) +
            R"(, "parallax": [)" + std::to_string(parallax) + R"(, 1], "points": [)" + pts + "]}]}";
 }
@@ -44,7 +48,22 @@ std::string backdrop() {
     return objects;
 }
 
-std::string figures(int count, bool withBackdrop) {
+// Ten panels with a label on each, as a map's heads-up display has: the
+// labels come between shapes in the drawing order.
+std::string hud() {
+    const char* labels[] = {"x12", "1250", "Wave 3/5", "Уровень 7", "PAUSE", "120 / 120", "Combo x4", "00:42", "Босс", "+35"};
+    std::string objects = R"({"name": "Canvas", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [)";
+    for (int i = 0; i < 10; ++i) {
+        const std::string at = "[" + std::to_string(-540 + 120 * i) + ", -40]";
+        objects += std::string(i ? ", " : "") + R"({"name": "Panel )" + std::to_string(i) +
+                   R"(", "components": [{"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": )" + at +
+                   R"(, "sizeDelta": [110, 48]}, {"type": "Image", "color": [0.1, 0.1, 0.12, 0.6]}], "children": [{"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Text", "text": ")" +
+                   labels[i] + R"(", "fontSize": 24, "color": [1, 1, 1, 1]}]}]})";
+    }
+    return objects + "]}";
+}
+
+std::string figures(int count, bool withBackdrop, bool withHud = false) {
     std::string objects = R"({"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 8}]},
       {"name": "Ground", "position": [0, -6], "components": [{"type": "ShapeRenderer", "size": [40, 2]}]})";
     for (int i = 0; i < count; ++i) {
@@ -59,15 +78,19 @@ std::string figures(int count, bool withBackdrop) {
           {"name": "KneeR", "position": [0.3, -0.6], "children": [{"name": "FootR", "position": [0.1, -0.65]}]}]}]}]})";
     }
     if (withBackdrop) objects += ", " + backdrop();
+    if (withHud) objects += ", " + hud();
     return R"({"objects": [)" + objects + "]}";
 }
 
 // The camera slides as in a fight, so every layer moves every frame and no
 // picture of the last frame could simply be shown again.
-void run(benchmark::State& state, int count, bool withBackdrop) {
+void run(benchmark::State& state, int count, bool withBackdrop, bool withHud = false) {
     ink::log::setQuiet(true);
     std::string error;
-    auto renderer = ink::Renderer::offscreen(1280, 720, &error);
+    const char* window = std::getenv("INK_BENCH_WINDOW");
+    auto renderer = window && std::string(window) == "1"
+                        ? ink::Renderer::openWindow({"render bench", 1280, 720, /*vsync=*/false}, &error)
+                        : ink::Renderer::offscreen(1280, 720, &error);
     if (!renderer) {
         state.SkipWithError(error.c_str());
         return;
@@ -77,7 +100,7 @@ void run(benchmark::State& state, int count, bool withBackdrop) {
     ink::Engine engine(config);
     ink::Data d;
     const std::string empty = R"({"objects": [{"name": "Main Camera", "components": [{"type": "Camera"}]}]})";
-    ink::Data::parseJson(count > 0 || withBackdrop ? figures(count, withBackdrop) : empty, d, error);
+    ink::Data::parseJson(count > 0 || withBackdrop ? figures(count, withBackdrop, withHud) : empty, d, error);
     if (!engine.loadSceneFromData(d, "Bench", &error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -103,14 +126,17 @@ void run(benchmark::State& state, int count, bool withBackdrop) {
 void EmptyFrame(benchmark::State& state) { run(state, 0, false); }
 void FiftyFigures(benchmark::State& state) { run(state, 50, false); }
 void LocationBackdrop(benchmark::State& state) { run(state, 8, true); }
+void BackdropUnderHud(benchmark::State& state) { run(state, 8, true, true); }
 
 }  // namespace
 
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiftyFigures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LocationBackdrop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BackdropUnderHud)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return inkbench::runWithRatios(argc, argv, {{"fifty figures / empty frame", "FiftyFigures", "EmptyFrame"},
-                                                {"location backdrop / empty frame", "LocationBackdrop", "EmptyFrame"}});
+                                                {"location backdrop / empty frame", "LocationBackdrop", "EmptyFrame"},
+                                                {"backdrop under a HUD / empty frame", "BackdropUnderHud", "EmptyFrame"}});
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <cstring>
 #include <utility>
 
 #include "engine/log/Log.h"
@@ -17,6 +17,7 @@ constexpr const char* kFontFile = "DejaVuSans.ttf";
 constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); }
+SDL_Color sdlColor(Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
 
 // Looked up once: the installed copy beside the program first, so an
 // installed game draws the same letters on any machine.
@@ -27,17 +28,59 @@ const DataDirSearch& fontSearch() {
 
 }  // namespace
 
-bool SdlPainter::TextKey::operator<(const TextKey& o) const {
-    return std::tie(text, px, r, g, b, a) < std::tie(o.text, o.px, o.r, o.g, o.b, o.a);
+namespace {
+
+bool isSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SdlPainter::SdlPainter(SDL_Renderer* r) : r_(r) {
+// SDL's OpenGL renderers on a driver that fills on the processor (llvmpipe
+// under a virtual display, software GL in an emulator) pay per pixel as the
+// software renderer does, and SDL's renderer flags cannot tell them apart
+// from a graphics chip; the driver's name can.
+bool fillsOnProcessor(SDL_Renderer* r) {
     SDL_RendererInfo info{};
-    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(r, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (std::strstr(name, cpu)) return true;
+    return false;
+}
+
+}  // namespace
+
+// Measured under a virtual display (llvmpipe): textured triangles took a
+// quarter to a third more processor time to fill than plain ones, and
+// blending the opaque shapes more again, far more than the draw calls saved;
+// the see-through shapes (panels under labels, rays, shadows) cost no more
+// textured, and so share runs with text. The software renderer's textured
+// triangles take half as long again as its plain blended ones, so there
+// only text is textured. A graphics chip samples and blends for next to
+// nothing and pays per call instead.
+SdlPainter::Options SdlPainter::optionsFor(SDL_Renderer* r) {
+    const bool processor = fillsOnProcessor(r);
+    Options o;
+    o.texturedOpaque = !processor;
+    o.texturedSeeThrough = !isSoftware(r);
+    o.unblendedOpaque = processor;
+    return o;
+}
+
+SdlPainter::SdlPainter(SDL_Renderer* r, const Options& options)
+    : r_(r), software_(isSoftware(r)), atlas_(r, options.atlasSize), unblendedOpaque_(options.unblendedOpaque) {
+    if (!atlas_.texture()) log::error(std::string("cannot make the letters' texture: ") + SDL_GetError() + "; text is not drawn");
+    opaqueTexture_ = options.texturedOpaque ? atlas_.texture() : nullptr;
+    seeThroughTexture_ = options.texturedSeeThrough ? atlas_.texture() : nullptr;
 }
 
 SdlPainter::~SdlPainter() {
-    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [px, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -54,55 +97,107 @@ void SdlPainter::clear(Color c) {
     SDL_RenderClear(r_);
 }
 
+SdlPainter::Run SdlPainter::shapeRun(bool opaque) const {
+    if (!opaque) return {seeThroughTexture_, SDL_BLENDMODE_BLEND};
+    return {opaqueTexture_, unblendedOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND};
+}
+
 void SdlPainter::triangles(const Vec2* p, int count, Color c) {
-    c = styled(c);
-    const SDL_Color col{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    const SDL_Color col = sdlColor(styled(c));
     if (col.a == 0) return;
-    beginRun(col.a == 255);
-    for (int i = 0; i < count; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, SDL_FPoint{0, 0}});
+    beginRun(shapeRun(col.a == 255));
+    const SDL_FPoint white = atlas_.white();
+    for (int i = 0; i < count; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, white});
 }
 
 void SdlPainter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {
     top = styled(top);
     bottom = styled(bottom);
-    const SDL_Color a{byte(top.r), byte(top.g), byte(top.b), byte(top.a)};
-    const SDL_Color b{byte(bottom.r), byte(bottom.g), byte(bottom.b), byte(bottom.a)};
+    const SDL_Color a = sdlColor(top), b = sdlColor(bottom);
     if (a.a == 0 && b.a == 0) return;
     const bool opaque = a.a == 255 && b.a == 255;
     if (opaque && software_) {
         gradientRows(tl, s, top, bottom);
         return;
     }
-    beginRun(opaque);
+    beginRun(shapeRun(opaque));
+    const SDL_FPoint white = atlas_.white();
     const SDL_FPoint tl2{tl.x, tl.y}, tr{tl.x + s.x, tl.y}, br{tl.x + s.x, tl.y + s.y}, bl{tl.x, tl.y + s.y};
     for (const auto& [p, c] : {std::pair{tl2, a}, {tr, a}, {br, b}, {tl2, a}, {br, b}, {bl, b}})
-        verts_.push_back(SDL_Vertex{p, c, SDL_FPoint{0, 0}});
+        verts_.push_back(SDL_Vertex{p, c, white});
+}
+
+void SdlPainter::gatherLetters(std::string_view utf8, TTF_Font* font, int px) {
+    // Two tries: when the atlas fills up halfway through a label, the
+    // letters found before are drawn over, so the label starts again in an
+    // empty atlas. One that does not fit even there is drawn as far as it fits.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        line_.clear();
+        bool full = false;
+        for (std::size_t at = 0; at < utf8.size() && !full;) {
+            const char32_t cp = nextCodePoint(utf8, at);
+            const GlyphAtlas::Glyph* g = nullptr;
+            switch (atlas_.find(font, px, cp, g)) {
+                case GlyphAtlas::Lookup::found: line_.push_back({cp, g}); break;
+                case GlyphAtlas::Lookup::failed: line_.push_back({cp, nullptr}); break;
+                case GlyphAtlas::Lookup::full: full = true; break;
+            }
+        }
+        if (!full) return;
+        if (attempt == 1) {
+            if (!atlasWarned_) log::error("a label is too big for the letters' texture; it is cut short");
+            atlasWarned_ = true;
+            return;
+        }
+        // What is queued still samples the letters about to be drawn over.
+        flush();
+        atlas_.startOver();
+    }
 }
 
 void SdlPainter::text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) {
     const int px = std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 400);
-    c = styled(c);
-    const TextKey key{std::string(utf8), px, byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-    auto it = texts_.find(key);
-    if (it == texts_.end()) {
-        TTF_Font* font = fontOf(px);
-        if (!font) return;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, key.text.c_str(), SDL_Color{key.r, key.g, key.b, 255});
-        if (!s) return;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
-        const int w = s->w, h = s->h;
-        SDL_FreeSurface(s);
-        if (!t) return;
-        SDL_SetTextureAlphaMod(t, key.a);
-        it = texts_.emplace(key, CachedText{t, w, h, 0}).first;
+    const SDL_Color col = sdlColor(styled(c));
+    if (col.a == 0 || utf8.empty() || !atlas_.texture()) return;
+    TTF_Font* font = fontOf(px);
+    if (!font) return;
+    gatherLetters(utf8, font, px);
+
+    // Pen positions with SDL_ttf's advances and kerning; the line's box
+    // spans the pen's travel and any ink past either end of it, as a
+    // whole-line picture from SDL_ttf would.
+    pens_.resize(line_.size());
+    int pen = 0, lo = 0, hi = 0;
+    const bool kerning = TTF_GetFontKerning(font) != 0;
+    for (std::size_t i = 0; i < line_.size(); ++i) {
+        if (i > 0 && kerning) pen += TTF_GetFontKerningSizeGlyphs32(font, line_[i - 1].cp, line_[i].cp);
+        pens_[i] = pen;
+        const GlyphAtlas::Glyph* g = line_[i].glyph;
+        if (!g) continue;
+        if (g->w > 0) {
+            lo = std::min(lo, pen + g->left);
+            hi = std::max(hi, pen + g->left + g->w);
+        }
+        pen += g->advance;
     }
-    flush();
-    it->second.usedFrame = frame_;
-    const float w = static_cast<float>(it->second.w), h = static_cast<float>(it->second.h);
+    hi = std::max(hi, pen);
+    const float w = static_cast<float>(hi - lo), h = static_cast<float>(TTF_FontHeight(font));
     const float x = align < 0 ? tl.x : align > 0 ? tl.x + box.x - w : tl.x + (box.x - w) * 0.5f;
-    const SDL_FRect dst{std::round(x), std::round(tl.y + (box.y - h) * 0.5f), w, h};
-    SDL_RenderCopyF(r_, it->second.texture, nullptr, &dst);
-    ++drawCalls_;
+    const float left = std::round(x) - static_cast<float>(lo), top = std::round(tl.y + (box.y - h) * 0.5f);
+
+    beginRun({atlas_.texture(), SDL_BLENDMODE_BLEND});
+    const float texel = 1.0f / static_cast<float>(atlas_.size());
+    for (std::size_t i = 0; i < line_.size(); ++i) {
+        const GlyphAtlas::Glyph* g = line_[i].glyph;
+        if (!g || g->w == 0) continue;
+        const float x0 = left + static_cast<float>(pens_[i] + g->left), y0 = top + static_cast<float>(g->top);
+        const float x1 = x0 + static_cast<float>(g->w), y1 = y0 + static_cast<float>(g->h);
+        const float u0 = static_cast<float>(g->x) * texel, v0 = static_cast<float>(g->y) * texel;
+        const float u1 = static_cast<float>(g->x + g->w) * texel, v1 = static_cast<float>(g->y + g->h) * texel;
+        const SDL_Vertex a{{x0, y0}, col, {u0, v0}}, b{{x1, y0}, col, {u1, v0}};
+        const SDL_Vertex d{{x1, y1}, col, {u1, v1}}, e{{x0, y1}, col, {u0, v1}};
+        for (const SDL_Vertex& v : {a, b, d, a, d, e}) verts_.push_back(v);
+    }
 }
 
 void SdlPainter::gradientRows(Vec2 tl, Vec2 s, Color top, Color bottom) {
@@ -134,15 +229,19 @@ void SdlPainter::gradientRows(Vec2 tl, Vec2 s, Color top, Color bottom) {
     }
 }
 
-void SdlPainter::beginRun(bool opaque) {
-    if (opaque != runOpaque_) flush();
-    runOpaque_ = opaque;
+void SdlPainter::beginRun(Run run) {
+    if (!(run == run_)) flush();
+    run_ = run;
 }
 
 void SdlPainter::flush() {
     if (verts_.empty()) return;
-    SDL_SetRenderDrawBlendMode(r_, runOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
+    // A textured call blends as its texture says, a plain one as the renderer does.
+    if (run_.texture)
+        SDL_SetTextureBlendMode(run_.texture, run_.blend);
+    else
+        SDL_SetRenderDrawBlendMode(r_, run_.blend);
+    SDL_RenderGeometry(r_, run_.texture, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
     ++drawCalls_;
     triangles_ += static_cast<long>(verts_.size() / 3);
     verts_.clear();
@@ -152,15 +251,6 @@ void SdlPainter::endFrame() {
     flush();
     lastTriangles_ = std::exchange(triangles_, 0);
     lastDrawCalls_ = std::exchange(drawCalls_, 0);
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (it->second.usedFrame != frame_) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    ++frame_;
 }
 
 TTF_Font* SdlPainter::fontOf(int px) {

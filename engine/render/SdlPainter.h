@@ -7,23 +7,36 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
-#include <map>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/Painter.h"
 
 namespace ink {
 
-// Triangles are gathered and sent in one call per run of triangles; text
-// breaks a run because it is a texture of its own, and so does a change
-// between opaque and see-through colours: opaque runs are drawn without
-// blending, which the software renderer does per triangle through a
-// picture of its own.
+// Triangles are gathered and sent in one call per run: a run ends where the
+// texture or the blending changes. Letters come from one atlas texture, so
+// any number of labels drawn together are one run, and shapes that sample a
+// white block of the atlas share runs with them. Where a graphics chip fills
+// the picture every shape does, and a frame is one call. Where the
+// processor fills it, textured and blended pixels cost more than calls do:
+// opaque shapes go untextured and unblended in runs of their own, and on
+// SDL's software renderer the see-through ones go untextured too.
 class SdlPainter final : public Painter {
 public:
-    explicit SdlPainter(SDL_Renderer* r);
+    // How this painter batches, chosen for its renderer.
+    struct Options {
+        int atlasSize = 1024;          // the side of the letters' texture, pixels
+        // Shapes that sample the atlas share runs with text.
+        bool texturedOpaque = true;
+        bool texturedSeeThrough = true;
+        bool unblendedOpaque = false;  // opaque shapes go in runs of their own, unblended
+    };
+    // What suits the renderer (see the class comment).
+    static Options optionsFor(SDL_Renderer* r);
+    explicit SdlPainter(SDL_Renderer* r) : SdlPainter(r, optionsFor(r)) {}
+    SdlPainter(SDL_Renderer* r, const Options& options);
     ~SdlPainter() override;
 
     Vec2 size() const override;
@@ -33,42 +46,48 @@ public:
     void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom) override;
 
     void flush();
-    // Labels that were not drawn this frame give their textures back.
     void endFrame();
     // What the last whole frame sent to SDL.
     long lastTriangles() const { return lastTriangles_; }
     long lastDrawCalls() const { return lastDrawCalls_; }
+    const GlyphAtlas& atlas() const { return atlas_; }
 
 private:
-    struct TextKey {
-        std::string text;
-        int px;
-        Uint8 r, g, b, a;
-        bool operator<(const TextKey& o) const;
+    struct Run {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool operator==(const Run&) const = default;
     };
-    struct CachedText {
-        SDL_Texture* texture;
-        int w, h;
-        std::uint64_t usedFrame;
+    struct PlacedGlyph {
+        char32_t cp;
+        const GlyphAtlas::Glyph* glyph;  // nullptr: not drawable, no advance
     };
 
     TTF_Font* fontOf(int px);
     // Starts a run of the given kind, sending the run before when it differs.
-    void beginRun(bool opaque);
+    void beginRun(Run run);
+    Run shapeRun(bool opaque) const;
+    // Fills line_ with the letters of `utf8`, all in the atlas at once.
+    void gatherLetters(std::string_view utf8, TTF_Font* font, int px);
     // The software renderer fills a colour fade pixel by pixel; one that
     // only changes down the picture is drawn as rows of plain colour.
     void gradientRows(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom);
 
     SDL_Renderer* r_;
     bool software_ = false;
-    bool runOpaque_ = false;
+    GlyphAtlas atlas_;
+    SDL_Texture* opaqueTexture_ = nullptr;
+    SDL_Texture* seeThroughTexture_ = nullptr;
+    bool unblendedOpaque_ = false;
+    Run run_;
     std::vector<SDL_Vertex> verts_;
-    std::map<TextKey, CachedText> texts_;
+    std::vector<PlacedGlyph> line_;
+    std::vector<int> pens_;
     std::unordered_map<int, TTF_Font*> fonts_;
-    std::uint64_t frame_ = 0;
     long triangles_ = 0, drawCalls_ = 0;
     long lastTriangles_ = 0, lastDrawCalls_ = 0;
     bool fontWarned_ = false;
+    bool atlasWarned_ = false;
 };
 
 }  // namespace ink
