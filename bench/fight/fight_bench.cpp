@@ -195,7 +195,9 @@ void BM_BotPlayDrawn(benchmark::State& state) {
     const char* scene = kPlayScenes[state.range(0)];
     state.SetLabel(scene);
     std::string error;
-    auto renderer = ink::Renderer::offscreen(1280, 720, &error);
+    // A small picture: what is measured is the pass over the scene, not
+    // the filling of pixels.
+    auto renderer = ink::Renderer::offscreen(320, 180, &error);
     if (!renderer) {
         state.SkipWithError(error.c_str());
         return;
