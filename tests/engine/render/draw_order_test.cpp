@@ -153,5 +153,41 @@ TEST_F(DrawOrder, SteadyFramesWalkNoSceneAndReorderNothing) {
     EXPECT_EQ(SceneOrder::walks(), walks);
 }
 
+// The main camera is picked from the running cameras by scene order, not
+// by which one joined last or by depth.
+TEST_F(DrawOrder, TheMainCameraIsTheNamedOneElseTheFirstInSceneOrder) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* main;  // the object whose camera is picked; "" for none
+    } cases[] = {
+        {"as loaded", [] {}, "Main Camera"},
+        {"the named one turned off", [this] { at("Main Camera").setActive(false); }, "Side"},
+        {"the named one an overlay", [this] { at("Main Camera").get<Camera>()->overlay = true; }, "Side"},
+        {"a camera added earlier in the scene, and the named one off",
+         [this] {
+             scene().createObject("Early", &at("Back")).add<Camera>();
+             at("Main Camera").setActive(false);
+         },
+         "Early"},
+        {"every camera off",
+         [this] {
+             at("Main Camera").setActive(false);
+             at("Side").setActive(false);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        // After the named one and with a lower depth: neither may win.
+        Object& side = scene().createObject("Side");
+        side.add<Camera>().depth = -5;
+        c.change();
+        const Camera* main = Camera::main();
+        EXPECT_EQ(main ? main->object().name() : std::string(), c.main);
+    }
+}
+
 }  // namespace
 }  // namespace ink
