@@ -3,8 +3,9 @@
 // routines) against an exact copy of the engine's own Box2D world, one
 // physics step per frame on both sides, with the awake bodies, joints and
 // touching contacts of both printed so that a reader sees they match; the heap allocations of
-// a steady fight frame; how fast the bot plays map 1 headless, and what real
-// play on map 1 and the boss map allocates.
+// a steady fight frame; how fast the bot plays map 1 headless, what real
+// play on map 1 and the boss map allocates, and what drawing that play
+// costs a frame.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -26,8 +27,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneOrder.h"
 #include "game/enemies/Enemy.h"
 #include "game/levels/Map.h"
 #include "game/player/Bot.h"
@@ -181,6 +184,47 @@ void BM_BotPlay(benchmark::State& state) {
     state.counters["realtime_factor"] = wall > 0 ? game / wall : 0;
 }
 BENCHMARK(BM_BotPlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same play drawn off screen every frame, 5 game seconds after the
+// start: wall time of a frame's drawing alone, and how often drawing had to
+// rank the whole scene again because spawns, deaths and reparents changed
+// its tree (per game second). Under callgrind, collect inside
+// 'ink::SceneRenderer::draw*' for the instructions of those frames' drawing.
+constexpr int kDrawnFrames = 300;
+void BM_BotPlayDrawn(benchmark::State& state) {
+    const char* scene = kPlayScenes[state.range(0)];
+    state.SetLabel(scene);
+    std::string error;
+    // A small picture: what is measured is the pass over the scene, not
+    // the filling of pixels.
+    auto renderer = ink::Renderer::offscreen(320, 180, &error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double drawn = 0, game = 0;
+    long frames = 0;
+    std::uint64_t walks = 0;
+    for (auto _ : state) {
+        const auto played = botOn(scene);
+        ink::Engine& engine = *played;
+        engine.runGameSeconds(5);
+        const double start = engine.clock().time();
+        const std::uint64_t walksBefore = ink::SceneOrder::walks();
+        for (int i = 0; i < kDrawnFrames; ++i) {
+            engine.step();
+            const auto t0 = std::chrono::steady_clock::now();
+            renderer->draw(engine.scene());
+            drawn += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ++frames;
+        }
+        walks += ink::SceneOrder::walks() - walksBefore;
+        game += engine.clock().time() - start;
+    }
+    state.counters["draw_us/frame"] = frames ? drawn * 1e6 / static_cast<double>(frames) : 0;
+    state.counters["rank_walks/s"] = game > 0 ? static_cast<double>(walks) / game : 0;
+}
+BENCHMARK(BM_BotPlayDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/random/Random.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneRoster.h"
 
 namespace ink {
 
@@ -25,6 +26,11 @@ ParticlesModule* moduleOrNull() {
 Color ColorRange::evaluate(Random& random) const {
     if (mode == Mode::Color) return min;
     return mix(min, max, random.value());
+}
+
+SceneRoster<ParticleSystem>& ParticleSystem::running() {
+    static SceneRoster<ParticleSystem> roster(nullptr);
+    return roster;
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -173,6 +179,8 @@ void readValue(const Data& d, ParticleBurst& out, LoadContext& ctx) {
 }
 
 INK_COMPONENT(ParticleSystem) {
+    c.whileActive([](ParticleSystem& s) { ParticleSystem::running().join(s); },
+                  [](ParticleSystem& s) { ParticleSystem::running().leave(s); });
     c.field("playOnActivate", &ParticleSystem::playOnActivate);
     c.field("looping", &ParticleSystem::looping);
     c.field("duration", &ParticleSystem::duration);

@@ -3,9 +3,11 @@
 //
 // Drawing: a renderer reads each system's live particles through
 // particles(), a read-only span of Particle (world position, size in world
-// units, current colour with alpha). The list of running systems, in the
-// order they were activated, is ParticlesModule::systems(). Particles are
-// already in world space; the emitter's layer is object().layer().
+// units, current colour with alpha). The running systems in scene order are
+// ParticleSystem::running(); ParticlesModule::systems() has them in the
+// order they were activated, which is the order they are simulated in.
+// Particles are already in world space; the emitter's layer is
+// object().layer().
 //
 // A system restarts whenever its object is activated again (pooled copies),
 // playing at once when playOnActivate is set; deactivation clears it.
@@ -21,6 +23,9 @@
 #include "engine/scene/RunState.h"
 
 namespace ink {
+
+template <class T>
+class SceneRoster;
 
 class Random;
 
@@ -123,6 +128,9 @@ public:
     void onActivate() override;
     void onDeactivate() override;
     ~ParticleSystem() override;
+
+    // The running systems, in scene order: the order they are drawn in.
+    static SceneRoster<ParticleSystem>& running();
 
 private:
     friend class ParticlesModule;

@@ -19,7 +19,8 @@ public:
 
     void lateFrame() override;
 
-    // Systems on active objects, in activation order: what a renderer draws.
+    // Systems on active objects, in activation order, the order they are
+    // simulated in (and so draw from the random source in).
     const std::vector<ParticleSystem*>& systems() const { return systems_; }
 
     void add(ParticleSystem& system);

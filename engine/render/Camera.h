@@ -10,6 +10,9 @@
 
 namespace ink {
 
+template <class T>
+class SceneRoster;
+
 class Camera : public Component {
 public:
     float orthographicSize = 5;
@@ -26,9 +29,12 @@ public:
     // Width over height of the picture cameras draw into (16:9 until a
     // window or picture says otherwise).
     static float aspect;
-    // The camera that draws the world: the active non-overlay camera on
-    // the object named "Main Camera", else the first active non-overlay one.
+    // The camera that draws the world: the first active non-overlay camera
+    // in scene order on an object named "Main Camera", else the first
+    // active non-overlay one.
     static Camera* main();
+    // The running cameras, by depth, ties in scene order.
+    static SceneRoster<Camera>& running();
 
     // World point to picture pixels (origin top-left) for a picture of
     // this size, and back.

@@ -1,6 +1,7 @@
 // Everything the world pass draws: shapes, limbs, figures. Drawn in
 // increasing sorting order, ties in scene order, by every camera whose
-// culling mask holds the object's layer.
+// culling mask holds the object's layer. A drawing class registers with
+// `c.base<Drawable>()`: that is how a running one joins the drawing list.
 #pragma once
 
 #include "engine/math/Vec.h"
@@ -10,6 +11,8 @@ namespace ink {
 
 class Painter;
 class Camera;
+template <class T>
+class SceneRoster;
 
 // How world points land in the picture being drawn.
 struct View {
@@ -41,6 +44,9 @@ public:
         return v;
     }
     virtual void draw(Painter& painter, const View& view) const = 0;
+
+    // The running drawings, in drawing order.
+    static SceneRoster<Drawable>& running();
 };
 
 }  // namespace ink

@@ -1,13 +1,12 @@
 #include "engine/render/SceneRenderer.h"
 
-#include <algorithm>
-
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Painter.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRoster.h"
 
 namespace ink {
 
@@ -16,19 +15,19 @@ void SceneRenderer::draw(Scene& scene, Painter& painter) {
     if (size.y > 0) Camera::aspect = size.x / size.y;
     Overlay::fitAll(size);
 
+    // Kept in order by the rosters, so a frame walks no scene.
     drawables_.clear();
-    scene.findAll(drawables_);
+    Drawable::running().members(scene, drawables_);
     cameras_.clear();
-    scene.findAll(cameras_);
+    Camera::running().members(scene, cameras_);
     // Once for every camera that draws them.
     particles_.clear();
-    scene.findAll(particles_);
+    ParticleSystem::running().members(scene, particles_);
 
     Camera* main = Camera::main();
     painter.clear(main ? main->background : Color{0.93f, 0.92f, 0.88f, 1});
     if (main) drawWorld(*main, painter);
 
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras_)
         if (c->overlay && c->isActiveAndEnabled()) drawWorld(*c, painter);
 
@@ -42,13 +41,8 @@ void SceneRenderer::drawWorld(const Camera& camera, Painter& painter) {
     view.center = camera.transform().position().xy();
     view.pixelsPerUnit = camera.pixelsPerUnit(view.pictureSize.y);
     if (view.pixelsPerUnit <= 0) return;
-    visible_.clear();
-    for (Drawable* d : drawables_)
-        if (d->isActiveAndEnabled() && camera.drawsLayer(d->object().layer())) visible_.push_back(d);
-    std::stable_sort(visible_.begin(), visible_.end(),
-                     [](const Drawable* a, const Drawable* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const Drawable* d : visible_) {
-        if (d->opacity <= 0) continue;
+    for (const Drawable* d : drawables_) {
+        if (d->opacity <= 0 || !d->isActiveAndEnabled() || !camera.drawsLayer(d->object().layer())) continue;
         painter.setLook({d->flash, d->opacity});
         if (d->parallax == Vec2{1, 1})
             d->draw(painter, view);

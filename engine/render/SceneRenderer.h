@@ -22,7 +22,6 @@ public:
 private:
     void drawWorld(const Camera& camera, Painter& painter);
     std::vector<Drawable*> drawables_;
-    std::vector<Drawable*> visible_;
     std::vector<Camera*> cameras_;
     std::vector<ParticleSystem*> particles_;
 };

@@ -73,6 +73,7 @@ void Speckles::draw(Painter& p, const View& v) const {
 }
 
 INK_COMPONENT(Sky) {
+    c.base<Drawable>();
     c.field("sortingOrder", &Sky::sortingOrder);
     c.field("parallax", &Sky::parallax);
     c.field("top", &Sky::top);
@@ -81,6 +82,7 @@ INK_COMPONENT(Sky) {
 }
 
 INK_COMPONENT(Silhouette) {
+    c.base<Drawable>();
     c.field("sortingOrder", &Silhouette::sortingOrder);
     c.field("parallax", &Silhouette::parallax);
     c.field("points", &Silhouette::points);
@@ -90,6 +92,7 @@ INK_COMPONENT(Silhouette) {
 }
 
 INK_COMPONENT(Speckles) {
+    c.base<Drawable>();
     c.field("sortingOrder", &Speckles::sortingOrder);
     c.field("parallax", &Speckles::parallax);
     c.field("size", &Speckles::size);

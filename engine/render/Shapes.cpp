@@ -159,6 +159,7 @@ void Figure::draw(Painter& p, const View& v) const {
 }
 
 INK_COMPONENT(ShapeRenderer) {
+    c.base<Drawable>();
     c.field("sortingOrder", &ShapeRenderer::sortingOrder);
     c.field("parallax", &ShapeRenderer::parallax);
     c.field("shape", &ShapeRenderer::shape);
@@ -169,6 +170,7 @@ INK_COMPONENT(ShapeRenderer) {
 }
 
 INK_COMPONENT(Limb) {
+    c.base<Drawable>();
     c.field("sortingOrder", &Limb::sortingOrder);
     c.field("tip", &Limb::tip);
     c.field("thickness", &Limb::thickness);
@@ -180,6 +182,7 @@ void DetachedBone::onCreate() { restOffset = transform().localPosition().xy(); }
 INK_COMPONENT(DetachedBone) {}
 
 INK_COMPONENT(Figure) {
+    c.base<Drawable>();
     c.field("sortingOrder", &Figure::sortingOrder);
     c.field("parallax", &Figure::parallax);
     c.field("bones", &Figure::bones);

@@ -112,6 +112,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     parent_ = parent;
     auto& to = parent_ ? parent_->children_ : scene_->roots_;
     to.push_back(std::move(self));
+    if (scene_) scene_->order().placedLast(*this);
     refreshActive();
 
     if (keepWorld) {
@@ -142,6 +143,7 @@ void Object::addChild(std::unique_ptr<Object> child) {
     child->scene_ = scene_;
     child->refreshActive();
     children_.push_back(std::move(child));
+    if (scene_) scene_->order().placedLast(*children_.back());
 }
 
 namespace {

@@ -130,6 +130,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class SceneOrder;
 
     // Runs activation or deactivation if the object's effective state
     // changed from `was`.
@@ -149,6 +150,8 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Where the object stands in scene order; see SceneOrder.
+    std::uint64_t orderRank_ = 0;
 };
 
 }  // namespace ink

@@ -51,6 +51,7 @@ Object& Scene::link(std::unique_ptr<Object> object, Object* parent) {
         parent->children_.push_back(std::move(object));
     else
         roots_.push_back(std::move(object));
+    order_.placedLast(o);
     return o;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneOrder.h"
 
 namespace ink {
 
@@ -71,6 +72,8 @@ public:
 
     const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
     std::size_t objectCount() const;
+    // Ranks of the objects in scene order, for lists kept in that order.
+    SceneOrder& order() { return order_; }
 
     // Frame loop passes, called by the engine.
     void runFirstRuns();
@@ -127,6 +130,7 @@ private:
     std::vector<Ref<Component>> removalQueue_;
     std::vector<Delayed> delayed_;
     bool tearingDown_ = false;
+    SceneOrder order_{*this};
 };
 
 }  // namespace ink

@@ -12,6 +12,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRoster.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
@@ -39,7 +40,14 @@ INK_COMPONENT(UpgradeSystem) {
     listen(c, EventKey::LearningPointsReset, &UpgradeSystem::OnLearningPointsReset);
 }
 
+ink::SceneRoster<UpgradableProperty>& UpgradableProperty::running() {
+    static ink::SceneRoster<UpgradableProperty> rows(nullptr);
+    return rows;
+}
+
 INK_COMPONENT(UpgradableProperty) {
+    c.whileActive([](UpgradableProperty& r) { UpgradableProperty::running().join(r); },
+                  [](UpgradableProperty& r) { UpgradableProperty::running().leave(r); });
     c.field("property", &UpgradableProperty::property);
     c.field("step", &UpgradableProperty::step);
     c.field("txtAmount", &UpgradableProperty::txtAmount);

@@ -19,6 +19,8 @@
 namespace ink {
 class Button;
 class Text;
+template <class T>
+class SceneRoster;
 }  // namespace ink
 class Stats;
 
@@ -131,4 +133,7 @@ public:
     // Called by the bus.
     void OnLearningPointsEnded();
     void OnLearningPointsReset();
+
+    // The rows on screen, in the panel's (the scene's) order.
+    static ink::SceneRoster<UpgradableProperty>& running();
 };

@@ -11,6 +11,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRoster.h"
 #include "engine/ui/Button.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
@@ -163,8 +164,9 @@ void Bot::spendLearningPoints() {
     }
     // Evenly: the point goes to the row with the fewest so far, the first
     // such row in the panel's order on a tie. One a frame, as taps come.
-    std::vector<UpgradableProperty*> rows;
-    if (ink::Scene* sc = scene()) sc->findAll(rows);
+    static std::vector<UpgradableProperty*> rows;
+    rows.clear();
+    if (ink::Scene* sc = scene()) UpgradableProperty::running().members(*sc, rows);
     UpgradableProperty* least = nullptr;
     for (UpgradableProperty* r : rows)
         if (r->upgradeSys.get() == panel && (!least || r->usedLearningPoints < least->usedLearningPoints)) least = r;

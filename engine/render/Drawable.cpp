@@ -1,0 +1,19 @@
+#include "engine/render/Drawable.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneRoster.h"
+
+namespace ink {
+
+SceneRoster<Drawable>& Drawable::running() {
+    static SceneRoster<Drawable> roster(
+        [](const Component& c) { return static_cast<const Drawable&>(c).sortingOrder; });
+    return roster;
+}
+
+INK_COMPONENT(Drawable) {
+    c.whileActive([](Drawable& d) { Drawable::running().join(d); },
+                  [](Drawable& d) { Drawable::running().leave(d); });
+}
+
+}  // namespace ink
