@@ -58,6 +58,9 @@ public:
     // keepWorld the world placement stays as it was.
     void setParent(Object* parent, bool keepWorld = true);
     bool isChildOf(const Object& ancestor) const;
+    // Room for `count` children, for an object that takes children in the
+    // middle of play (a holder of bodies, a limb that carries effects).
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     // "Root/Child/Grandchild", for messages.
     std::string path() const;
 
