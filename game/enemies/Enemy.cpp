@@ -91,6 +91,39 @@ INK_COMPONENT(Enemy) {
     listen(c, EventKey::LevelCompleted, &Enemy::LevelEnd, alive);
 }
 
+namespace {
+// Blood a blow leaves on the body, taken under it from the pool: as many as
+// can land within a blood's life, so the first blows of a fight do not grow
+// the list of children.
+constexpr std::size_t kBloodOnBody = 4;
+
+// A limb a death may cut off carries one flow of blood under it.
+void roomForCutBlood(ink::Object& o) {
+    if (o.compareTag("DETACHABLE")) o.reserveChildren(o.childCount() + 1);
+    for (std::size_t i = 0; i < o.childCount(); ++i) roomForCutBlood(*o.child(i));
+}
+}  // namespace
+
+bool Enemy::partsPrepared() const {
+    const ink::FixedJoint* joint = fixedJoint.get();
+    return joint && &joint->object() == &object();
+}
+
+void Enemy::prepareParts() {
+    std::vector<Collider*> own;
+    object().getAll<Collider>(own);
+    mainColliders.assign(own.begin(), own.end());
+    // Off until the death joins the body to the hip.
+    auto& joint = object().add<ink::FixedJoint>();
+    joint.setEnabled(false);
+    fixedJoint = &joint;
+    applyRankLook(*this);
+    object().reserveChildren(object().childCount() + kBloodOnBody);
+    roomForCutBlood(object());
+}
+
+void Enemy::onWarm() { prepareParts(); }
+
 void Enemy::onCreate() {
     const Vec3 s = transform().localScale();
     vecRight = {-s.x, s.y, s.z};
@@ -106,20 +139,20 @@ void Enemy::onCreate() {
     stat = object().get<Stats>();
     m_Anim = object().get<ink::Animator>();
     body_ = object().get<ink::Body>();
-    std::vector<Collider*> own;
-    object().getAll<Collider>(own);
-    mainColliders.assign(own.begin(), own.end());
-
-    auto& joint = object().add<ink::FixedJoint>();
-    joint.setEnabled(false);
-    fixedJoint = &joint;
+    // A copy made ahead has its parts already (onWarm); the joint still
+    // takes its rest pose here, from the pose the enemy is created in.
+    if (partsPrepared()) {
+        fixedJoint->setEnabled(true);
+        fixedJoint->setEnabled(false);
+    } else {
+        prepareParts();
+    }
 
     randomCoefficient = ink::random().range(1.0f, 1.2f);
 
     ink::Library& lib = sc->engine().library();
     if (!soul) soul = lib.load<ink::Template>("Soul");
     if (!stunedLabel) stunedLabel = lib.load<ink::Template>("Stunned Label");
-    applyRankLook(*this);
 }
 
 void Enemy::onActivate() {

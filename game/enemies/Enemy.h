@@ -69,6 +69,7 @@ public:
     static ink::Template* soul;
     static ink::Template* stunedLabel;  // spelling kept: the game's own name
 
+    void onWarm() override;
     void onCreate() override;
     void onActivate() override;
     void onDeactivate() override;
@@ -134,6 +135,11 @@ protected:
     bool asleep_ = false;
 
     void startDetector();
+    // What each copy adds to itself once: the list of its own colliders,
+    // the joint that holds the body to the hip at death, its rank's look,
+    // and room for the blood its parts carry.
+    void prepareParts();
+    bool partsPrepared() const;
     // The hit rule of a weapon-tagged collider touching the root, at p; the
     // bosses and their minions have rules of their own.
     virtual void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p);
