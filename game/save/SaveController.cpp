@@ -221,8 +221,14 @@ void SaveController::LoadData() {
 }
 
 bool SaveController::SaveData() {
-    ink::log::info(std::to_string(accessToMaps.size()) + " Ёбфнирот----");
-    std::string maps, completed;
+    // Kept from save to save: the texts are as long every time, so a save
+    // at a level's end reuses their room instead of taking more.
+    static std::string line, maps, completed;
+    line.assign(std::to_string(accessToMaps.size()));
+    line += " Ёбфнирот----";
+    ink::log::info(line);
+    maps.clear();
+    completed.clear();
     for (std::size_t i = 0; i < accessToMaps.size(); ++i) {
         maps += word(accessToMaps[i]);
         maps += ';';
