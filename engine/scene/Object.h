@@ -76,6 +76,9 @@ public:
         return ref;
     }
     void attach(std::unique_ptr<Component> component);
+    // Room for `count` components, for an object that is given one in the
+    // middle of play.
+    void reserveComponents(std::size_t count) { components_.reserve(count); }
     // Removal is deferred to the end of the frame, so it is safe from inside
     // the component's own callbacks.
     void removeComponent(Component& component);

@@ -14,6 +14,7 @@
 #include "engine/platform/Input.h"
 #include "engine/random/Random.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/Shapes.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
@@ -97,10 +98,19 @@ namespace {
 // the list of children.
 constexpr std::size_t kBloodOnBody = 4;
 
-// A limb a death may cut off carries one flow of blood under it.
-void roomForCutBlood(ink::Object& o) {
-    if (o.compareTag("DETACHABLE")) o.reserveChildren(o.childCount() + 1);
-    for (std::size_t i = 0; i < o.childCount(); ++i) roomForCutBlood(*o.child(i));
+// A limb a death may cut off carries one flow of blood under it and is
+// given its cut mark.
+void roomForCut(ink::Object& o, std::vector<std::unique_ptr<ink::Component>>* marks) {
+    if (o.compareTag("DETACHABLE")) {
+        o.reserveChildren(o.childCount() + 1);
+        if (marks) {
+            o.reserveComponents(o.components().size() + 1);
+            const ink::ComponentRegistry& registry = ink::ComponentRegistry::get();
+            if (const ink::ComponentInfo* info = registry.find(typeid(ink::DetachedBone)))
+                marks->push_back(registry.create(*info));
+        }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) roomForCut(*o.child(i), marks);
 }
 }  // namespace
 
@@ -109,7 +119,7 @@ bool Enemy::partsPrepared() const {
     return joint && &joint->object() == &object();
 }
 
-void Enemy::prepareParts() {
+void Enemy::prepareParts(bool ahead) {
     std::vector<Collider*> own;
     object().getAll<Collider>(own);
     mainColliders.assign(own.begin(), own.end());
@@ -119,10 +129,23 @@ void Enemy::prepareParts() {
     fixedJoint = &joint;
     applyRankLook(*this);
     object().reserveChildren(object().childCount() + kBloodOnBody);
-    roomForCutBlood(object());
+    // Marks made at creation would only move the work from the death to the
+    // spawn, both in the middle of play.
+    roomForCut(object(), ahead ? &spareCuts_.marks : nullptr);
 }
 
-void Enemy::onWarm() { prepareParts(); }
+void Enemy::onWarm() { prepareParts(true); }
+
+void Enemy::markCut(Object& part) {
+    auto& marks = spareCuts_.marks;
+    if (marks.empty()) {
+        part.add<ink::DetachedBone>();
+        return;
+    }
+    std::unique_ptr<ink::Component> mark = std::move(marks.back());
+    marks.pop_back();
+    part.attach(std::move(mark));
+}
 
 void Enemy::onCreate() {
     const Vec3 s = transform().localScale();
@@ -145,7 +168,7 @@ void Enemy::onCreate() {
         fixedJoint->setEnabled(true);
         fixedJoint->setEnabled(false);
     } else {
-        prepareParts();
+        prepareParts(false);
     }
 
     randomCoefficient = ink::random().range(1.0f, 1.2f);
