@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/content/Template.h"
@@ -51,6 +52,20 @@ protected:
         Map::Location = 1;
         Battleground::globalPower = 1;
     }
+    // Every template in the enemies' folder, those added later included,
+    // by kind.
+    std::vector<std::pair<std::string, Template*>> shippedEnemies() {
+        std::vector<std::pair<std::string, Template*>> out;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(INK_CONTENT_DIR) + "/templates/Enemies")) {
+            if (entry.path().extension() != ".json") continue;
+            const std::string kind = entry.path().stem().string();
+            Template* t = engine().library().load<Template>("Enemies/" + kind);
+            EXPECT_NE(t, nullptr) << kind;
+            if (t) out.emplace_back(kind, t);
+        }
+        return out;
+    }
 };
 
 // Every template in the enemies' folder, those added later included: the
@@ -58,12 +73,8 @@ protected:
 // hangs on the head bone, so it nods and falls with the head.
 TEST_F(RankLooks, EveryShippedEnemyWearsItsRankAndCarriesItsEyeOnItsHead) {
     int seen = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(INK_CONTENT_DIR) + "/templates/Enemies")) {
-        if (entry.path().extension() != ".json") continue;
-        const std::string kind = entry.path().stem().string();
+    for (const auto& [kind, t] : shippedEnemies()) {
         SCOPED_TRACE(kind);
-        Template* t = engine().library().load<Template>("Enemies/" + kind);
-        ASSERT_NE(t, nullptr);
         Object& o = scene().instantiate(*t, {0, 0, 0}, {}, scene().find("Battleground"));
         frames(1);
         const Enemy* e = o.get<Enemy>();
@@ -102,12 +113,8 @@ std::string shape(const Object& o) {
 // colliders, the rank's colours, the eye on the head.
 TEST_F(RankLooks, EveryShippedEnemyCopiedAheadComesUpAsOneCopiedOnTheSpot) {
     int seen = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(INK_CONTENT_DIR) + "/templates/Enemies")) {
-        if (entry.path().extension() != ".json") continue;
-        const std::string kind = entry.path().stem().string();
+    for (const auto& [kind, t] : shippedEnemies()) {
         SCOPED_TRACE(kind);
-        Template* t = engine().library().load<Template>("Enemies/" + kind);
-        ASSERT_NE(t, nullptr);
         if (!t->root().get<Enemy>()) continue;
         scene().keepWarm(*t, 1);
         Object& warm = scene().instantiate(*t, {0, 0, 0}, {}, scene().find("Battleground"));
