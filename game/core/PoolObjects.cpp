@@ -153,7 +153,7 @@ void PoolObjects::Warm(Template* tpl, int count) {
     const auto k = static_cast<std::size_t>(pool->registered(tpl));
     while (poolInstances.size() <= k) poolInstances.push_back(std::make_shared<PoolList>());
     PoolList& list = *poolInstances[k];
-    list.reserve(std::max(list.size(), static_cast<std::size_t>(std::max(count, 0))));
+    list.reserve(static_cast<std::size_t>(count));
     while (static_cast<int>(list.size()) < count) pool->makeFreeCopy(k);
 }
 
