@@ -30,6 +30,12 @@
 //                  component was disabled.
 //   onDestroyed    at the end of the frame in which destruction was asked
 //                  for, if onCreate ever ran.
+// And, before all of these, only on a copy made ahead by Scene::keepWarm:
+//   onWarm         once, while the copy is out of any scene: the copy's own
+//                  one-time setup that needs no scene (parts it adds to
+//                  itself, room for what it will hold), done at load instead
+//                  of in the middle of play. onCreate still runs later and
+//                  must do the same work for a copy that was not warmed.
 // Overrides of these hooks must be public: the engine only calls the per
 // frame hooks of classes that override them.
 #pragma once
@@ -84,6 +90,7 @@ public:
     // Enabled and on an object active in a scene: the component is running.
     bool isActiveAndEnabled() const { return active_; }
 
+    virtual void onWarm() {}
     virtual void onCreate() {}
     virtual void onActivate() {}
     virtual void onFirstRun() {}

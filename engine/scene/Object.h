@@ -58,6 +58,9 @@ public:
     // keepWorld the world placement stays as it was.
     void setParent(Object* parent, bool keepWorld = true);
     bool isChildOf(const Object& ancestor) const;
+    // Room for `count` children, for an object that takes children in the
+    // middle of play (a holder of bodies, a limb that carries effects).
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     // "Root/Child/Grandchild", for messages.
     std::string path() const;
 
@@ -73,6 +76,9 @@ public:
         return ref;
     }
     void attach(std::unique_ptr<Component> component);
+    // Room for `count` components, for an object that is given one in the
+    // middle of play.
+    void reserveComponents(std::size_t count) { components_.reserve(count); }
     // Removal is deferred to the end of the frame, so it is safe from inside
     // the component's own callbacks.
     void removeComponent(Component& component);

@@ -34,6 +34,8 @@ void Scene::teardown() {
     firstRuns_.clear();
     destroyQueue_.clear();
     removalQueue_.clear();
+    destroyWork_.clear();
+    removalWork_.clear();
     delayed_.clear();
 }
 
@@ -74,20 +76,36 @@ Object& Scene::createObject(std::string name, Object* parent) {
     return adopt(std::make_unique<Object>(std::move(name)), parent);
 }
 
+namespace {
+std::string copyName(const Object& source) { return source.name() + "(Clone)"; }
+
+void warmTree(Object& o) {
+    for (std::size_t i = 0; i < o.components().size(); ++i) o.components()[i]->onWarm();
+    for (std::size_t i = 0; i < o.childCount(); ++i) warmTree(*o.child(i));
+}
+}  // namespace
+
 std::unique_ptr<Object> Scene::copyOf(const Object& source) {
     if (auto it = warm_.find(&source); it != warm_.end() && !it->second.empty()) {
         std::unique_ptr<Object> copy = std::move(it->second.back());
         it->second.pop_back();
         return copy;
     }
-    return source.clone();
+    auto copy = source.clone();
+    copy->setName(copyName(source));
+    return copy;
 }
 
 void Scene::keepWarm(const Object& source, int count) {
     if (tearingDown_ || count <= 0) return;
     auto& list = warm_[&source];
     list.reserve(list.size() + static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) list.push_back(source.clone());
+    for (int i = 0; i < count; ++i) {
+        auto copy = source.clone();
+        copy->setName(copyName(source));
+        warmTree(*copy);
+        list.push_back(std::move(copy));
+    }
 }
 
 void Scene::keepWarm(const Template& source, int count) { keepWarm(source.root(), count); }
@@ -101,7 +119,6 @@ int Scene::warmCopies(const Object& source) const {
 
 Object& Scene::instantiate(const Object& source, Vec3 position, Vec3 euler, Object* parent) {
     auto copy = copyOf(source);
-    copy->setName(source.name() + "(Clone)");
     // Placed before activation, so creation callbacks see where they are.
     Object& o = link(std::move(copy), parent);
     o.transform().setPosition(position);
@@ -114,7 +131,6 @@ Object& Scene::instantiate(const Object& source, Object* parent, bool keepWorld)
     const Vec3 worldPos = source.transform().position();
     const Vec3 worldEuler = source.transform().euler();
     auto copy = copyOf(source);
-    copy->setName(source.name() + "(Clone)");
     Object& o = link(std::move(copy), parent);
     if (keepWorld) {
         o.transform().setPosition(worldPos);
@@ -339,9 +355,8 @@ void Scene::flushDestroys() {
     }
     // Destruction callbacks may destroy more; go until nothing is left.
     while (!removalQueue_.empty() || !destroyQueue_.empty()) {
-        auto removals = std::move(removalQueue_);
-        removalQueue_.clear();
-        for (auto& r : removals) {
+        removalWork_.swap(removalQueue_);
+        for (auto& r : removalWork_) {
             Component* c = r.get();
             if (!c) continue;
             Object& owner = *c->object_;
@@ -354,10 +369,11 @@ void Scene::flushDestroys() {
             }
             std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
         }
-        auto doomed = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (auto& r : doomed)
+        removalWork_.clear();
+        destroyWork_.swap(destroyQueue_);
+        for (auto& r : destroyWork_)
             if (Object* o = r.get()) destroyNow(*o);
+        destroyWork_.clear();
     }
     compactLists();
 }

@@ -45,6 +45,7 @@ public:
     // out of the scene, for later instantiate calls to take instead of
     // copying in the middle of play. A warm copy is the source as it was
     // when warmed: whoever changes the source afterwards drops them first.
+    // Each copy is named already and its components' onWarm has run.
     void keepWarm(const Object& source, int count);
     void keepWarm(const Template& source, int count);
     void dropWarm(const Object& source);
@@ -128,6 +129,10 @@ private:
     std::vector<Ref<Component>> firstRuns_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> removalQueue_;
+    // The queues are swapped with these while they are worked through, so
+    // that both keep their room from frame to frame.
+    std::vector<Ref<Object>> destroyWork_;
+    std::vector<Ref<Component>> removalWork_;
     std::vector<Delayed> delayed_;
     bool tearingDown_ = false;
     SceneOrder order_{*this};

@@ -46,7 +46,17 @@ std::string MemoryStore::getString(std::string_view key, std::string_view def) c
 
 void MemoryStore::setInt(std::string_view key, int value) { put(key, value); }
 void MemoryStore::setFloat(std::string_view key, float value) { put(key, value); }
-void MemoryStore::setString(std::string_view key, std::string_view value) { put(key, std::string(value)); }
+void MemoryStore::setString(std::string_view key, std::string_view value) {
+    // A key that holds a string already takes the new text in that string's
+    // own room: the progress written at every level's end is as long each
+    // time, and writing it then takes no memory.
+    if (auto it = values_.find(key); it != values_.end())
+        if (auto* s = std::get_if<std::string>(&it->second)) {
+            s->assign(value);
+            return;
+        }
+    put(key, std::string(value));
+}
 
 void MemoryStore::remove(std::string_view key) {
     auto it = values_.find(key);

@@ -65,21 +65,31 @@ BossGolemDesert::BossGolemDesert() {
     distanceToFarAttack = 1.8f;
 }
 
+namespace {
 // The rank paints every enemy's figure alike; the golem keeps the rank's
 // red rim and band but stays of stone, as thick as its template makes it.
-void BossGolemDesert::onCreate() {
-    ink::Figure* f = object().get<ink::Figure>();
+// The paint comes at creation, or earlier on a copy made ahead.
+template <class Paint>
+void keepingStone(ink::Figure* f, Paint paint) {
     if (!f) {
-        Boss::onCreate();
+        paint();
         return;
     }
     const ink::Color color = f->color;
     const float thickness = f->thickness;
     const float headRadius = f->headRadius;
-    Boss::onCreate();
+    paint();
     f->color = color;
     f->thickness = thickness;
     f->headRadius = headRadius;
+}
+}  // namespace
+
+void BossGolemDesert::onWarm() {
+    keepingStone(object().get<ink::Figure>(), [this] { Boss::onWarm(); });
+}
+void BossGolemDesert::onCreate() {
+    keepingStone(object().get<ink::Figure>(), [this] { Boss::onCreate(); });
 }
 
 void BossGolemDesert::onFirstRun() { startRoutine(StartGolem()); }

@@ -48,6 +48,7 @@ public:
 
     BossGolemDesert();
 
+    void onWarm() override;
     void onCreate() override;
     void onFirstRun() override;
     void onFrame() override;

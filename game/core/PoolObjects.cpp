@@ -20,6 +20,12 @@ INK_STATIC(std::vector<PoolObjects::TrackingToParent>, PoolObjects::updateData);
 INK_COMPONENT(PoolObjects) {
     c.field("templates", &PoolObjects::templates);
     c.field("initCount", &PoolObjects::initCount);
+    c.field("counts", &PoolObjects::counts);
+    c.check([](PoolObjects& p, ink::LoadContext& ctx) {
+        if (p.counts.size() > p.templates.size())
+            ctx.fail("PoolObjects.counts", std::to_string(p.counts.size()) + " counts for " +
+                                               std::to_string(p.templates.size()) + " templates");
+    });
 }
 
 INK_COMPONENT(PoolableHelper) {}
@@ -36,19 +42,24 @@ std::string describe(const Ref<Object>& ref) {
 void PoolObjects::onFirstRun() {
     instance = this;
     poolInstances.clear();
-    for (Template* tpl : templates) {
-        auto list = std::make_shared<PoolList>();
-        poolInstances.push_back(list);
-        if (!tpl) continue;
-        for (int i = 0; i < initCount; ++i) {
-            Object& copy = ink::scene().instantiate(*tpl, &object());
-            // The helper is added while the copy is still active, so that it
-            // is created and hears of the copy's destruction.
-            copy.add<PoolableHelper>().poolWithThisObject = list;
-            copy.setActive(false);
-            list->push_back(Ref<Object>(copy));
-        }
+    for (std::size_t k = 0; k < templates.size(); ++k) {
+        poolInstances.push_back(std::make_shared<PoolList>());
+        if (!templates[k]) continue;
+        const int n = startCount(k);
+        poolInstances[k]->reserve(static_cast<std::size_t>(std::max(n, 0)));
+        for (int i = 0; i < n; ++i) makeFreeCopy(k);
     }
+}
+
+int PoolObjects::startCount(std::size_t k) const { return k < counts.size() ? counts[k] : initCount; }
+
+void PoolObjects::makeFreeCopy(std::size_t k) {
+    Object& copy = ink::scene().instantiate(*templates[k], &object());
+    // The helper is added while the copy is still active, so that it is
+    // created and hears of the copy's destruction.
+    copy.add<PoolableHelper>().poolWithThisObject = poolInstances[k];
+    copy.setActive(false);
+    poolInstances[k]->push_back(Ref<Object>(copy));
 }
 
 void PoolObjects::onFrame() {
@@ -116,6 +127,15 @@ Object* PoolObjects::take(std::size_t k, Object* parent) {
     return makeCopy(k, parent);
 }
 
+int PoolObjects::registered(Template* tpl) {
+    int k = indexOf(tpl);
+    if (k < 0) {
+        templates.push_back(tpl);
+        k = static_cast<int>(templates.size()) - 1;
+    }
+    return k;
+}
+
 Object* PoolObjects::GetObject(Template* tpl, Object* parent) {
     PoolObjects* pool = live("GetObject");
     if (!pool) return nullptr;
@@ -123,12 +143,18 @@ Object* PoolObjects::GetObject(Template* tpl, Object* parent) {
         ink::log::error("PoolObjects.GetObject: префаб не задан");
         return nullptr;
     }
-    int k = pool->indexOf(tpl);
-    if (k < 0) {
-        pool->templates.push_back(tpl);
-        k = static_cast<int>(pool->templates.size()) - 1;
-    }
-    return pool->take(static_cast<std::size_t>(k), parent);
+    return pool->take(static_cast<std::size_t>(pool->registered(tpl)), parent);
+}
+
+void PoolObjects::Warm(Template* tpl, int count) {
+    // A scene without a pool has nothing to warm; its requests report it.
+    PoolObjects* pool = instance.get();
+    if (!pool || !tpl || count <= 0) return;
+    const auto k = static_cast<std::size_t>(pool->registered(tpl));
+    while (poolInstances.size() <= k) poolInstances.push_back(std::make_shared<PoolList>());
+    PoolList& list = *poolInstances[k];
+    list.reserve(static_cast<std::size_t>(count));
+    while (static_cast<int>(list.size()) < count) pool->makeFreeCopy(k);
 }
 
 Object* PoolObjects::GetObject(Poolable kind, Object* parent) {
@@ -194,7 +220,7 @@ Object* PoolObjects::Spawn(Template* tpl, Vec3 position) {
 }
 
 void PoolObjects::Spawn(Template* tpl, Vec3 position, float delay) {
-    SpawnDelay([tpl, position] { Spawn(tpl, position); }, delay);
+    if (PoolObjects* pool = live("SpawnDelay")) pool->startRoutine(pool->spawnAfter(tpl, position, delay));
 }
 
 // Timers ----------------------------------------------------------------------
@@ -220,6 +246,11 @@ ink::Routine PoolObjects::returnAfterTracking(Ref<Object> copy, TrackingToParent
 ink::Routine PoolObjects::delayThen(std::function<void()> action, float delay) {
     co_await ink::WaitGame{delay};
     if (action) action();
+}
+
+ink::Routine PoolObjects::spawnAfter(Template* tpl, Vec3 position, float delay) {
+    co_await ink::WaitGame{delay};
+    Spawn(tpl, position);
 }
 
 ink::RoutineHandle PoolObjects::ReturnToPool(Object* copy, float time) {

@@ -52,6 +52,9 @@ public:
     std::vector<ink::Template*> templates;
     // Configured: copies made per template at the start.
     int initCount = 8;
+    // Configured: copies made of templates[k] at the start instead, where a
+    // fight keeps more of them busy at once; initCount past its end.
+    std::vector<int> counts;
 
     static std::vector<std::shared_ptr<PoolList>> poolInstances;
     // Registered when the pool is first run.
@@ -73,6 +76,9 @@ public:
     static ink::Object* Spawn(ink::Template* tpl, ink::Vec3 position);
     // The same after `delay` seconds.
     static void Spawn(ink::Template* tpl, ink::Vec3 position, float delay);
+    // Registers the template and makes copies until `count` of them exist,
+    // so that a fight takes them instead of copying in the middle of play.
+    static void Warm(ink::Template* tpl, int count);
 
     // An active copy of the template under `parent` (the pool object when
     // none); an unknown template is registered.
@@ -94,6 +100,10 @@ private:
     static PoolObjects* live(const char* operation);
     ink::Object* take(std::size_t k, ink::Object* parent);
     ink::Object* makeCopy(std::size_t k, ink::Object* parent);
+    // A copy under the pool object, free.
+    void makeFreeCopy(std::size_t k);
+    int startCount(std::size_t k) const;
+    int registered(ink::Template* tpl);
     void putBack(ink::Object* copy);
     int indexOf(const ink::Template* tpl) const;
     int indexOf(Poolable kind) const;
@@ -101,6 +111,8 @@ private:
     ink::Routine returnAfter(ink::Ref<ink::Object> copy, float time);
     ink::Routine returnAfterTracking(ink::Ref<ink::Object> copy, TrackingToParent ttp, float time);
     ink::Routine delayThen(std::function<void()> action, float delay);
+    // A Spawn after a delay with nothing for a function object to hold.
+    ink::Routine spawnAfter(ink::Template* tpl, ink::Vec3 position, float delay);
 };
 
 // Added by the pool to every copy it makes: keeps the copy's pool list free

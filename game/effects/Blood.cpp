@@ -15,11 +15,23 @@
 
 INK_STATIC(ink::Ref<Blood>, Blood::instance);
 
+namespace {
+// More ready copies than this per template is a slip of the keyboard.
+constexpr int kMostCopies = 1000;
+
+void warm(const std::vector<ink::Template*>& list, int copies) {
+    for (ink::Template* tpl : list) PoolObjects::Warm(tpl, copies);
+}
+}  // namespace
+
 INK_COMPONENT(Blood) {
     c.field("bloodsBurst", &Blood::bloodsBurst);
     c.field("bloodsSimple", &Blood::bloodsSimple);
     c.field("bloodsFlows", &Blood::bloodsFlows);
     c.field("colorBlood", &Blood::colorBlood);
+    c.field("burstCopies", &Blood::burstCopies).range(0, kMostCopies);
+    c.field("simpleCopies", &Blood::simpleCopies).range(0, kMostCopies);
+    c.field("flowCopies", &Blood::flowCopies).range(0, kMostCopies);
 }
 
 void Blood::onFirstRun() {
@@ -29,6 +41,10 @@ void Blood::onFirstRun() {
     all.insert(all.end(), bloodsSimple.begin(), bloodsSimple.end());
     all.insert(all.end(), bloodsFlows.begin(), bloodsFlows.end());
     PanelChangeColorBlood::ApplyStoredChoice(all, colorBlood);
+    // Copied only now, so that the copies take the colours just chosen.
+    warm(bloodsBurst, burstCopies);
+    warm(bloodsSimple, simpleCopies);
+    warm(bloodsFlows, flowCopies);
 }
 
 ink::Object* Blood::Spawn(ink::Object* parent, ink::Vec3 position, float angleZ, BloodType type) {

@@ -25,6 +25,11 @@ public:
     std::vector<ink::Template*> bloodsBurst;
     std::vector<ink::Template*> bloodsSimple;
     std::vector<ink::Template*> bloodsFlows;
+    // Configured: copies of each template of the list above made in the pool
+    // when the scene starts, as many as a fight keeps out at once.
+    int burstCopies = 0;
+    int simpleCopies = 0;
+    int flowCopies = 0;
 
     // Registered when first run.
     static ink::Ref<Blood> instance;

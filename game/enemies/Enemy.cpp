@@ -14,6 +14,7 @@
 #include "engine/platform/Input.h"
 #include "engine/random/Random.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/Shapes.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
@@ -91,6 +92,61 @@ INK_COMPONENT(Enemy) {
     listen(c, EventKey::LevelCompleted, &Enemy::LevelEnd, alive);
 }
 
+namespace {
+// Blood a blow leaves on the body, taken under it from the pool: as many as
+// can land within a blood's life, so the first blows of a fight do not grow
+// the list of children.
+constexpr std::size_t kBloodOnBody = 4;
+
+// A limb a death may cut off carries one flow of blood under it and is
+// given its cut mark.
+void roomForCut(ink::Object& o, std::vector<std::unique_ptr<ink::Component>>* marks) {
+    if (o.compareTag("DETACHABLE")) {
+        o.reserveChildren(o.childCount() + 1);
+        if (marks) {
+            o.reserveComponents(o.components().size() + 1);
+            const ink::ComponentRegistry& registry = ink::ComponentRegistry::get();
+            if (const ink::ComponentInfo* info = registry.find(typeid(ink::DetachedBone)))
+                marks->push_back(registry.create(*info));
+        }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) roomForCut(*o.child(i), marks);
+}
+}  // namespace
+
+bool Enemy::partsPrepared() const {
+    const ink::FixedJoint* joint = fixedJoint.get();
+    return joint && &joint->object() == &object();
+}
+
+void Enemy::prepareParts(bool ahead) {
+    std::vector<Collider*> own;
+    object().getAll<Collider>(own);
+    mainColliders.assign(own.begin(), own.end());
+    // Off until the death joins the body to the hip.
+    auto& joint = object().add<ink::FixedJoint>();
+    joint.setEnabled(false);
+    fixedJoint = &joint;
+    applyRankLook(*this);
+    object().reserveChildren(object().childCount() + kBloodOnBody);
+    // Marks made at creation would only move the work from the death to the
+    // spawn, both in the middle of play.
+    roomForCut(object(), ahead ? &spareCuts_.marks : nullptr);
+}
+
+void Enemy::onWarm() { prepareParts(true); }
+
+void Enemy::markCut(Object& part) {
+    auto& marks = spareCuts_.marks;
+    if (marks.empty()) {
+        part.add<ink::DetachedBone>();
+        return;
+    }
+    std::unique_ptr<ink::Component> mark = std::move(marks.back());
+    marks.pop_back();
+    part.attach(std::move(mark));
+}
+
 void Enemy::onCreate() {
     const Vec3 s = transform().localScale();
     vecRight = {-s.x, s.y, s.z};
@@ -106,20 +162,20 @@ void Enemy::onCreate() {
     stat = object().get<Stats>();
     m_Anim = object().get<ink::Animator>();
     body_ = object().get<ink::Body>();
-    std::vector<Collider*> own;
-    object().getAll<Collider>(own);
-    mainColliders.assign(own.begin(), own.end());
-
-    auto& joint = object().add<ink::FixedJoint>();
-    joint.setEnabled(false);
-    fixedJoint = &joint;
+    // A copy made ahead has its parts already (onWarm); the joint still
+    // takes its rest pose here, from the pose the enemy is created in.
+    if (partsPrepared()) {
+        fixedJoint->setEnabled(true);
+        fixedJoint->setEnabled(false);
+    } else {
+        prepareParts(false);
+    }
 
     randomCoefficient = ink::random().range(1.0f, 1.2f);
 
     ink::Library& lib = sc->engine().library();
     if (!soul) soul = lib.load<ink::Template>("Soul");
     if (!stunedLabel) stunedLabel = lib.load<ink::Template>("Stunned Label");
-    applyRankLook(*this);
 }
 
 void Enemy::onActivate() {

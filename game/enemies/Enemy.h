@@ -4,6 +4,7 @@
 // the scene under the dead-body holder.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/math/Vec.h"
@@ -69,6 +70,7 @@ public:
     static ink::Template* soul;
     static ink::Template* stunedLabel;  // spelling kept: the game's own name
 
+    void onWarm() override;
     void onCreate() override;
     void onActivate() override;
     void onDeactivate() override;
@@ -134,6 +136,26 @@ protected:
     bool asleep_ = false;
 
     void startDetector();
+    // What each copy adds to itself once: the list of its own colliders,
+    // the joint that holds the body to the hip at death, its rank's look,
+    // and room for the blood its parts carry; `ahead` (a copy made while the
+    // scene loads) also the marks of the limbs a death may cut off.
+    void prepareParts(bool ahead);
+    bool partsPrepared() const;
+    // A mark for a limb cut off by a death: one made ahead when there is
+    // one left, else a new one.
+    void markCut(ink::Object& part);
+
+    // Cut marks made ahead, one per limb a death may sever, so that a death
+    // in the middle of a fight attaches instead of making them. A copy of
+    // the enemy makes its own: copying leaves the list empty.
+    struct SpareCuts {
+        SpareCuts() = default;
+        SpareCuts(const SpareCuts&) {}
+        SpareCuts& operator=(const SpareCuts&) { return *this; }
+        std::vector<std::unique_ptr<ink::Component>> marks;
+    };
+    SpareCuts spareCuts_;
     // The hit rule of a weapon-tagged collider touching the root, at p; the
     // bosses and their minions have rules of their own.
     virtual void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p);

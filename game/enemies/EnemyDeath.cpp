@@ -152,7 +152,7 @@ void Enemy::RagdollEnabled(Object& part, Vec3 directionForce) {
         if (!Comfort::LimbsSevered()) return;
         if (ink::HingeJoint* hinge = part.get<ink::HingeJoint>()) part.removeComponent(*hinge);
         // Off the body: the figure stops joining it back to its parent.
-        if (!part.get<ink::DetachedBone>()) part.add<ink::DetachedBone>();
+        if (!part.get<ink::DetachedBone>()) markCut(part);
     }
 }
 

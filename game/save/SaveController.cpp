@@ -111,6 +111,16 @@ void loadFloat(std::string_view key, float& value) {
 
 const char* word(bool b) { return b ? "True" : "False"; }
 
+// The texts a progress save writes, kept from save to save: they are as long
+// every time, so a save at a level's end reuses their room.
+struct ProgressTexts {
+    std::string line, maps, completed;
+};
+ProgressTexts& progressTexts() {
+    static ProgressTexts texts;
+    return texts;
+}
+
 }  // namespace
 
 int addHeld(int stored, int added) {
@@ -160,6 +170,12 @@ std::string SaveController::CheckGameData(std::string_view text) {
 void SaveController::onCreate() {
     auto* text = ink::library().load<ink::TextAsset>("GameData");
     BuildFromGameData(text ? std::string_view(text->text) : std::string_view());
+    // Room for the longest texts ("False;" for every map), taken while the
+    // scene loads rather than at the first level's end.
+    ProgressTexts& t = progressTexts();
+    t.maps.reserve(accessToMaps.size() * 6);
+    t.completed.reserve(accessToMaps.size() * 6);
+    t.line.reserve(32);
 }
 
 void SaveController::BuildFromGameData(std::string_view text) {
@@ -221,8 +237,12 @@ void SaveController::LoadData() {
 }
 
 bool SaveController::SaveData() {
-    ink::log::info(std::to_string(accessToMaps.size()) + " Ёбфнирот----");
-    std::string maps, completed;
+    auto& [line, maps, completed] = progressTexts();
+    line.assign(std::to_string(accessToMaps.size()));
+    line += " Ёбфнирот----";
+    ink::log::info(line);
+    maps.clear();
+    completed.clear();
     for (std::size_t i = 0; i < accessToMaps.size(); ++i) {
         maps += word(accessToMaps[i]);
         maps += ';';

@@ -20,8 +20,10 @@ INK_COMPONENT(OneShotPull) {}
 
 void PullOfDeath::onCreate() {
     parent = &object();
-    // Every body of a map fits without growing in the middle of a fight.
-    Body.reserve(64);
+    // Every body of a map fits without growing in the middle of a fight,
+    // in the list and under the holder.
+    Body.reserve(kRoomForBodies);
+    object().reserveChildren(object().childCount() + kRoomForBodies);
 }
 
 void PullOfDeath::onFirstRun() {

@@ -3,6 +3,7 @@
 // counts the deaths of the map.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -26,6 +27,8 @@ public:
     static int DeathForAllTime;
     // More bodies than this and the oldest goes, one per half second.
     static constexpr int kMaxBodies = 8;
+    // Bodies a fight hands over faster than the oldest go.
+    static constexpr std::size_t kRoomForBodies = 64;
 
     void onCreate() override;
     void onFirstRun() override;

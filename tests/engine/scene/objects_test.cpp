@@ -1,6 +1,7 @@
 // Objects in a scene: placement through parents, finding, weak references.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/scene/Registry.h"
@@ -277,6 +278,32 @@ TEST_F(Objects, WarmCopiesAreTakenByInstantiateAndUnseenBefore) {
     scene().dropWarm(source);
     EXPECT_EQ(scene().warmCopies(source), 0);
     scene().keepWarm(source, 1);
+}
+
+// Notes its own hooks: a copy made ahead prepares itself once, out of the
+// scene, and one made on the spot never hears of it.
+class PreparesItself : public Component {
+public:
+    std::vector<std::string> heard;
+    void onWarm() override { heard.push_back(object().scene() ? "warm in a scene" : "warm"); }
+    void onCreate() override { heard.push_back("create"); }
+};
+INK_COMPONENT_AS(PreparesItself, ObjectsTestPreparesItself, "ObjectsTestPreparesItself") {}
+
+TEST_F(Objects, WarmCopiesArePreparedOnceOutOfTheSceneBeforeTheirCreation) {
+    Object& source = scene().createObject("Source");
+    source.setActive(false);
+    scene().createObject("Part", &source).add<PreparesItself>();
+    scene().keepWarm(source, 1);
+
+    Object& warm = scene().instantiate(source);
+    Object& cold = scene().instantiate(source);
+    for (Object* copy : {&warm, &cold}) {
+        EXPECT_EQ(copy->name(), "Source(Clone)");
+        copy->setActive(true);
+    }
+    EXPECT_EQ(warm.findChild("Part")->get<PreparesItself>()->heard, (std::vector<std::string>{"warm", "create"}));
+    EXPECT_EQ(cold.findChild("Part")->get<PreparesItself>()->heard, (std::vector<std::string>{"create"}));
 }
 
 }  // namespace

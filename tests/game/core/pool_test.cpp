@@ -57,6 +57,43 @@ TEST_F(Pool, StartFillsEachListWithInactiveCopiesUnderThePool) {
     }
 }
 
+TEST_F(Pool, ContentCountsSizeTheirListsAndWarmingTopsAListUpToItsCount) {
+    loadSceneJson(R"({"objects": [{"name": "Pool", "components": [{"type": "PoolObjects",
+        "initCount": 2, "counts": [5], "templates": ["SplashHit_1", "SplashHitWave"]}]}]})");
+    frames(1);
+    ASSERT_EQ(PoolObjects::poolInstances.size(), 2u);
+    EXPECT_EQ(freeCount(0), 5u) << "its own count";
+    EXPECT_EQ(freeCount(1), 2u) << "past the counts: initCount";
+
+    Template* extra = tpl("Extra");
+    // {template, count asked, list size after}: a list only ever grows to
+    // the count, and an unknown template is registered first.
+    const struct {
+        Template* tpl;
+        int count;
+        std::size_t k, size;
+    } cases[] = {{extra, 3, 2, 3}, {extra, 2, 2, 3}, {tpl("SplashHit_1"), 7, 0, 7}, {tpl("SplashHitWave"), 0, 1, 2}};
+    for (const auto& c : cases) {
+        PoolObjects::Warm(c.tpl, c.count);
+        ASSERT_GT(PoolObjects::poolInstances.size(), c.k);
+        EXPECT_EQ(PoolObjects::poolInstances[c.k]->size(), c.size) << c.count;
+        EXPECT_EQ(freeCount(c.k), c.size) << "warmed copies wait, free";
+    }
+    EXPECT_EQ(pool().get<PoolObjects>()->templates.size(), 3u);
+    for (const auto& r : *PoolObjects::poolInstances[2]) EXPECT_EQ(r->parent(), &pool());
+
+    for (int i = 0; i < 7; ++i) ASSERT_NE(PoolObjects::Spawn(Poolable::SplashHit_1, Vec3{}, 1), nullptr);
+    EXPECT_EQ(PoolObjects::poolInstances[0]->size(), 7u) << "a fight within the count copies nothing";
+    EXPECT_EQ(log.errors(), 0u);
+}
+
+TEST_F(Pool, MoreCountsThanTemplatesStopsTheLoad) {
+    const std::string error = loadError(R"({"objects": [{"name": "Pool", "components": [{"type": "PoolObjects",
+        "counts": [4, 4], "templates": ["SplashHit_1"]}]}]})");
+    EXPECT_NE(error.find("PoolObjects.counts"), std::string::npos) << error;
+    EXPECT_NE(error.find("2 counts for 1 templates"), std::string::npos) << error;
+}
+
 TEST_F(Pool, NinthRequestGrowsByOneAndAllComeBackFree) {
     loadPool(8);
     std::vector<Object*> copies;

@@ -3,6 +3,7 @@
 // that cannot fill two ends of a range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/core/PoolObjects.h"
+#include "game/effects/Blood.h"
 #include "game/effects/ColorBloodHolder.h"
 #include "game/effects/PanelChangeColorBlood.h"
 #include "tests/support/SceneFixture.h"
@@ -170,6 +173,43 @@ TEST_F(ColourPanel, TheChoiceIsStoredAndTheNextScenesBloodWearsIt) {
     ink::settings().setInt(PanelChangeColorBlood::kStoredSetKey, 99);
     reload();
     for (Template* t : bloods) EXPECT_EQ(system(t).startColor, untouched) << t->path();
+    EXPECT_EQ(log.errors(), 0u);
+}
+
+TEST_F(ColourPanel, TheBloodCopiesReadyInThePoolWearTheStoredChoice) {
+    PanelChangeColorBlood& p = open();
+    const std::vector<Template*> bloods = p.bloods;
+    buttons()[1]->click();
+    const ink::ColorRange untouched{ink::ColorRange::Mode::TwoColors, kRed, kRed};
+    for (Template* t : bloods) system(t).startColor = untouched;
+    loadSceneJson(R"({"objects": [{"name": "Pool", "components": [{"type": "PoolObjects", "initCount": 0}]},
+                                  {"template": "Effects/Blood"}]})");
+    frames(1);
+
+    const Blood* blood = Blood::instance.get();
+    ASSERT_NE(blood, nullptr);
+    const PoolObjects* pool = PoolObjects::instance.get();
+    ASSERT_NE(pool, nullptr);
+    const struct {
+        const std::vector<Template*>& list;
+        int copies;
+    } lists[] = {{blood->bloodsBurst, blood->burstCopies}, {blood->bloodsSimple, blood->simpleCopies},
+                 {blood->bloodsFlows, blood->flowCopies}};
+    for (const auto& l : lists) {
+        ASSERT_GT(l.copies, 0) << "the shipped Blood keeps copies ready";
+        for (Template* t : l.list) {
+            const auto k = static_cast<std::size_t>(
+                std::find(pool->templates.begin(), pool->templates.end(), t) - pool->templates.begin());
+            ASSERT_LT(k, PoolObjects::poolInstances.size()) << t->path();
+            const auto& copies = *PoolObjects::poolInstances[k];
+            EXPECT_EQ(copies.size(), static_cast<std::size_t>(l.copies)) << t->path();
+            ASSERT_NE(system(t).startColor, untouched) << t->path() << " recoloured";
+            for (const auto& c : copies) {
+                EXPECT_FALSE(c->activeSelf()) << t->path();
+                EXPECT_EQ(c->get<ink::ParticleSystem>()->startColor, system(t).startColor) << t->path();
+            }
+        }
+    }
     EXPECT_EQ(log.errors(), 0u);
 }
 

@@ -13,7 +13,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
 #include "engine/platform/Input.h"
+#include "engine/render/Shapes.h"
 #include "engine/runtime/Engine.h"
+#include "game/core/Comfort.h"
 #include "game/core/EventSystem.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
@@ -579,6 +581,44 @@ TEST_F(Enemies, ACutBleedsWhereTheBladeTouches) {
     bloodUnder(after);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NEAR(after[0]->transform().euler().z, 30, 1e-3f) << "the blade is to the left of the body";
+}
+
+// A death with full gore cuts some limbs off: each cut limb loses its hinge
+// and carries one mark of where it sat on its parent, whether the enemy was
+// copied ahead (its marks made then) or on the spot.
+TEST_F(Enemies, CutLimbsAreMarkedAlikeForCopiesMadeAheadAndOnTheSpot) {
+    const Comfort::Gore gore = Comfort::gore;
+    Comfort::gore = Comfort::Gore::Full;
+    Template* t = tpl("Enemies/Enemy1");
+    scene().keepWarm(*t, 4);
+    int cut = 0;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        Enemy& e = spawn("Enemy1", {4.0f * static_cast<float>(i), 0, 0});
+        e.Destroy({0, 5, 0});
+        std::vector<Object*> stack{&e.object()};
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            for (std::size_t k = 0; k < o->childCount(); ++k) stack.push_back(o->child(k));
+            std::vector<DetachedBone*> marks;
+            o->getAll(marks);
+            if (!o->compareTag("DETACHABLE")) {
+                EXPECT_TRUE(marks.empty()) << o->path();
+                continue;
+            }
+            ASSERT_LE(marks.size(), 1u) << o->path();
+            EXPECT_EQ(marks.size() == 1, o->get<HingeJoint>() == nullptr) << o->path() << ": cut, or whole";
+            if (marks.empty()) continue;
+            ++cut;
+            EXPECT_EQ(marks[0]->restOffset, o->transform().localPosition().xy()) << o->path();
+            EXPECT_TRUE(marks[0]->isActiveAndEnabled()) << o->path();
+        }
+        frames(1);
+    }
+    Comfort::gore = gore;
+    EXPECT_GT(cut, 0) << "no limb came off in eight deaths";
+    EXPECT_EQ(log.errors(), 0u);
 }
 
 }  // namespace
