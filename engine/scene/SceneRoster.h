@@ -23,7 +23,9 @@ public:
     // The member's own number to order by first (a sorting order, a depth);
     // nullptr orders by scene order alone.
     using Key = int (*)(const Component&);
-    explicit SceneRosterBase(Key key) : key_(key) {}
+    // Room for a busy fight's members from the start, so joining in play
+    // does not grow the list.
+    explicit SceneRosterBase(Key key) : key_(key) { entries_.reserve(512); }
 
     void join(Component& c);
     // A leave may come without its join (see Component.h): a miss is fine.

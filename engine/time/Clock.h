@@ -22,6 +22,9 @@ class Clock {
 public:
     using RequestId = std::uint32_t;
 
+    // A slow motion asked for mid-fight finds its room ready.
+    Clock() { requests_.reserve(8); }
+
     // The scale in force: 0 while paused, else the newest request's, else
     // the base. Game time runs at this multiple of real time.
     float timeScale() const;

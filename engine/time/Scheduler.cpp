@@ -13,6 +13,17 @@ namespace {
 constexpr double kTimeTolerance = 1e-9;
 }
 
+Scheduler::Scheduler(const Clock& clock) : clock_(clock) {
+    // Room for a busy fight's routines from the start: the queues trade
+    // their buffers every pass, so each gets the same room, and starting a
+    // routine or a delayed call in play does not grow them.
+    constexpr std::size_t kRoom = 256;
+    slots_.reserve(kRoom);
+    for (auto* q : {&timed_, &endOfFrame_, &fixed_, &scratch_}) q->reserve(kRoom);
+    calls_.reserve(kRoom);
+    callScratch_.reserve(kRoom);
+}
+
 Scheduler::~Scheduler() {
     for (Slot& s : slots_)
         if (s.handle) s.handle.destroy();
