@@ -10,7 +10,9 @@ INK_COMPONENT(DustSwitchAnimation) {
     c.field("anim", &DustSwitchAnimation::anim);
 }
 
-void DustSwitchAnimation::onFirstRun() {
+void DustSwitchAnimation::onFirstRun() { prepare(); }
+
+void DustSwitchAnimation::prepare() {
     ink::Object* dust = dustObj.get();
     animator = dust ? dust->get<ink::Animator>() : nullptr;
     ink::Animator* a = animator.get();

@@ -22,6 +22,12 @@ public:
     // The controller of dustObj, taken when first run.
     ink::Ref<ink::Animator> animator;
 
+    // Puts the override in place and binds the dust animator to it. Its
+    // owner calls it while the dust is still switched off, so the first puff
+    // in a fight sets nothing up; the first run does it otherwise. Doing it
+    // twice changes nothing.
+    void prepare();
+
     void onFirstRun() override;
     void onActivate() override;
 };

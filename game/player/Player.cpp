@@ -1,6 +1,7 @@
 #include "game/player/Player.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
@@ -8,6 +9,7 @@
 #include "engine/content/Template.h"
 #include "engine/random/Random.h"
 #include "game/core/EventSystem.h"
+#include "game/effects/DustSwitchAnimation.h"
 #include "game/effects/SpecialEffect3.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/core/LevelState.h"
@@ -61,6 +63,9 @@ void Player::onFirstRun() {
     Effects = object().findChild("Effects");
     if (Animator* a = animator_.get())
         if (RuntimeController* rc = a->runtimeController(); rc && rc->name() != "Custom") animatorName = rc->name();
+    std::vector<DustSwitchAnimation*> dust;
+    object().getAllInChildren(dust, /*includeInactive=*/true);
+    for (DustSwitchAnimation* d : dust) d->prepare();
     startRoutine(StatusMonitor());
     startRoutine(Regeneration());
     weaponSpellHash = Animator::stringToHash("Weapon_Spell");
