@@ -20,8 +20,11 @@ void DustSwitchAnimation::prepare() {
     if (!a || !over) return;
     // The override lives in the library and outlasts the scene: a second
     // scene must not wrap it in itself.
+    // The clip goes in before the animator takes the override, so the
+    // binding made now already holds it.
     if (a->runtimeController() != over) {
         over->setBase(a->runtimeController());
+        over->set("Dust", anim);
         a->setController(over);
     }
     over->set("Dust", anim);
