@@ -15,8 +15,9 @@ bool drawnBounds(const Object& o, Vec2& lo, Vec2& hi) {
     if (!s || s->shape != ShapeRenderer::Shape::Box) return false;
     const Vec2 h = s->size * 0.5f;
     const Vec2 corners[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    const Affine2 world = o.transform().worldMatrix();
     for (int i = 0; i < 4; ++i) {
-        const Vec2 p = o.transform().transformPoint(s->offset + corners[i]);
+        const Vec2 p = world.apply(s->offset + corners[i]);
         lo = i == 0 ? p : Vec2{std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = i == 0 ? p : Vec2{std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
