@@ -19,15 +19,12 @@ void DustSwitchAnimation::prepare() {
     ink::AnimatorOverrideController* over = animatorOverrideController;
     if (!a || !over) return;
     // The override lives in the library and outlasts the scene: a second
-    // scene must not wrap it in itself.
-    // The clip goes in before the animator takes the override, so the
-    // binding made now already holds it.
-    if (a->runtimeController() != over) {
-        over->setBase(a->runtimeController());
-        over->set("Dust", anim);
-        a->setController(over);
-    }
+    // scene must not wrap it in itself. The clip goes in before the animator
+    // takes the override, so the binding made then already holds it.
+    const bool wrap = a->runtimeController() != over;
+    if (wrap) over->setBase(a->runtimeController());
     over->set("Dust", anim);
+    if (wrap) a->setController(over);
 }
 
 void DustSwitchAnimation::onActivate() {
