@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
-#include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
@@ -68,15 +65,6 @@ void RunWatch::checkFinishingFrame() {
     if (!overlay || !overlay->isActiveAndEnabled()) overlay = main;
     const bool playerIn = insideMiddle(*main, torsoCentre(object()), kMiddle);
     const bool victimIn = insideMiddle(*overlay, torsoCentre(victim->object()), kMiddle);
-    if (std::getenv("CLIMAX_DEBUG")) {
-        const ink::Vec2 pc = torsoCentre(object()), vc = torsoCentre(victim->object());
-        std::fprintf(stderr, "F%ld cam %.2f,%.2f s%.2f ov %.2f,%.2f s%.2f pl %.2f,%.2f vi %.2f,%.2f %d%d\n", (long)ink::clock().frameCount(),
-            main->transform().position().x, main->transform().position().y, main->orthographicSize,
-            overlay->transform().position().x, overlay->transform().position().y, overlay->orthographicSize, pc.x, pc.y, vc.x, vc.y, playerIn, victimIn);
-        const ink::Body* vb = victim->object().get<ink::Body>();
-        std::fprintf(stderr, "   root pl %.2f vi %.2f vel %.2f type %d sim %d\n", object().transform().position().x, victim->object().transform().position().x, vb ? vb->velocity().x : -99.f, vb ? (int)vb->bodyType() : -1, vb ? (int)vb->simulated() : -1);
-        if (const ink::Body* pb = object().get<ink::Body>()) std::fprintf(stderr, "   plvel %.2f %.2f type %d\n", pb->velocity().x, pb->velocity().y, (int)pb->bodyType());
-    }
     if (!playerIn || !victimIn) ++offscreenFrames_;
 }
 
