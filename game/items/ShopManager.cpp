@@ -56,6 +56,16 @@ ink::Object* buttonObject(const SlotItemReferenceHolder& s) {
 }
 constexpr ink::Color kWhite{1, 1, 1, 1};
 
+// A bought weapon or spell is owned for good: no buy button and no price.
+// A potion keeps both, being bought again and again.
+void showBought(SlotItemReferenceHolder& slot, const Item& item) {
+    if (dynamic_cast<const Items::Bottle*>(&item)) return;
+    setActive(buttonObject(slot), false);
+    if (ink::Text* price = slot.price.get()) setActive(&price->object(), false);
+    if (ink::Image* currency = slot.iconCurrency.get()) setActive(&currency->object(), false);
+    if (dynamic_cast<const Items::Weapon*>(&item)) setActive(slot.weaponProgress.get(), true);
+}
+
 // The interface has no layout groups: rows stack down from the grid's top,
 // slots sit side by side across the row's middle, each by its template's
 // own size.
@@ -114,8 +124,7 @@ void ShopManager::UpdateAllSlots() {
     for (const auto& [item, ref] : shop->slots) {
         SlotItemReferenceHolder* slot = ref.get();
         if (!item || !slot || !item->unlocked) continue;
-        setActive(buttonObject(*slot), false);
-        if (dynamic_cast<Items::Weapon*>(item)) setActive(slot->weaponProgress.get(), true);
+        showBought(*slot, *item);
         const bool equipped = e && (item == e->weapon || item == e->spell_1 || item == e->spell_2);
         ink::Image* image = slot->GetImageSlot();
         if (equipped) {
@@ -135,8 +144,7 @@ void ShopManager::UpdateViewSlotItem(Item* item) {
     ShopManager* shop = instance.get();
     SlotItemReferenceHolder* slot = shop ? shop->slotOf(item) : nullptr;
     if (!slot || !item->unlocked) return;
-    setActive(buttonObject(*slot), false);
-    if (dynamic_cast<Items::Weapon*>(item)) setActive(slot->weaponProgress.get(), true);
+    showBought(*slot, *item);
 }
 
 void ShopManager::SetWeapon(Items::Weapon* weapon) {
@@ -260,8 +268,7 @@ void ShopManager::tryBuy(Item* item) {
         if (slot) slot->say(why);
     };
     if (!item || (item->unlocked && !dynamic_cast<Items::Bottle*>(item))) return say("");
-    if (UpgradeSystem::level() < item->requiredLevel)
-        return say(ink::strings::text("shop.needsLevel") + " " + std::to_string(item->requiredLevel));
+    // The required level only orders the grid; whoever can pay may buy.
     auto* potion = dynamic_cast<Items::Bottle*>(item);
     const bool fearters = !potion && item->currency == Currency::Fearters;
     const long long cost = static_cast<long long>(item->price) * (potion ? std::max(1, BottleQuantity(potion)) : 1);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
@@ -91,26 +92,20 @@ TEST_F(Shop, APurchaseSaysWhyNotUntilItCanBeMadeThenEquips) {
     open();
     store->setInt("coins", 120);
     store->setInt("fearters", 3);
-    struct Case {
-        const char* item;
-        const char* said;
-    } refused[] = {
-        {"Shovel", "Needs level 2"},
-        {"Shadow Attack", "Needs level 3"},
-    };
-    for (const Case& c : refused) {
-        buy(c.item);
-        EXPECT_EQ(said(c.item), c.said);
-        EXPECT_FALSE(item(c.item).unlocked);
-    }
-    store->setInt("level", 9);
-    for (const Case& c : {Case{"Shovel", "Not enough coins"}, Case{"Stave", "Not enough fearters"}}) {
-        buy(c.item);
-        EXPECT_EQ(said(c.item), c.said);
-        EXPECT_FALSE(item(c.item).unlocked);
+    // Level 1 throughout: the level an item is meant for only orders the
+    // grid; the money alone decides.
+    ASSERT_EQ(store->getInt("level", 1), 1);
+    for (const auto& [name, why] : {std::pair{"Shovel", "Not enough coins"}, std::pair{"Stave", "Not enough fearters"},
+                                    std::pair{"Cudgel", "Not enough fearters"}}) {
+        buy(name);
+        EXPECT_EQ(said(name), why);
+        EXPECT_FALSE(item(name).unlocked);
     }
     EXPECT_EQ(store->getInt("coins", -1), 120) << "nothing was paid";
 
+    // Exactly the Shovel's price, at level 1.
+    ASSERT_EQ(item("Shovel").price, 150);
+    ASSERT_GT(item("Shovel").requiredLevel, 1);
     store->setInt("coins", 150);
     buy("Shovel");
     EXPECT_EQ(said("Shovel"), "");
@@ -119,6 +114,8 @@ TEST_F(Shop, APurchaseSaysWhyNotUntilItCanBeMadeThenEquips) {
     EXPECT_EQ(shop->txtCoins->text, "0") << "the balance label follows";
     EXPECT_EQ(static_cast<Item*>(shop->equipment->weapon), &item("Shovel"));
     EXPECT_FALSE(buyShown("Shovel"));
+    EXPECT_FALSE(slot("Shovel").price->object().activeSelf()) << "a weapon owned shows no price";
+    EXPECT_FALSE(slot("Shovel").iconCurrency->object().activeSelf());
     // The tint and the glow move to the new weapon, once.
     EXPECT_EQ(tint("Shovel"), shop->colorSelect);
     EXPECT_TRUE(glows("Shovel"));
@@ -153,6 +150,7 @@ TEST_F(Shop, PotionsGoByTheSelectorsQuantity) {
     EXPECT_EQ(selector->count, 1);
     EXPECT_EQ(slot("Elixir").price->text, "40");
     EXPECT_TRUE(buyShown("Elixir")) << "potions are bought again and again";
+    EXPECT_TRUE(slot("Elixir").price->object().activeSelf()) << "and keep their price";
 }
 
 TEST_F(Shop, APurchaseIsOnDiskTheMomentItIsMade) {
@@ -197,6 +195,30 @@ TEST_F(Shop, TheScrollKnobFollowsTheFingerWithinItsTravelAndStaysWhenLetGo) {
     knob->onPointerUp({centre, 0, centre});
     EXPECT_EQ(knob->inputVector, (ink::Vec2{0, 0}));
     EXPECT_FLOAT_EQ(knobRect->anchoredPosition.y, -h * knob->bro / knob->kScroll) << "the knob stays";
+}
+
+}  // namespace
+
+#include "engine/ui/Pointers.h"
+
+namespace {
+
+// A finger on the shop as the player uses it: a press and release where
+// the control is drawn.
+TEST_F(Shop, TappingBuyOnASpellBuysAndEquipsItAndTheSlotUnderneathHearsNothing) {
+    ink::RectTransform::fitCanvasToScreen(1920, 1080);
+    open();
+    store->setInt("coins", 100);
+    ink::Object& buyButton = slot("Shadow Thorns").button->object();
+    const ink::Vec2 p = buyButton.get<ink::RectTransform>()->canvasRect().center() * ink::RectTransform::canvasScale;
+    ink::Pointers::down({p, 0, {}});
+    frames(1);
+    ink::Pointers::up({p, 0, {}});
+    frames(2);
+    EXPECT_TRUE(item("Shadow Thorns").unlocked);
+    EXPECT_EQ(static_cast<Item*>(shop->equipment->spell_1), &item("Shadow Thorns"));
+    EXPECT_EQ(store->getString("Equipment"), "Sword;Shadow Thorns;null;");
+    EXPECT_FALSE(slot("Shadow Thorns").price->object().activeSelf()) << "a spell owned shows no price";
 }
 
 }  // namespace
