@@ -111,10 +111,15 @@ std::atomic<void (*)()> commitHook{nullptr};
 class Committer {
 public:
     explicit Committer(sqlite3* db) : db_(db) {}
-    ~Committer() {
+    ~Committer() { close(); }
+    // The last connection's close checkpoints the log into the file and
+    // syncs it: the writer does that too, on its own thread.
+    void close() {
         sqlite3_finalize(upsert_);
         sqlite3_finalize(delete_);
-        sqlite3_close_v2(db_);
+        upsert_ = delete_ = nullptr;
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
     }
     Committer(const Committer&) = delete;
     Committer& operator=(const Committer&) = delete;
@@ -262,6 +267,10 @@ private:
 
 #ifdef INK_STORE_WRITER_THREAD
     void run() {
+        commitUntilStopped();
+        committer_.close();
+    }
+    void commitUntilStopped() {
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || (retry_ && !queue_.empty()); });
