@@ -5,6 +5,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/StaticState.h"
 #include "engine/ui/ControlTape.h"
+#include "engine/ui/DrawOrder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -31,12 +32,9 @@ bool takesHits(const Object& o) {
     return false;
 }
 
-// Drawing order is depth first in child order, so the last hit found is the
-// one on top.
-void walk(Object& o, Vec2 canvasPoint, Object*& top) {
-    if (!o.activeSelf()) return;
-    if (auto* rt = o.get<RectTransform>(); rt && takesHits(o) && rt->canvasRect().contains(canvasPoint)) top = &o;
-    for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i), canvasPoint, top);
+bool isModal(const Object& o) {
+    const RectTransform* rt = o.get<RectTransform>();
+    return rt && rt->modal && rt->isActiveAndEnabled();
 }
 
 Pressed* find(int id) {
@@ -51,15 +49,24 @@ Object* Pointers::hitTest(Vec2 screen) {
     Engine* e = Engine::currentOrNull();
     if (!e || !(RectTransform::canvasScale > 0)) return nullptr;
     const Vec2 canvasPoint = screen / RectTransform::canvasScale;
+    // Hits are tried in drawing order, so the last one found is the one on
+    // top; a modal panel is hit wherever the point is.
     Object* top = nullptr;
-    for (const auto& root : e->scene().roots()) walk(*root, canvasPoint, top);
+    forEachInDrawOrder(e->scene(), [&](Object& o) {
+        const RectTransform* rt = o.get<RectTransform>();
+        if (!rt) return;
+        if (isModal(o) || (takesHits(o) && rt->canvasRect().contains(canvasPoint))) top = &o;
+    });
     return top;
 }
 
 PointerHandler* Pointers::handlerFor(Object& hit) {
-    for (Object* o = &hit; o; o = o->parent())
+    for (Object* o = &hit; o; o = o->parent()) {
         for (const auto& c : o->components())
             if (PointerHandler* h = handlerOf(*c)) return h;
+        // What lies under a modal panel hears nothing through it.
+        if (isModal(*o)) return nullptr;
+    }
     return nullptr;
 }
 
