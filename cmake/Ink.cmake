@@ -32,6 +32,14 @@ if(INK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Emscripten's CMake platform knows no whole-archive feature; its linker
+# takes the same flags as the native one.
+if(EMSCRIPTEN AND NOT DEFINED CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE)
+  set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE
+    "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+  set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+endif()
+
 # ink_module(<name> SOURCES ... [DEPS ...])
 # A static library whose objects are all linked into every program that uses
 # it: components and resource loaders register themselves by name from static
