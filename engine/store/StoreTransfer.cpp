@@ -181,6 +181,15 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
         if (error) *error = std::move(why);
         return false;
     };
+    // The rename below would replace a link or a device node with a plain
+    // file: such a target is refused, and nothing it points to is touched.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return fail(file.string() + " is a link; an export replaces only a plain file (name the file it points to)");
+        if (!S_ISREG(st.st_mode))
+            return fail(file.string() + " is not a plain file (a folder, a device or a pipe); nothing was written");
+    }
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     std::string tmp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
