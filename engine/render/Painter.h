@@ -21,8 +21,13 @@ public:
     // vertically; align -1 left, 0 centre, 1 right.
     virtual void text(std::string_view utf8, Vec2 topLeft, Vec2 boxSize, float pixelHeight, Color c, int align) = 0;
 
-    // Built on triangles.
-    void convex(const Vec2* points, int count, Color c);
+    // A convex outline, filled. Painters that fill pixels on the processor
+    // fill it row by row; the others cut it into a fan of triangles.
+    virtual void convex(const Vec2* points, int count, Color c);
+
+    // Built on convex outlines. Round shapes take their outline from a
+    // circle of unit radius worked out once for each number of segments,
+    // scaled and turned into place: no sine or cosine per point.
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color);
     void rect(Vec2 topLeft, Vec2 boxSize, Color c);
     void circle(Vec2 center, float radius, Color c);

@@ -30,6 +30,15 @@ const DataDirSearch& fontSearch() {
 
 namespace {
 
+// Four corners in order round a box whose sides run along the picture's.
+bool squareBox(const Vec2* p) {
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % 4];
+        if (a.x != b.x && a.y != b.y) return false;
+    }
+    return p[0].x != p[2].x && p[0].y != p[2].y;
+}
+
 bool isSoftware(SDL_Renderer* r) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -70,11 +79,13 @@ SdlPainter::Options SdlPainter::optionsFor(SDL_Renderer* r) {
     o.texturedOpaque = !processor;
     o.texturedSeeThrough = !isSoftware(r);
     o.unblendedOpaque = processor;
+    o.rowFill = isSoftware(r);
     return o;
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* r, const Options& options)
-    : r_(r), software_(isSoftware(r)), atlas_(r, options.atlasSize), unblendedOpaque_(options.unblendedOpaque) {
+    : r_(r), software_(isSoftware(r)), atlas_(r, options.atlasSize), unblendedOpaque_(options.unblendedOpaque),
+      rowFill_(options.rowFill) {
     if (!atlas_.texture()) log::error(std::string("cannot make the letters' texture: ") + SDL_GetError() + "; text is not drawn");
     opaqueTexture_ = options.texturedOpaque ? atlas_.texture() : nullptr;
     seeThroughTexture_ = options.texturedSeeThrough ? atlas_.texture() : nullptr;
@@ -108,6 +119,82 @@ void SdlPainter::triangles(const Vec2* p, int count, Color c) {
     beginRun(shapeRun(col.a == 255));
     const SDL_FPoint white = atlas_.white();
     for (int i = 0; i < count; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, white});
+}
+
+void SdlPainter::convex(const Vec2* p, int count, Color c) {
+    if (!rowFill_) {
+        Painter::convex(p, count, c);
+        return;
+    }
+    const SDL_Color col = sdlColor(styled(c));
+    if (col.a == 0 || count < 3) return;
+    convexRows(p, count, col);
+}
+
+// The pixels the software renderer's triangles would fill: it cuts each
+// corner to whole pixels (towards zero) and fills a pixel whose centre is
+// inside, one on a left edge but not one on a right edge. Rows that span
+// the same pixels go as one box.
+void SdlPainter::convexRows(const Vec2* in, int count, SDL_Color col) {
+    // A box square to the picture is one the renderer takes as a box from
+    // triangles too, with its own rounding: it is handed over as that box.
+    if (count == 4 && squareBox(in)) {
+        const float x0 = std::min({in[0].x, in[1].x, in[2].x, in[3].x}), x1 = std::max({in[0].x, in[1].x, in[2].x, in[3].x});
+        const float y0 = std::min({in[0].y, in[1].y, in[2].y, in[3].y}), y1 = std::max({in[0].y, in[1].y, in[2].y, in[3].y});
+        if (x1 <= x0 || y1 <= y0) return;
+        flush();
+        SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+        const SDL_FRect box{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRectF(r_, &box);
+        ++drawCalls_;
+        return;
+    }
+    corners_.resize(static_cast<std::size_t>(count));
+    const auto whole = [](float v) { return std::isfinite(v) ? std::trunc(std::clamp(v, -1e7f, 1e7f)) : 0.0f; };
+    for (int i = 0; i < count; ++i) corners_[static_cast<std::size_t>(i)] = {whole(in[i].x), whole(in[i].y)};
+    const Vec2* p = corners_.data();
+    float top = p[0].y, bottom = p[0].y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, p[i].y);
+        bottom = std::max(bottom, p[i].y);
+    }
+    const Vec2 picture = size();
+    const int width = static_cast<int>(picture.x);
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+    const int y1 = std::min(static_cast<int>(picture.y), static_cast<int>(std::ceil(bottom - 0.5f)));
+    if (y1 <= y0) return;
+    spans_.clear();
+    for (int y = y0; y < y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float left = INFINITY, right = -INFINITY;
+        for (int i = 0, j = count - 1; i < count; j = i++) {
+            const Vec2 a = p[j], b = p[i];
+            if ((a.y <= yc) == (b.y <= yc)) continue;  // the row does not cross this edge
+            const float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (!(right > left)) continue;
+        const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5f)));
+        const int x1 = std::min(width, static_cast<int>(std::ceil(right - 0.5f)));
+        if (x1 <= x0) continue;
+        if (!spans_.empty()) {
+            SDL_Rect& last = spans_.back();
+            if (last.x == x0 && last.w == x1 - x0 && last.y + last.h == y) {
+                ++last.h;
+                continue;
+            }
+        }
+        spans_.push_back({x0, y, x1 - x0, 1});
+    }
+    if (spans_.empty()) return;
+    // What is queued was painted first.
+    flush();
+    SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRects(r_, spans_.data(), static_cast<int>(spans_.size()));
+    ++drawCalls_;
 }
 
 void SdlPainter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {

@@ -32,6 +32,9 @@ public:
         bool texturedOpaque = true;
         bool texturedSeeThrough = true;
         bool unblendedOpaque = false;  // opaque shapes go in runs of their own, unblended
+        // Convex shapes are filled as rows of spans instead of triangles
+        // (SDL's software renderer: see convexRows).
+        bool rowFill = false;
     };
     // What suits the renderer (see the class comment).
     static Options optionsFor(SDL_Renderer* r);
@@ -42,6 +45,7 @@ public:
     Vec2 size() const override;
     void clear(Color c) override;
     void triangles(const Vec2* p, int count, Color c) override;
+    void convex(const Vec2* p, int count, Color c) override;
     void text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) override;
     void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom) override;
 
@@ -72,6 +76,10 @@ private:
     // The software renderer fills a colour fade pixel by pixel; one that
     // only changes down the picture is drawn as rows of plain colour.
     void gradientRows(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom);
+    // The software renderer tests every pixel of a triangle's bounding box
+    // and blends a see-through one through a picture of its own; a convex
+    // outline filled as spans of rows costs its pixels and no more.
+    void convexRows(const Vec2* p, int count, SDL_Color c);
 
     SDL_Renderer* r_;
     bool software_ = false;
@@ -79,8 +87,11 @@ private:
     SDL_Texture* opaqueTexture_ = nullptr;
     SDL_Texture* seeThroughTexture_ = nullptr;
     bool unblendedOpaque_ = false;
+    bool rowFill_ = false;
     Run run_;
     std::vector<SDL_Vertex> verts_;
+    std::vector<SDL_Rect> spans_;
+    std::vector<Vec2> corners_;
     std::vector<PlacedGlyph> line_;
     std::vector<int> pens_;
     std::unordered_map<int, TTF_Font*> fonts_;
