@@ -12,7 +12,9 @@
 //
 // PlayRealTime: game seconds per wall second of the bot's play on every map
 // from its first frame to its result (the endless map: its first two
-// minutes). Under callgrind, collect inside 'bench::playFrames*' and read
+// minutes), each map after map 8 from the save a campaign has after the
+// location before it, as the balance runs start them (the endless map from
+// the one after map 23). Under callgrind, collect inside 'bench::playFrames*' and read
 // the inclusive count of 'b2World::Step' in the same profile for the whole
 // frame against the engine's own Box2D step (bench/play/frame_vs_step.sh).
 #include <benchmark/benchmark.h>
@@ -77,7 +79,7 @@ void PlayAllocations(benchmark::State& state) {
             if (endless) {
                 keepAlive(engine);
                 if (bench::Play::wave() > 20) break;
-                if (engine.clock().time() > 1200) break;
+                if (engine.clock().time() > 3000) break;
             }
             long n = 0;
             {
@@ -106,6 +108,14 @@ std::string sceneOf(int map) {
     return map % 8 == 0 ? name + " Boss" : name;
 }
 
+// The save a player reaching `map` has.
+std::string saveBefore(int map) {
+    if (map > 23) return "tests/saves/after-map23.json";
+    if (map > 15) return "tests/saves/after-map15.json";
+    if (map > 8) return "tests/saves/after-map7.json";
+    return "";
+}
+
 void PlayRealTime(benchmark::State& state) {
     const int map = static_cast<int>(state.range(0));
     const std::string scene = sceneOf(map);
@@ -114,7 +124,7 @@ void PlayRealTime(benchmark::State& state) {
     long frames = 0;
     int completed = 0;
     for (auto _ : state) {
-        bench::Play play({scene, "", 0});
+        bench::Play play({scene, saveBefore(map), 0});
         ink::Engine& engine = play.engine();
         const double limit = map == 25 ? 120 : Map::instance ? Map::instance->timeLimitSeconds() + 10.0 : 120;
         const double start = engine.clock().time();
