@@ -7,11 +7,20 @@
 namespace ink {
 
 namespace {
-constexpr int kFewestSegments = 10;
+constexpr int kFewestSegments = 6;
 constexpr int kMostSegments = 48;
-// Enough segments that a circle looks round at its size on screen.
+// How far, in pixels, a segment's middle may fall inside the true circle.
+constexpr float kSagitta = 0.5f;
+// Enough segments that a circle looks round at its size on screen (0.6 a
+// pixel of radius, ten at least), and no more than keep each segment within
+// half a pixel of the circle: small shapes (speckles, eyes, thin limbs) and
+// large ones (the controls' rings) take fewer, and every segment is three
+// vertices of the frame.
 int segmentsFor(float pixelRadius) {
-    return std::clamp(static_cast<int>(pixelRadius * 0.6f), kFewestSegments, kMostSegments);
+    if (!(pixelRadius > 2 * kSagitta)) return kFewestSegments;
+    const float enough = std::ceil(kPi / std::acos(1 - kSagitta / pixelRadius));
+    const float round = std::max(pixelRadius * 0.6f, 10.0f);
+    return std::clamp(static_cast<int>(std::min({enough, round, 1000.0f})), kFewestSegments, kMostSegments);
 }
 
 // The points of a circle of unit radius cut into n segments, for every n
@@ -87,7 +96,7 @@ void Painter::capsule(Vec2 a, Vec2 b, float r, Color c) {
     // unit circle's first half, turned to the limb's direction `u` (and its
     // normal `n`), goes round `b` from the right-hand side to the left, and
     // the same half goes round `a` back.
-    const int half = std::max(5, segmentsFor(r) / 2);
+    const int half = std::max(kFewestSegments / 2, (segmentsFor(r) + 1) / 2);
     const Vec2* unit = unitCircle(2 * half);
     const Vec2 u = d * (r / len), n{-u.y, u.x};
     scratch_.resize(static_cast<std::size_t>(2 * half + 2));

@@ -80,18 +80,26 @@ SdlPainter::Options SdlPainter::optionsFor(SDL_Renderer* r) {
     o.texturedSeeThrough = !isSoftware(r);
     o.unblendedOpaque = processor;
     o.rowFill = isSoftware(r);
+    SDL_RendererInfo info{};
+    o.layerPictures = !o.rowFill && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     return o;
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* r, const Options& options)
     : r_(r), software_(isSoftware(r)), atlas_(r, options.atlasSize), unblendedOpaque_(options.unblendedOpaque),
-      rowFill_(options.rowFill) {
+      rowFill_(options.rowFill), layerPictures_(options.layerPictures) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0) mostTextureSide_ = std::min(info.max_texture_width, info.max_texture_height);
+    // A renderer that names no limit: the least any graphics chip we run on takes.
+    if (mostTextureSide_ <= 0) mostTextureSide_ = 2048;
     if (!atlas_.texture()) log::error(std::string("cannot make the letters' texture: ") + SDL_GetError() + "; text is not drawn");
     opaqueTexture_ = options.texturedOpaque ? atlas_.texture() : nullptr;
     seeThroughTexture_ = options.texturedSeeThrough ? atlas_.texture() : nullptr;
 }
 
 SdlPainter::~SdlPainter() {
+    for (auto& [owner, l] : layers_)
+        if (l.texture) SDL_DestroyTexture(l.texture);
     for (auto& [px, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -195,6 +203,51 @@ void SdlPainter::convexRows(const Vec2* in, int count, SDL_Color col) {
     SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
     SDL_RenderFillRects(r_, spans_.data(), static_cast<int>(spans_.size()));
     ++drawCalls_;
+}
+
+void SdlPainter::layer(const void* owner, std::uint64_t key, Vec2 at, Vec2 shown, float scale, LayerDrawing draw) {
+    const int w = static_cast<int>(std::ceil(shown.x * scale)), h = static_cast<int>(std::ceil(shown.y * scale));
+    // A look (a flash, a fade) is not in the key; a layer larger than a
+    // texture can be is drawn in place.
+    if (!layerPictures_ || !(look_ == Look{}) || w <= 0 || h <= 0 || w > mostTextureSide_ || h > mostTextureSide_) {
+        draw(*this, at, 1);
+        return;
+    }
+    Layer& l = layers_[owner];
+    if (l.texture && (l.w != w || l.h != h)) {
+        SDL_DestroyTexture(l.texture);
+        l.texture = nullptr;
+    }
+    if (!l.texture || l.key != key) {
+        if (!l.texture) l.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!l.texture) {
+            layers_.erase(owner);
+            draw(*this, at, 1);
+            return;
+        }
+        SDL_SetTextureBlendMode(l.texture, SDL_BLENDMODE_BLEND);
+        // What is queued belongs to the picture being drawn.
+        flush();
+        SDL_Texture* picture = SDL_GetRenderTarget(r_);
+        SDL_SetRenderTarget(r_, l.texture);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+        SDL_RenderClear(r_);
+        draw(*this, {0, 0}, scale);
+        flush();
+        SDL_SetRenderTarget(r_, picture);
+        l.key = key;
+        l.w = w;
+        l.h = h;
+    }
+    l.lastUsed = frame_;
+    beginRun({l.texture, SDL_BLENDMODE_BLEND});
+    const SDL_Color white{255, 255, 255, 255};
+    // The picture's whole pixels, shown at the field's own scale.
+    const float x1 = at.x + static_cast<float>(w) / scale, y1 = at.y + static_cast<float>(h) / scale;
+    const SDL_Vertex a{{at.x, at.y}, white, {0, 0}}, b{{x1, at.y}, white, {1, 0}};
+    const SDL_Vertex d{{x1, y1}, white, {1, 1}}, e{{at.x, y1}, white, {0, 1}};
+    for (const SDL_Vertex& v : {a, b, d, a, d, e}) verts_.push_back(v);
 }
 
 void SdlPainter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {
@@ -336,6 +389,17 @@ void SdlPainter::flush() {
 
 void SdlPainter::endFrame() {
     flush();
+    // Layers of drawings gone from the scene are let go after a few seconds.
+    constexpr long kUnusedFrames = 300;
+    if (++frame_ % 60 == 0)
+        for (auto it = layers_.begin(); it != layers_.end();) {
+            if (frame_ - it->second.lastUsed <= kUnusedFrames) {
+                ++it;
+                continue;
+            }
+            SDL_DestroyTexture(it->second.texture);
+            it = layers_.erase(it);
+        }
     lastTriangles_ = std::exchange(triangles_, 0);
     lastDrawCalls_ = std::exchange(drawCalls_, 0);
 }

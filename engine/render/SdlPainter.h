@@ -35,6 +35,8 @@ public:
         // Convex shapes are filled as rows of spans instead of triangles
         // (SDL's software renderer: see convexRows).
         bool rowFill = false;
+        // Layers are kept as pictures (needs target textures).
+        bool layerPictures = false;
     };
     // What suits the renderer (see the class comment).
     static Options optionsFor(SDL_Renderer* r);
@@ -46,6 +48,10 @@ public:
     void clear(Color c) override;
     void triangles(const Vec2* p, int count, Color c) override;
     void convex(const Vec2* p, int count, Color c) override;
+    // Layers are kept as target textures where the renderer fills on a
+    // graphics chip or through OpenGL; the software renderer fills their
+    // shapes as rows, which costs less than blending a picture of them.
+    void layer(const void* owner, std::uint64_t key, Vec2 at, Vec2 shown, float scale, LayerDrawing draw) override;
     void text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) override;
     void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom) override;
 
@@ -61,6 +67,12 @@ private:
         SDL_Texture* texture = nullptr;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         bool operator==(const Run&) const = default;
+    };
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t key = 0;
+        int w = 0, h = 0;
+        long lastUsed = 0;
     };
     struct PlacedGlyph {
         char32_t cp;
@@ -95,6 +107,10 @@ private:
     std::vector<PlacedGlyph> line_;
     std::vector<int> pens_;
     std::unordered_map<int, TTF_Font*> fonts_;
+    std::unordered_map<const void*, Layer> layers_;
+    bool layerPictures_ = false;
+    int mostTextureSide_ = 0;
+    long frame_ = 0;
     long triangles_ = 0, drawCalls_ = 0;
     long lastTriangles_ = 0, lastDrawCalls_ = 0;
     bool fontWarned_ = false;

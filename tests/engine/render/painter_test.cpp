@@ -137,5 +137,62 @@ TEST(RowFill, CoversThePixelsTheTrianglesWould) {
     SDL_FreeSurface(surface);
 }
 
+// A layer kept as a picture shows what painting it in place shows, and is
+// painted again only when its key changes or a look is on.
+TEST(Layers, APictureShowsWhatPaintingInPlaceDoesAndIsPaintedOnlyForANewKey) {
+    constexpr int w = 96, h = 64;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(r);
+    SdlPainter::Options o = SdlPainter::optionsFor(r);
+    o.rowFill = false;
+    const auto read = [&](SdlPainter& p) {
+        p.flush();
+        test::Picture pic;
+        pic.w = w;
+        pic.h = h;
+        pic.rgba.assign(static_cast<std::size_t>(w * h * 4), 0);
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pic.rgba.data(), w * 4), 0);
+        return pic;
+    };
+    int painted = 0;
+    const Vec2 at{12, 9};
+    const auto drawing = [&](Painter& p, Vec2 origin, float scale) {
+        ++painted;
+        const auto place = [&](Vec2 q) { return origin + (q - at) * scale; };
+        p.circle(place({30, 30}), 14 * scale, {0.8f, 0.2f, 0.1f, 1});
+        p.ellipse(place({60, 20}), Vec2{18, 4} * scale, {0.1f, 0.5f, 0.2f, 1});
+        p.capsule(place({20, 50}), place({70, 40}), 4 * scale, {0.2f, 0.2f, 0.6f, 1});
+    };
+    const auto frame = [&](SdlPainter& p, std::uint64_t key, Painter::Look look = {}) {
+        p.clear(kWhite);
+        p.setLook(look);
+        p.layer(&drawing, key, at, {70, 50}, 1, drawing);
+        p.setLook({});
+        p.endFrame();
+        return read(p);
+    };
+    SdlPainter::Options inPlace = o;
+    inPlace.layerPictures = false;
+    SdlPainter reference(r, inPlace);
+    const test::Picture want = frame(reference, 1);
+    EXPECT_EQ(painted, 1);
+
+    o.layerPictures = true;
+    SdlPainter layered(r, o);
+    painted = 0;
+    EXPECT_EQ(test::differingPixels(frame(layered, 1), want), 0);
+    EXPECT_EQ(test::differingPixels(frame(layered, 1), want), 0);
+    EXPECT_EQ(painted, 1) << "the same key shows the picture kept";
+    frame(layered, 2);
+    EXPECT_EQ(painted, 2) << "a new key paints it again";
+    const test::Picture flashed = frame(layered, 2, {.flash = 0.5f});
+    EXPECT_EQ(painted, 3) << "a look paints in place";
+    EXPECT_EQ(test::differingPixels(flashed, frame(reference, 2, {.flash = 0.5f})), 0);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace ink
