@@ -1,5 +1,6 @@
 #include "engine/ui/Pointers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
@@ -85,12 +86,49 @@ void Pointers::down(const PointerEvent& e) {
     ControlTape::deliver(ControlEvent::Kind::Down, *h, ev);
 }
 
+namespace {
+
+// The scrolling area around a control that a press on it should become the
+// drag of, once the pointer has moved this far (canvas units).
+constexpr float kDragThreshold = 24;
+
+PointerHandler* scrollerAround(Component& control, Component*& scroller) {
+    for (Object* o = control.object().parent(); o; o = o->parent()) {
+        for (const auto& c : o->components())
+            if (PointerHandler* h = handlerOf(*c); h && h->scrollsContents()) {
+                scroller = c.get();
+                return h;
+            }
+        if (isModal(*o)) return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void Pointers::move(const PointerEvent& e) {
     Pressed* p = find(e.pointerId);
     if (!p) return;
     Component* c = p->handler.get();
     PointerHandler* h = c ? handlerOf(*c) : nullptr;
     if (!h) return;
+    const float moved = (e.position - p->pressPosition).length() / std::max(RectTransform::canvasScale, 1e-6f);
+    Component* scroller = nullptr;
+    if (!h->scrollsContents() && moved > kDragThreshold)
+        if (PointerHandler* area = scrollerAround(*c, scroller)) {
+            // The control lets go far off itself, which is no click; the
+            // area takes the pointer from where it went down.
+            PointerEvent off = e;
+            off.position = {-1e9f, -1e9f};
+            off.pressPosition = p->pressPosition;
+            ControlTape::deliver(ControlEvent::Kind::Up, *h, off);
+            p->handler = Ref<Component>(scroller);
+            h = area;
+            PointerEvent down = e;
+            down.position = p->pressPosition;
+            down.pressPosition = p->pressPosition;
+            ControlTape::deliver(ControlEvent::Kind::Down, *h, down);
+        }
     PointerEvent ev = e;
     ev.pressPosition = p->pressPosition;
     ControlTape::deliver(ControlEvent::Kind::Drag, *h, ev);
