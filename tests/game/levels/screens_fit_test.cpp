@@ -74,6 +74,7 @@ protected:
             const ink::Vec2 box{r.width * scale, r.height * scale};
             const float left = r.x * scale, bottom = r.y * scale;
             if (left > screen.x || left + box.x < 0 || bottom > screen.y || bottom + box.y < 0) continue;  // off the screen
+            ++checked;
             const ink::TextLayout& laid = t->layout(box, scale);
             const float px = laid.pixelHeight;
             float widest = 0;
@@ -98,6 +99,8 @@ protected:
             EXPECT_LE(y0 + tall, screen.y + kSlack) << what.str() << ": off the screen's top";
         }
     }
+
+    int checked = 0;
 
     // Each screen of the game, brought up as a player reaches it, and
     // checked.
@@ -181,7 +184,10 @@ TEST_F(ScreensFit, EveryLabelOfEveryScreenStaysInItsBoxAndOnTheScreen) {
         for (const Shape& shape : kShapes) {
             ink::RectTransform::fitCanvasToScreen(shape.width, shape.height);
             ASSERT_TRUE(ink::strings::setLanguage(language, /*remember=*/false));
+            const int before = checked;
             walk(language + " " + shape.name);
+            // A walk that reached its screens read a good many labels.
+            EXPECT_GT(checked - before, 500) << language << " " << shape.name;
         }
 }
 
