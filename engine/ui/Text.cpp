@@ -83,7 +83,22 @@ std::string Text::shown() const {
     return text.substr(0, begin) + std::to_string(now) + text.substr(end + 1);
 }
 
+void Text::setWords(std::function<std::string()> words) {
+    words_ = std::move(words);
+    fromWords_ = words_ ? words_() : std::string();
+    text = fromWords_;
+}
+
 void Text::relabel() {
+    if (words_) {
+        if (text != fromWords_) {
+            words_ = nullptr;  // code has written since: its words are gone
+            return;
+        }
+        fromWords_ = words_();
+        text = fromWords_;
+        return;
+    }
     if (key.empty() || text != fromKey_) return;
     fromKey_ = strings::text(key);
     text = fromKey_;

@@ -1,6 +1,7 @@
 // A text label on an interface rectangle, UTF-8 (Latin and Cyrillic).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/content/Fields.h"
@@ -44,8 +45,13 @@ public:
     // `canvasScale` pixels per canvas unit.
     void onCreate() override { relabel(); }
     // Looks the key up again; a label without one, or whose text code has
-    // written since, keeps its text.
+    // written since, keeps its text. Words given by `setWords` are made
+    // again, in the language now in use.
     void relabel();
+    // Code's own words for the label, made now and again whenever the
+    // language changes, until code writes `text` or gives other words:
+    // for a caption made of translated words and numbers ("Level: 3").
+    void setWords(std::function<std::string()> words);
 
     void draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale) const;
     // The lines drawn into a box of this size (picture pixels) and their
@@ -64,6 +70,8 @@ private:
     float countAge_ = 0;
     // What the key gave last; a text that differs was written by code.
     std::string fromKey_;
+    std::function<std::string()> words_;
+    std::string fromWords_;
     // The last layout and what it was made for.
     mutable TextLayout layout_;
     mutable std::string laidOut_;
