@@ -8,8 +8,9 @@ function(ink_warnings target)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
   # g++ 12 reports false positives under the sanitizers, so only the
-  # Release build turns warnings into errors.
-  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE)
+  # Release build turns warnings into errors; the native one, since the web
+  # build's clang and library have warnings of their own.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE AND NOT EMSCRIPTEN)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()

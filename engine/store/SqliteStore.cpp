@@ -14,6 +14,12 @@ namespace ink {
 
 namespace {
 
+void (*commitListener)() = nullptr;
+
+void committed() {
+    if (commitListener) commitListener();
+}
+
 // Values carry their type beside them, so a read of the wrong type can give
 // the default instead of a converted value.
 constexpr const char* kSchema =
@@ -208,7 +214,17 @@ OpenOutcome prepare(sqlite3* db, std::string* why) {
     // is only rewritten at checkpoints, which are synced too. FULL makes the
     // commit wait for that sync, so a flush that returned survives a power
     // cut, not only a crash of the game.
+    //
+    // In the browser the folder is in memory and copied to IndexedDB after
+    // commits (setCommitListener), between two of them, each file whole.
+    // There the database file must hold the whole store on its own at every
+    // such moment: a rollback journal exists only inside a transaction, where
+    // a copy of the log and one of the database, taken apart, could disagree.
+#ifdef __EMSCRIPTEN__
+    Stmt mode(db, "PRAGMA journal_mode=DELETE");
+#else
     Stmt mode(db, "PRAGMA journal_mode=WAL");
+#endif
     if (!mode) return failed(db, sqlite3_errcode(db), why);
     int rc = sqlite3_step(mode.s);
     if (rc != SQLITE_ROW) return failed(db, rc, why);
@@ -402,6 +418,7 @@ bool SqliteStore::flush() {
     }
     if (ok && exec(db_, "COMMIT")) {
         dirty_.clear();
+        committed();
         return true;
     }
     exec(db_, "ROLLBACK");
@@ -419,10 +436,13 @@ bool SqliteStore::replaceAll(const std::vector<StoredEntry>& entries) {
         exec(db_, "ROLLBACK");
         return false;
     }
+    committed();
     values_.clear();
     for (const auto& e : entries) put(e.key, e.value);
     dirty_.clear();
     return true;
 }
+
+void SqliteStore::setCommitListener(void (*listener)()) { commitListener = listener; }
 
 }  // namespace ink

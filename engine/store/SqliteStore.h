@@ -58,6 +58,12 @@ public:
     bool flush() override;
     bool replaceAll(const std::vector<StoredEntry>& entries) override;
 
+    // Called after every commit that reached the database file, on the
+    // thread that made it; null for none. Where the folder is not the
+    // disk's own (the browser's in-memory one) this is where it is copied
+    // out, so that what was committed lasts.
+    static void setCommitListener(void (*listener)());
+
 private:
     SqliteStore() = default;
     bool openFile(std::string* why);
