@@ -80,7 +80,7 @@ run_tests() {
   [[ -f "$page/index.html" ]] || { echo "no page yet: run scripts/web.sh build" >&2; exit 1; }
   install_playwright
   command -v chromium >/dev/null || { echo "chromium is missing (apt-get install chromium)" >&2; exit 1; }
-  NODE_PATH="$npm_dir/node_modules" INK_WEB_PAGE="$page" INK_WEB_SHOTS="$root/build/web-test" \
+  INK_WEB_NPM="$npm_dir" INK_WEB_PAGE="$page" INK_WEB_SHOTS="$root/build/web-test" \
     INK_WEB_NODE="$tree/app/inkblade-node.js" INK_ROOT="$root" \
     node --test --test-concurrency=1 "$root"/web/tests/*.test.mjs
 }

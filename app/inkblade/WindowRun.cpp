@@ -291,9 +291,10 @@ EMSCRIPTEN_KEEPALIVE const char* inkblade_page_summary() {
     return text.c_str();
 }
 
-// Where an active button of that name is on the picture, in pixels from
-// the top-left corner: "[x, y, width, height]", or "null".
-EMSCRIPTEN_KEEPALIVE const char* inkblade_page_button(const char* name) {
+// Where an active interface element of that name or path is on the
+// picture, in pixels from the top-left corner: "[x, y, width, height]", or
+// "null".
+EMSCRIPTEN_KEEPALIVE const char* inkblade_page_rect(const char* name) {
     static std::string text;
     text = "null";
     if (!inkblade::pageGame) return text.c_str();
@@ -307,9 +308,8 @@ EMSCRIPTEN_KEEPALIVE const char* inkblade_page_button(const char* name) {
     }
     ink::Object* o = inkblade::pageGame->engine().scene().find(path);
     for (std::size_t i : indexes) o = o && i < o->childCount() ? o->child(i) : nullptr;
-    const auto* button = o ? o->get<ink::Button>() : nullptr;
-    const auto* rect = o ? o->get<ink::RectTransform>() : nullptr;
-    if (!button || !rect || !o->activeInHierarchy()) return text.c_str();
+    const auto* rect = o && o->activeInHierarchy() ? o->get<ink::RectTransform>() : nullptr;
+    if (!rect) return text.c_str();
     const float scale = ink::RectTransform::canvasScale;
     const ink::Rect r = rect->canvasRect();
     const float pictureHeight = ink::RectTransform::canvasSize.y * scale;
