@@ -253,7 +253,7 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
     }
 #ifdef __EMSCRIPTEN__
     // The data folder is in memory; the page copies it to IndexedDB.
-    ink::SqliteStore::setCommitListener([] { EM_ASM(if (Module.inkStoreCommitted) Module.inkStoreCommitted();); });
+    ink::setStoreCommitHook([] { EM_ASM(if (Module.inkStoreCommitted) Module.inkStoreCommitted();); });
 #endif
     auto game = std::make_unique<WindowedGame>(common, run, std::move(renderer));
     if (!game->start(&error)) {
