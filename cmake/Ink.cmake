@@ -7,10 +7,18 @@ function(ink_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
-  # g++ 12 reports false positives under the sanitizers, so only the
-  # Release build turns warnings into errors; the native one, since the web
-  # build's clang and library have warnings of their own.
-  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE AND NOT EMSCRIPTEN)
+  # A virtual that overrides without saying so hides a signature that has
+  # drifted from its base's.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wsuggest-override)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Winconsistent-missing-override)
+  endif()
+  # g++ 12 reports false positives under the sanitizers, so there only the
+  # Release build turns warnings into errors; clang's sanitizer build (the
+  # one ./test makes) keeps them errors too. The web build's library brings
+  # warnings of its own, so there they stay warnings.
+  if(NOT EMSCRIPTEN AND (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR (CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE)))
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()

@@ -27,6 +27,9 @@ public:
     // The scene's player (the object tagged "Player").
     static ink::Ref<ink::Object> player;
     static ink::Ref<CamerasController> instance;
+    // While set (a finishing move has the close-up), the switches and the
+    // shake below do nothing: the move's framing is not to be overwritten.
+    static bool framingHeld;
 
     static void SwitchToPlayerTarget();
     static void SwitchToGroupTarget(ink::Object* secondTarget);
