@@ -21,7 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InterfaceEvents.h"
 #include "game/dev/DevTools.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 
 namespace inkblade {
 

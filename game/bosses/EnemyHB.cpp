@@ -13,8 +13,6 @@
 #include "game/core/EventSystem.h"
 #include "game/core/Stats.h"
 
-INK_STATIC(ink::Ref<BossEnemy>, EnemyHB::boss);
-INK_STATIC(ink::Ref<EnemyHB>, EnemyHB::instance);
 
 INK_COMPONENT(EnemyHB) {
     c.field("bar", &EnemyHB::bar);

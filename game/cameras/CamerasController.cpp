@@ -12,14 +12,6 @@
 using ink::Ref;
 using ink::VirtualCamera;
 
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1Group);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1GroupNoise);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcamNoise);
-INK_STATIC(Ref<ink::Object>, CamerasController::targetGroup);
-INK_STATIC(std::vector<ink::TargetGroup::Target>, CamerasController::targets);
-INK_STATIC(Ref<ink::Object>, CamerasController::player);
-INK_STATIC(Ref<CamerasController>, CamerasController::instance);
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
-INK_STATIC(ink::Ref<EffectsHelper>, EffectsHelper::instance);
 
 INK_COMPONENT(EffectsHelper) {}
 

@@ -5,7 +5,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
-INK_STATIC(ink::Ref<EventSystem>, EventSystem::eventSystem);
 
 INK_COMPONENT(EventSystem) {}
 

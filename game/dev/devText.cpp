@@ -13,8 +13,6 @@
 
 INK_COMPONENT(devText) {}
 
-INK_STATIC(ink::Ref<devText>, devText::Instance);
-INK_STATIC(ink::Ref<ink::Text>, devText::thisText);
 
 namespace {
 constexpr float kRefreshSeconds = 1;

@@ -13,7 +13,6 @@
 #include "game/effects/ColorBloodHolder.h"
 #include "game/effects/PanelChangeColorBlood.h"
 
-INK_STATIC(ink::Ref<Blood>, Blood::instance);
 
 namespace {
 // More ready copies than this per template is a slip of the keyboard.

@@ -11,7 +11,6 @@
 #include "game/core/Comfort.h"
 #include "game/effects/Blood.h"
 
-INK_STATIC(ink::Ref<HitFeedback>, HitFeedback::instance);
 
 INK_COMPONENT(HitFeedback) {
     c.field("splatCount", &HitFeedback::splatCount);

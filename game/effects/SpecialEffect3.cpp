@@ -7,7 +7,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
-INK_STATIC(ink::Ref<SpecialEffect3>, SpecialEffect3::_instance);
 
 INK_COMPONENT(SpecialEffect3) { c.field("effects", &SpecialEffect3::effects); }
 

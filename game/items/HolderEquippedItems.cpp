@@ -9,7 +9,6 @@
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 
-INK_STATIC(ink::Ref<HolderEquippedItems>, HolderEquippedItems::instance);
 
 INK_COMPONENT(SlotUsedItem) {
     c.field("icon", &SlotUsedItem::icon);

@@ -11,7 +11,7 @@
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/items/ShopManager.h"
-#include "game/player/Player.h"
+#include "game/items/Wearer.h"
 #include "game/save/SaveController.h"
 
 namespace {
@@ -234,7 +234,7 @@ void Bottle::Buy() {
     SaveData();
 }
 
-void Bottle::Use(Player& player) {
+void Bottle::Use(Wearer& player) {
     player.AddHp(regenerationPercent);
     SaveData();
 }

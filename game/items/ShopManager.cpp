@@ -22,9 +22,8 @@
 #include "game/items/SlotItemReferenceHolder.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/save/SaveController.h"
-#include "game/weapons/ProgressBarWeapon.h"
+#include "game/items/ProgressBarWeapon.h"
 
-INK_STATIC(ink::Ref<ShopManager>, ShopManager::instance);
 
 INK_COMPONENT(ShopManager) {
     c.field("equipment", &ShopManager::equipment);
@@ -70,6 +69,7 @@ ink::Vec2 sizeOf(const ink::Object& o) {
 
 void ShopManager::onCreate() {
     instance = ink::Ref<ShopManager>(this);
+    SaveController::OnBalancesChanged(&ShopManager::UpdateCoins);
     if (items.empty()) items = Item::shipped(ink::library());
     // The records first: a free item bought by the grid must not be read
     // back as not bought.

@@ -11,7 +11,6 @@
 
 using namespace ink;
 
-INK_STATIC(Ref<InputJoystick>, InputJoystick::instance);
 
 float InputJoystick::getHorizontal() {
     InputJoystick* j = instance.get();

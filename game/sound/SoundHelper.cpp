@@ -6,7 +6,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
-INK_STATIC(ink::Ref<SoundHelper>, SoundHelper::instance_);
 
 INK_COMPONENT(SoundHelper) {
     c.field("EnemyScream", &SoundHelper::EnemyScream);

@@ -9,7 +9,6 @@
 #include "game/save/SaveController.h"
 #include "game/sound/SoundHelper.h"
 
-INK_STATIC(ink::Ref<SoundManager>, SoundManager::instance);
 
 INK_COMPONENT(SoundManager) {
     c.field("sorcesCount", &SoundManager::sorcesCount);

@@ -7,10 +7,6 @@
 #include "engine/scene/StaticState.h"
 #include "game/enemies/Enemy.h"
 
-INK_STATIC(ink::Ref<Battleground>, Battleground::instance);
-INK_STATIC(bool, Battleground::IsLocked, false);
-INK_STATIC(int, Battleground::Child, 0);
-INK_STATIC(float, Battleground::globalPower, 1);
 
 INK_COMPONENT(Battleground) { c.field("p_GlobalPower", &Battleground::p_GlobalPower); }
 

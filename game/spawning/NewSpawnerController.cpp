@@ -14,7 +14,6 @@
 #include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"
 
-INK_STATIC(int, NewSpawnerController::AllCurrentEnemies, 0);
 
 namespace {
 // More live enemies than any battleground holds, and more in one map than a

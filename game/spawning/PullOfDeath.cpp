@@ -11,9 +11,6 @@
 #include "game/effects/HitFeedback.h"
 #include "game/spawning/Battleground.h"
 
-INK_STATIC(ink::Ref<ink::Object>, PullOfDeath::parent);
-INK_STATIC(int, PullOfDeath::bodys, 0);
-INK_STATIC(int, PullOfDeath::DeathForAllTime, 0);
 
 INK_COMPONENT(PullOfDeath) {}
 INK_COMPONENT(OneShotPull) {}

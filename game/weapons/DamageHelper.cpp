@@ -4,7 +4,6 @@
 
 #include "engine/scene/StaticState.h"
 
-INK_STATIC(std::vector<ink::Ref<ink::Component>>, DamageHelper::damaged);
 
 void DamageHelper::AddDamaged(ink::Component* enemy) {
     if (!enemy) return;
