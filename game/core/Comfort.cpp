@@ -8,7 +8,6 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/StoreModule.h"
 

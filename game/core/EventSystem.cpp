@@ -3,7 +3,6 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
 
 INK_COMPONENT(EventSystem) {}

@@ -6,7 +6,6 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
 using ink::Object;
 using ink::Ref;

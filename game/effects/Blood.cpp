@@ -7,7 +7,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/Comfort.h"
 #include "game/core/PoolObjects.h"
 #include "game/effects/ColorBloodHolder.h"

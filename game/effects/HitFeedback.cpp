@@ -7,7 +7,6 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/Comfort.h"
 #include "game/effects/Blood.h"
 

@@ -17,7 +17,6 @@
 #include "engine/render/Shapes.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
 #include "game/effects/Blood.h"
 #include "game/effects/HitFeedback.h"

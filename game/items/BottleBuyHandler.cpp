@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
 #include "game/items/Item.h"
 #include "game/items/SlotItemReferenceHolder.h"

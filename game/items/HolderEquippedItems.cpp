@@ -3,7 +3,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/items/EquipmentPreset.h"

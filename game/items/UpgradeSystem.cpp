@@ -13,7 +13,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRoster.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Strings.h"

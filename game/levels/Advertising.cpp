@@ -4,7 +4,6 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "game/levels/StartupScenes.h"
 

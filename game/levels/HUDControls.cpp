@@ -5,7 +5,6 @@
 #include "engine/platform/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ControlTape.h"
 #include "engine/ui/HoldButton.h"

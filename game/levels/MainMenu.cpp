@@ -7,7 +7,6 @@
 #include "engine/platform/WebPage.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/effects/AnimationsLauncher.h"
 #include "game/save/SaveController.h"
 

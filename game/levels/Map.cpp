@@ -6,7 +6,6 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
 #include "game/core/EventSystem.h"

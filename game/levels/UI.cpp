@@ -4,7 +4,6 @@
 #include "engine/platform/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/levels/PanelGameOver.h"

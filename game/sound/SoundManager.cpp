@@ -5,7 +5,6 @@
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/save/SaveController.h"
 #include "game/sound/SoundHelper.h"
 

@@ -9,7 +9,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/enemies/Enemy.h"
 #include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/scene/StaticState.h"
 
 
 void DamageHelper::AddDamaged(ink::Component* enemy) {
