@@ -34,6 +34,8 @@ struct RunOptions {
     long frames = -1;
     std::uint64_t seed = 1;
     std::string screenshot;  // write a PNG of the last frame
+    // The picture's size, "WIDTHxHEIGHT" pixels; empty: 1280x720.
+    std::string size;
     bool bot = false;
     // Buttons to press, by object name, one after another before the
     // screenshot (a menu screen or a panel that only a tap opens).

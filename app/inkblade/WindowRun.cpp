@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,7 +95,12 @@ private:
 
 int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     std::string error;
-    auto renderer = ink::Renderer::offscreen(kScreenshotWidth, kScreenshotHeight, &error);
+    int width = kScreenshotWidth, height = kScreenshotHeight;
+    if (!run.size.empty()) {
+        char x = 0;
+        std::istringstream(run.size) >> width >> x >> height;
+    }
+    auto renderer = ink::Renderer::offscreen(width, height, &error);
     if (!renderer) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;

@@ -62,6 +62,7 @@ void printRunSummary(ink::Engine& engine) {
     if (const RunWatch* watch = p ? p->get<RunWatch>() : nullptr) {
         summary["longest_stuck"] = rounded(watch->longestStuck());
         summary["min_health"] = rounded(watch->minHealth());
+        summary["finisher_offscreen_frames"] = watch->finisherOffscreenFrames();
     }
     // Two runs with the same hash reached the same state, to the bit.
     char hex[17];

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <sstream>
 
 #include "app/inkblade/Commands.h"
 #include "app/inkblade/ReplayRun.h"
@@ -46,6 +47,17 @@ int main(int argc, char** argv) {
     app.add_option("--frames", run.frames, "Frames to run")->type_name("N")->excludes(secs);
     app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N");
     auto* screenshot = app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
+    app.add_option("--size", run.size, "With --screenshot: the picture's size, e.g. 2400x1080 (1280x720 unless given)")
+        ->type_name("WxH")
+        ->needs(screenshot)
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0;
+            std::istringstream in(v);
+            return in >> w >> x >> h && x == 'x' && in.peek() == EOF && w >= 16 && h >= 16 && w <= 8192 && h <= 8192
+                       ? std::string()
+                       : std::string("expected WIDTHxHEIGHT, each 16 to 8192 pixels");
+        });
     app.add_flag("--bot", run.bot, "Let a simple bot play (headless, or watch it in the window)");
     app.add_option("--press", run.press, "With --screenshot: press the button of this name first (repeatable)")
         ->type_name("NAME");

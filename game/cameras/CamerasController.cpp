@@ -53,12 +53,14 @@ void CamerasController::fitRig() {
 }
 
 void CamerasController::SwitchToPlayerTarget() {
+    if (framingHeld) return;
     setPriority(vcam1, 10);
     setPriority(vcam1Group, 9);
     setPriority(vcam1GroupNoise, 9);
 }
 
 void CamerasController::SwitchToGroupTarget(ink::Object* secondTarget) {
+    if (framingHeld) return;
     ink::Object* p = player.get();
     // Called every frame while a boss keeps the player framed: the lists
     // keep their room, so this allocates nothing after the first call.
@@ -72,6 +74,7 @@ void CamerasController::SwitchToGroupTarget(ink::Object* secondTarget) {
 }
 
 void CamerasController::SwitchToGroupTargetNoise() {
+    if (framingHeld) return;
     setPriority(vcam1GroupNoise, 11);
     setPriority(vcam1Group, 9);
     setPriority(vcam1, 9);
@@ -80,7 +83,7 @@ void CamerasController::SwitchToGroupTargetNoise() {
 void CamerasController::Shake(float duration) {
     VirtualCamera* group = vcam1Group.get();
     CamerasController* self = instance.get();
-    if (!group || !self || group->priority <= 9) return;
+    if (!group || !self || group->priority <= 9 || framingHeld) return;
     self->startRoutine(StartShake(duration));
 }
 

@@ -29,6 +29,7 @@ public:
         std::vector<ink::TargetGroup::Target> targets{};
         ink::Ref<ink::Object> player{};
         ink::Ref<CamerasController> instance{};
+        bool framingHeld{false};
     };
     static constexpr ink::SessionValue<&ScenePart::vcam1Group> vcam1Group{};
     static constexpr ink::SessionValue<&ScenePart::vcam1GroupNoise> vcam1GroupNoise{};
@@ -39,6 +40,9 @@ public:
     // The scene's player (the object tagged "Player").
     static constexpr ink::SessionValue<&ScenePart::player> player{};
     static constexpr ink::SessionValue<&ScenePart::instance> instance{};
+    // While set (a finishing move has the close-up), the switches and the
+    // shake below do nothing: the move's framing is not to be overwritten.
+    static constexpr ink::SessionValue<&ScenePart::framingHeld> framingHeld{};
 
     static void SwitchToPlayerTarget();
     static void SwitchToGroupTarget(ink::Object* secondTarget);

@@ -493,6 +493,8 @@ void Enemy::holdForMove() {
 
 ink::Animator* Enemy::moveAnimator() const { return m_Anim.get(); }
 
+ink::Object* Enemy::framedBody() const { return hip.get(); }
+
 void Enemy::MoveToFinishingLayer() {
     // A figure without separate finishing meshes is drawn by the overlay
     // itself, or the victim would vanish for the length of the move.

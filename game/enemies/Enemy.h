@@ -120,6 +120,7 @@ public:
     void flipForMove() override { Flip(); }
     std::optional<bool> facingRightForMove() const override { return facingRight; }
     ink::Animator* moveAnimator() const override;
+    ink::Object* framedBody() const override;
     void ReturnOriginLayer();
 
     void RagdollEnabled(ink::Object& part, ink::Vec3 directionForce);

@@ -10,6 +10,7 @@
 
 namespace ink {
 class Animator;
+class Object;
 }  // namespace ink
 
 class Finishable : public ink::Component {
@@ -32,6 +33,8 @@ public:
     virtual std::optional<bool> facingRightForMove() const { return std::nullopt; }
     // The animator the move's clip plays on.
     virtual ink::Animator* moveAnimator() const;
+    // What the close-up frames of it (an enemy's hip); none, its object.
+    virtual ink::Object* framedBody() const { return nullptr; }
     // Drawn over the fight while the move plays.
     virtual void MoveToFinishingLayer() {}
 };

@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/camera/CameraDirector.h"
 #include "engine/camera/TargetGroup.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/content/Record.h"
@@ -14,6 +15,7 @@
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
+#include "game/cameras/CamerasController.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
@@ -196,8 +198,14 @@ void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     for (Finishable* other : enemies)
         if (other->isActiveAndEnabled() && !other->isDead()) other->sleepForMove();
 
+    // The fighters are framed by their bodies, not by where they stand: a
+    // tall boss's torso is high above its feet, and a body thrown at the end
+    // of the move leaves its feet's place behind.
+    Object* playerBody = object().findPath("Bones/Hip");
+    Object* victimBody = victim.framedBody();
     if (ink::TargetGroup* g = targetGroup_ ? targetGroup_->get<ink::TargetGroup>() : nullptr)
-        g->targets = {{&object(), 1, kTargetRadius}, {&victim.object(), 1, kTargetRadius}};
+        g->targets = {{playerBody ? playerBody : &object(), 1, kTargetRadius},
+                      {victimBody ? victimBody : &victim.object(), 1, kTargetRadius}};
     if (ink::VirtualCamera* v = vcam_.get()) v->setPriority(kCinematicPriority);
 
     // The stunning blow's knock-back would carry the victim out of the
@@ -227,8 +235,16 @@ void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     victim.MoveToFinishingLayer();
     DamageHelper::AddDamaged(&victim);
 
-    if (Object* render = finishingRender_.get()) render->setActive(true);
+    if (Object* render = finishingRender_.get()) {
+        render->setActive(true);
+        carryRender(true);
+        updateRenderPosition();
+    }
     if (Object* hud = hud_.get()) hud->setActive(false);
+    // The close-up is the move's alone: a boss that keeps the player and
+    // itself framed would otherwise write its own pair over the fighters.
+    CamerasController::framingHeld = true;
+    victim_ = &victim;
     globalEpic = true;
     timeScaleHandler();
     startRoutine(CheckPosEnemy(&victim, move.distanceToEnemy));
@@ -247,13 +263,30 @@ ink::Routine FinishingSystem::CheckPosEnemy(ink::Ref<Finishable> enemy, float di
 
 void FinishingSystem::onFrame() {
     if (!globalEpic) return;
-    updateRenderPosition();
+    // The main camera moves late in the frame; its director carries the
+    // overlay with it then. Without a director nothing moves it later.
+    if (!renderCarried_) updateRenderPosition();
     timeScaleHandler();
 }
 
 void FinishingSystem::onDeactivate() {
     // A move cut off by leaving the scene must not keep time slowed.
     releaseTime();
+    carryRender(false);
+    if (globalEpic) CamerasController::framingHeld = false;
+}
+
+void FinishingSystem::carryRender(bool carry) {
+    ink::CameraDirector* director = ink::CameraDirector::main();
+    Object* render = finishingRender_.get();
+    renderCarried_ = false;
+    if (!director || !render) return;
+    auto& list = director->carried;
+    std::erase_if(list, [render](const ink::Ref<Object>& r) { return !r || r.get() == render; });
+    if (carry) {
+        list.emplace_back(render);
+        renderCarried_ = true;
+    }
 }
 
 void FinishingSystem::updateRenderPosition() {
@@ -298,7 +331,10 @@ void FinishingSystem::EndFinishing() {
     ink::Scene& sc = *scene();
     if (Object* render = finishingRender_ ? finishingRender_.get() : sc.find("Finishing Render"))
         render->setActive(false);
+    carryRender(false);
+    if (wasPlaying) CamerasController::framingHeld = false;
     globalEpic = false;
+    victim_ = nullptr;
     enableStunningAttack = false;
     if (Object* hud = hud_ ? hud_.get() : rootNamed(sc, "HUD")) hud->setActive(true);
     if (ink::Animator* a = object().get<ink::Animator>(); a && oldPlayerAnimator_ &&
@@ -320,6 +356,10 @@ void FinishingSystem::EndFinishing() {
     ink::clock().setFixedDeltaTime(LevelState::normalFixedDeltaTime());
     if (wasPlaying) ++finishedMoves;
 }
+
+Finishable* FinishingSystem::victim() const { return globalEpic ? victim_.get() : nullptr; }
+
+ink::Camera* FinishingSystem::overlayCamera() const { return cameraFinishingRender_.get(); }
 
 std::string FinishingSystem::playerAnimatorName() const {
     ink::Animator* a = object().get<ink::Animator>();

@@ -79,6 +79,10 @@ public:
     static void ClearStunned();
 
     void EndFinishing();
+    // The enemy of the move playing now; nullptr between moves.
+    Finishable* victim() const;
+    // The overlay camera that draws the victim during a move.
+    ink::Camera* overlayCamera() const;
     // A shake burst for `time` game seconds, asked by the player's clip.
     void SwitchNoiseCamera(float time);
     void ReturnFinishingVcam();
@@ -94,10 +98,14 @@ private:
     // Stands the player `distance` from the victim, on the side it is on.
     void placeBeside(const Finishable& victim, float distance);
     void updateRenderPosition();
+    // Hands the overlay to the main camera's director, or takes it back.
+    void carryRender(bool carry);
     void timeScaleHandler();
     void releaseTime();
 
     ink::RuntimeController* oldPlayerAnimator_ = nullptr;
+    ink::Ref<Finishable> victim_;
+    bool renderCarried_ = false;
     ink::Ref<ink::Object> finishingRender_;
     ink::Ref<ink::Camera> cameraFinishingRender_;
     ink::Ref<ink::Object> hud_;

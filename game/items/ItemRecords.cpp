@@ -101,6 +101,9 @@ void Item::Buy() {
     const bool fearters = currency == Currency::Fearters;
     const int balance = fearters ? SaveController::LoadFearters() : SaveController::LoadCoins();
     if (balance >= price) {
+        // The price, the preset and the item go to disk together: a kill
+        // in between must not take the coins and leave the item unbought.
+        ink::StoreChange purchase(ink::settings());
         unlocked = true;
         if (fearters)
             SaveController::SaveFearters(balance - price);
@@ -108,6 +111,7 @@ void Item::Buy() {
             SaveController::SaveCoins(balance - price);
         Select();
         SaveData();
+        if (!purchase.commit()) ink::log::error("Запись предмета " + name() + " не сохранилась");
     }
     ShopManager::UpdateViewSlotItem(this);
 }
@@ -228,10 +232,12 @@ void Bottle::Buy() {
     const long long cost = static_cast<long long>(price) * quantity;
     const int balance = SaveController::LoadCoins();
     if (balance < cost) return;
+    ink::StoreChange purchase(ink::settings());
     SaveController::SaveCoins(static_cast<int>(balance - cost));
     if (EquipmentPreset* p = ShopManager::GetEquipment()) p->AddBottle(quantity);
     ShopManager::ResetBottleQuantity(this);
     SaveData();
+    if (!purchase.commit()) ink::log::error("Запись предмета " + name() + " не сохранилась");
 }
 
 void Bottle::Use(Wearer& player) {

@@ -159,6 +159,8 @@ int UpgradeSystem::step() { return expCurrent > 0 ? expCurrent : kDefaultExpStep
 int UpgradeSystem::GetNeedExpToLevelUp() { return level() * step(); }
 
 void UpgradeSystem::AddExp(int expValue) {
+    // A level and the points it gives are saved together.
+    ink::StoreChange levelUp(ink::settings());
     exp += expValue;
     if (!LevelState::isFinished()) {
         exp += LevelState::bonusExp();
@@ -243,6 +245,9 @@ void UpgradeSystem::PropertySwitch(Property property, const std::function<float(
 }
 
 void UpgradeSystem::AcceptChanges() {
+    // The raised stats and the points left are one choice: a kill between
+    // them must not hand the points out again, nor lose what they bought.
+    ink::StoreChange accepted(ink::settings());
     if (Stats* s = stats.get()) {
         SaveController::SaveHP(s->healtPoint);
         SaveController::SaveHealthRegen(s->healthRegen);
@@ -256,6 +261,7 @@ void UpgradeSystem::AcceptChanges() {
             if (r->upgradeSys.get() == this) r->Accepted();
     }
     setWaitingPoints(learningPoints);
+    if (!accepted.commit()) ink::log::error("Очки обучения не сохранились");
     shown_ = false;
     if (auto* animator = object().get<ink::Animator>()) animator->setTrigger("Hide");
 }

@@ -132,13 +132,13 @@ Items::Weapon* Bot::buyNextWeapon() {
     EquipmentPreset* preset = p ? p->equipment : nullptr;
     if (!preset) return nullptr;
     // The next weapon is the cheapest of those of the lowest required level
-    // that the player may have and can pay for; one a map, as a player
-    // would between maps.
+    // that the player can pay for, as the shop's order offers them; one a
+    // map, as a player would between maps. The level a weapon is meant for
+    // only orders the shop: it keeps no one from buying.
     Items::Weapon* next = nullptr;
-    const int level = UpgradeSystem::level();
     for (Item* item : Item::shipped(ink::library())) {
         auto* w = dynamic_cast<Items::Weapon*>(item);
-        if (!w || w->unlocked || w->price == 0 || w->requiredLevel > level) continue;
+        if (!w || w->unlocked || w->price == 0) continue;
         const int balance =
             w->currency == Currency::Fearters ? SaveController::LoadFearters() : SaveController::LoadCoins();
         if (balance < w->price) continue;

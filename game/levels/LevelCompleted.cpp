@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/store/StoreModule.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
@@ -51,6 +52,9 @@ void LevelCompleted::onActivate() {
     setText(txtDestroyedEnemies, ink::strings::shown("Destroyed Enemies:") + std::to_string(PullOfDeath::DeathForAllTime));
     setFill(fillBarOrigin, expFill());
     const int oldLevel = UpgradeSystem::level();
+    // The experience, the levels it gives, the coins and the opened maps are
+    // one tally, on disk whole or not at all.
+    ink::StoreChange tally(ink::settings());
     if (!endless) setText(txtExperience, ink::strings::shown("Experience:") + std::to_string(bonus + Map::expOnMap));
 
     if (endless) {
@@ -76,7 +80,8 @@ void LevelCompleted::onActivate() {
     if (UpgradeSystem::level() != oldLevel) setFill(fillBarOrigin, 0);
     setText(txtLevel, ink::strings::shown("Level:") + " " + std::to_string(UpgradeSystem::level()));
     if (Map* map = Map::instance.get()) map->OpenNextMap();
-    if (!SaveController::SaveData()) ink::log::error("Итог уровня не сохранён");
+    const bool saved = SaveController::SaveData();
+    if (!tally.commit() || !saved) ink::log::error("Итог уровня не сохранён");
     if (Map::outcome == LevelOutcome::Running) Map::outcome = LevelOutcome::Completed;
 }
 

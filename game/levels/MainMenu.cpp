@@ -15,6 +15,7 @@ INK_COMPONENT(MainMenu) {
     c.field("panelChangeColorBlood", &MainMenu::panelChangeColorBlood);
     c.field("panelLoading", &MainMenu::panelLoading);
     c.field("animator", &MainMenu::animator);
+    c.field("canvas", &MainMenu::canvas);
     c.field("animationsLauncher", &MainMenu::animationsLauncher);
     c.field("panelSettings", &MainMenu::panelSettings);
     c.field("promotionAddresses", &MainMenu::promotionAddresses);
@@ -77,7 +78,11 @@ void MainMenu::StartMap(const std::string& nameMap) {
 }
 
 void MainMenu::OpenPanelChangeColorBlood() {
-    if (panelChangeColorBlood) ink::scene().instantiate(*panelChangeColorBlood, &object());
+    // On the menu's canvas, after its screens: drawn over them and taking
+    // their presses, as a panel of the canvas.
+    if (!panelChangeColorBlood) return;
+    ink::Object* onto = canvas.get();
+    ink::scene().instantiate(*panelChangeColorBlood, onto ? onto : &object());
 }
 
 void MainMenu::LoadEndless() {

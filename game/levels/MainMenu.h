@@ -26,6 +26,8 @@ public:
     ink::Template* panelChangeColorBlood = nullptr;
     ink::Ref<ink::Object> panelLoading;
     ink::Ref<ink::Animator> animator;
+    // The canvas the menu's panels hang under.
+    ink::Ref<ink::Object> canvas;
     ink::Ref<AnimationsLauncher> animationsLauncher;
     // The settings screen, opened over any menu screen.
     ink::Ref<ink::Object> panelSettings;
