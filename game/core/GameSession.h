@@ -81,6 +81,10 @@ struct SessionValue;
 template <class P, class T, T P::*Member>
 struct SessionValue<Member> {
     using value_type = T;
+    constexpr SessionValue() = default;
+    // Not copied: `auto x = Map::Location` would be another name for the
+    // value, not the value it holds now; say `int x = ...` or `.value()`.
+    SessionValue(const SessionValue&) = delete;
     T& value() const { return session().part<P>().*Member; }
     operator T&() const { return value(); }  // NOLINT: standing in for the variable is the point
     // A Ref or a pointer dereferences to its target.

@@ -207,8 +207,9 @@ int UpgradeSystem::spentOnRows() const {
 }
 
 void UpgradeSystem::refreshTexts() {
-    if (ink::Text* t = txtLearningPoints.get()) t->text = levelText("Learning Points:", learningPoints);
-    if (ink::Text* t = txtLevel.get()) t->text = levelText("Level:", level());
+    if (ink::Text* t = txtLearningPoints.get())
+        t->setWords([points = learningPoints] { return levelText("Learning Points:", points); });
+    if (ink::Text* t = txtLevel.get()) t->setWords([lv = level()] { return levelText("Level:", lv); });
 }
 
 void UpgradeSystem::setOk(bool enabled) {

@@ -1,5 +1,6 @@
 #include "game/levels/LevelCompleted.h"
 
+#include <functional>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -29,6 +30,9 @@ INK_COMPONENT(LevelCompleted) {
 }
 
 namespace {
+void setWords(const ink::Ref<ink::Text>& label, std::function<std::string()> words) {
+    if (ink::Text* t = label.get()) t->setWords(std::move(words));
+}
 void setText(const ink::Ref<ink::Text>& label, std::string text) {
     if (ink::Text* t = label.get()) t->text = std::move(text);
 }
@@ -49,13 +53,16 @@ void LevelCompleted::onActivate() {
     // campaign map played.
     const bool firstClear = !endless && !Map::isFinished;
     const int bonus = firstClear ? Map::bonus_exp : 0;
-    setText(txtDestroyedEnemies, ink::strings::shown("Destroyed Enemies:") + std::to_string(PullOfDeath::DeathForAllTime));
+    setWords(txtDestroyedEnemies, [n = PullOfDeath::DeathForAllTime.value()] {
+        return ink::strings::shown("Destroyed Enemies:") + std::to_string(n);
+    });
     setFill(fillBarOrigin, expFill());
     const int oldLevel = UpgradeSystem::level();
     // The experience, the levels it gives, the coins and the opened maps are
     // one tally, on disk whole or not at all.
     ink::StoreChange tally(ink::settings());
-    if (!endless) setText(txtExperience, ink::strings::shown("Experience:") + std::to_string(bonus + Map::expOnMap));
+    if (!endless)
+        setWords(txtExperience, [n = bonus + Map::expOnMap] { return ink::strings::shown("Experience:") + std::to_string(n); });
 
     if (endless) {
         // AddExp adds the bonus while the map counts as not finished.
@@ -78,7 +85,7 @@ void LevelCompleted::onActivate() {
     SaveController::SaveFearters(addHeld(SaveController::LoadFearters(), Map::fearterOnMap));
     setFill(fillBarNew, expFill());
     if (UpgradeSystem::level() != oldLevel) setFill(fillBarOrigin, 0);
-    setText(txtLevel, ink::strings::shown("Level:") + " " + std::to_string(UpgradeSystem::level()));
+    setWords(txtLevel, [lv = UpgradeSystem::level()] { return ink::strings::shown("Level:") + " " + std::to_string(lv); });
     if (Map* map = Map::instance.get()) map->OpenNextMap();
     const bool saved = SaveController::SaveData();
     if (!tally.commit() || !saved) ink::log::error("Итог уровня не сохранён");
