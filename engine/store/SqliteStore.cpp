@@ -457,7 +457,17 @@ OpenOutcome prepare(sqlite3* db, std::string* why) {
     // is only rewritten at checkpoints, which are synced too. FULL makes the
     // commit wait for that sync, so a flush that returned survives a power
     // cut, not only a crash of the game.
+    //
+    // In the browser the folder is in memory and copied to IndexedDB after
+    // commits (setStoreCommitHook), between two of them, each file whole.
+    // There the database file must hold the whole store on its own at every
+    // such moment: a rollback journal exists only inside a transaction,
+    // while a log and its database, copied apart, could disagree.
+#ifdef __EMSCRIPTEN__
+    Stmt mode(db, "PRAGMA journal_mode=DELETE");
+#else
     Stmt mode(db, "PRAGMA journal_mode=WAL");
+#endif
     if (!mode) return failed(db, sqlite3_errcode(db), why);
     int rc = sqlite3_step(mode.s);
     if (rc != SQLITE_ROW) return failed(db, rc, why);
