@@ -19,7 +19,7 @@
 #include "engine/store/StoreModule.h"
 #include "game/enemies/Enemy.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/player/Player.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
