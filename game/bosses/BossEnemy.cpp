@@ -232,14 +232,14 @@ void BossEnemy::Destroy(Vec3 direction) {
     // The level ends with its boss, as a cleared map does: the clock and the
     // spawners stop now, the level is completed a second later. The endless
     // waves go on past a boss.
-    if (!LevelState::isEndless()) {
-        LevelState::stop();
+    if (!LevelState::isEndless() && LevelState::end(LevelOutcome::Completed))
         callLater("RaiseLevelCompleted", kCompleteAfter);
-    }
     callLater("RemoveBoss", kRemoveAfter);
 }
 
-void BossEnemy::RaiseLevelCompleted() { EventSystem::TriggerEvent(EventKey::LevelCompleted); }
+void BossEnemy::RaiseLevelCompleted() {
+    if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
+}
 
 void BossEnemy::RemoveBoss() { object().removeComponent(*this); }
 

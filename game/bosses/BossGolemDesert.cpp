@@ -270,13 +270,12 @@ void BossGolemDesert::Destroy(Vec3 direction) {
 
     // As with every boss, the level ends with it: the clock and the
     // spawners stop now, and the completion comes a second later.
-    if (!LevelState::isEndless()) {
-        LevelState::stop();
-        callLater("LevelCompleted", kCompleteAfter);
-    }
+    if (!LevelState::isEndless() && LevelState::end(LevelOutcome::Completed)) callLater("LevelCompleted", kCompleteAfter);
     callLater("RemoveBoss", kRemoveAfter);
 }
 
-void BossGolemDesert::LevelCompleted() { EventSystem::TriggerEvent(EventKey::LevelCompleted); }
+void BossGolemDesert::LevelCompleted() {
+    if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
+}
 
 void BossGolemDesert::RemoveBoss() { object().removeComponent(*this); }
