@@ -51,6 +51,7 @@ public:
     static int timeStartGame;
 
     void onFirstRun() override;
+    void onFrame() override;
     void onFocus(bool focused) override;
 
     // Fires the trigger `state` on the screens' controller.
