@@ -17,6 +17,7 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreTransfer.h"
 #include "game/items/SavedItems.h"
+#include "game/save/SavedRanges.h"
 
 namespace inkblade {
 
@@ -156,6 +157,10 @@ int importFrom(const CommonOptions& common, const std::string& file) {
     // Every entry is checked before the store is even opened.
     auto entries = ink::parseExport(text, &error);
     if (!entries) return fail(file + ": " + error + "; the store was not changed");
+    for (std::size_t i = 0; i < entries->size(); ++i)
+        if (std::string bad = saved::checkValue((*entries)[i].key, (*entries)[i].value); !bad.empty())
+            return fail(file + ": value " + std::to_string(i + 1) + " (\"" + (*entries)[i].key + "\"): " + bad +
+                        "; the store was not changed");
     // A running game would write its own copy of the progress back over
     // the import at its next save.
     const auto folder = ink::resolveDataDir(common.dataDir);

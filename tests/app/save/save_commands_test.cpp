@@ -182,3 +182,33 @@ TEST(SaveCommands, MessagesShowControlCharactersEscapedAndEndTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// An import holds the counters to what play can reach, so that the first
+// map after it cannot run them past an int.
+TEST(SaveCommands, AnImportRefusesCountersPlayCannotReach) {
+    ink::test::TempDir dir;
+    struct Case {
+        const char* key;
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"exp", "2147483647", false}, {"level", "2147483647", false}, {"level", "0", false},
+        {"CurrentWave", "-4", false}, {"coins", "-1", false},         {"learningPoints", "2000000", false},
+        {"exp", "1000000000", true},  {"level", "10000", true},       {"coins", "2147483647", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        const auto file = dir / "one.json";
+        std::ofstream(file) << R"({"format": "inkblade-save", "version": 1, "values": [{"key": ")" << c.key
+                            << R"(", "type": "int", "value": )" << c.value << "}]}";
+        auto r = inkblade("save import " + quoted(file) + " --data-dir " + quoted(dir / "data"));
+        EXPECT_EQ(r.code == 0, c.taken) << r.out;
+        if (!c.taken) {
+            EXPECT_NE(r.out.find("out of the range play can reach"), std::string::npos) << r.out;
+        }
+    }
+}
+
+}  // namespace
