@@ -35,7 +35,8 @@ float Stats::DamageWithFactor(float w, float f) {
 }
 
 INK_COMPONENT(Stats) {
-    c.field("healtPoint", &Stats::healtPoint);
+    // A health a float can add to; an enemy's must be above 0 too.
+    c.field("healtPoint", &Stats::healtPoint).range(0, 1e9);
     c.field("speed", &Stats::speed);
     c.field("MaxExpPoint", &Stats::MaxExpPoint);
     c.field("MinExpPoint", &Stats::MinExpPoint);
