@@ -26,7 +26,7 @@ namespace {
 double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
 }  // namespace
 
-void printRunSummary(ink::Engine& engine) {
+std::string runSummaryText(ink::Engine& engine) {
     nlohmann::ordered_json summary;
     summary["scene"] = engine.scene().name();
     summary["frames"] = engine.clock().frameCount();
@@ -67,7 +67,11 @@ void printRunSummary(ink::Engine& engine) {
     // Two runs with the same hash reached the same state, to the bit.
     char hex[17];
     summary["state_hash"] = std::string(ink::hashText(gameStateHash(engine), hex));
-    std::printf("%s\n", summary.dump().c_str());
+    return summary.dump();
+}
+
+void printRunSummary(ink::Engine& engine) {
+    std::printf("%s\n", runSummaryText(engine).c_str());
     std::fflush(stdout);
 }
 

@@ -1,5 +1,6 @@
 #include "game/items/UpgradeSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "engine/scene/SceneRoster.h"
 #include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
+#include "game/save/SaveController.h"
+#include "game/save/SavedRanges.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
@@ -126,7 +129,7 @@ std::string amountText(float v) {
 }  // namespace
 
 
-int UpgradeSystem::level() { return checkedInt("level", 1, 1, reportedLevel_); }
+int UpgradeSystem::level() { return std::min(checkedInt("level", 1, 1, reportedLevel_), saved::kMostLevel); }
 
 void UpgradeSystem::setLevel(int value) { ink::settings().setInt("level", value); }
 
@@ -160,28 +163,39 @@ void UpgradeSystem::onFirstRun() {
 
 int UpgradeSystem::step() { return expCurrent > 0 ? expCurrent : kDefaultExpStep; }
 
-int UpgradeSystem::GetNeedExpToLevelUp() { return level() * step(); }
+namespace {
+// A level's need in experience, held within an int whatever the step.
+int needFor(int level, int step) {
+    const long long need = static_cast<long long>(level) * step;
+    return need > saved::kMostExp ? saved::kMostExp : static_cast<int>(need);
+}
+}  // namespace
+
+int UpgradeSystem::GetNeedExpToLevelUp() { return needFor(level(), step()); }
 
 void UpgradeSystem::AddExp(int expValue) {
     // A level and the points it gives are saved together.
     ink::StoreChange levelUp(ink::settings());
-    exp += expValue;
+    // Experience and levels stop at the most play keeps, rather than
+    // running past what an int holds.
+    auto gain = [](int added) { exp = std::clamp(addHeld(exp, added), 0, saved::kMostExp); };
+    gain(expValue);
     if (!LevelState::isFinished()) {
-        exp += LevelState::bonusExp();
+        gain(LevelState::bonusExp());
         ink::log::info("Бонусный опыт " + std::to_string(LevelState::bonusExp()));
     }
     const int perLevel = step();
     UpgradeSystem* panel = instance.get();
     if (panel && !panel->isActiveAndEnabled()) panel = nullptr;
-    while (exp > level() * perLevel) {
-        exp -= level() * perLevel;
+    while (level() < saved::kMostLevel && exp > needFor(level(), perLevel)) {
+        exp -= needFor(level(), perLevel);
         setLevel(level() + 1);
         countNewLevels += 1;
         if (panel) ink::log::info(panel->object().path());
     }
     if (countNewLevels > 0) {
-        const int granted = (panel ? panel->perLevel_ : lastPerLevel_) * countNewLevels;
-        const int waiting = waitingPoints() + granted;
+        const long long granted = static_cast<long long>(panel ? panel->perLevel_ : lastPerLevel_) * countNewLevels;
+        const int waiting = static_cast<int>(std::min<long long>(waitingPoints() + granted, saved::kMostPoints));
         setWaitingPoints(waiting);
         // Several levels at once show once, with the points of all of them.
         if (panel) panel->startRoutine(panel->ShowLevelUp(waiting - panel->spentOnRows()));
@@ -211,8 +225,9 @@ int UpgradeSystem::spentOnRows() const {
 }
 
 void UpgradeSystem::refreshTexts() {
-    if (ink::Text* t = txtLearningPoints.get()) t->text = levelText("Learning Points:", learningPoints);
-    if (ink::Text* t = txtLevel.get()) t->text = levelText("Level:", level());
+    if (ink::Text* t = txtLearningPoints.get())
+        t->setWords([points = learningPoints] { return levelText("Learning Points:", points); });
+    if (ink::Text* t = txtLevel.get()) t->setWords([lv = level()] { return levelText("Level:", lv); });
 }
 
 void UpgradeSystem::setOk(bool enabled) {

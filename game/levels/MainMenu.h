@@ -30,8 +30,12 @@ public:
     ink::Ref<AnimationsLauncher> animationsLauncher;
     // The settings screen, opened over any menu screen.
     ink::Ref<ink::Object> panelSettings;
-    // Store pages of the promoted games, one per promotion button.
+    // Store pages of the house's other games, one per promotion button, and
+    // the keys of their titles. A button without an address is not shown,
+    // nor "More Games" while none has one.
     std::vector<std::string> promotionAddresses;
+    std::vector<std::string> promotionTitles;
+    static constexpr int kPromotions = 4;
 
     // Hashes of the states "Shop", "Maps" and "Shop To Maps", when first run.
     int hashShop = 0;
@@ -77,4 +81,5 @@ public:
 
 private:
     void openPromotion(std::size_t index);
+    void showPromotions();
 };

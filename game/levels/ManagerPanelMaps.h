@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
@@ -41,6 +42,8 @@ public:
 
     static constexpr int kMapsPerPage = 8;
     static constexpr int kMapsPerRow = 4;
+    // The button of a map already completed.
+    static constexpr ink::Color kCompletedColour{0.16f, 0.42f, 0.3f, 1};
 
     void onFirstRun() override;
     void onFrame() override;

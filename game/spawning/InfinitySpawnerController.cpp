@@ -1,4 +1,5 @@
 #include "game/spawning/InfinitySpawnerController.h"
+#include "game/save/SavedRanges.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -134,6 +135,7 @@ int InfinitySpawnerController::storedWave() {
         ink::log::error("Сохранённая волна " + std::to_string(a) + " меньше 1; начинаем с волны 1");
         return 1;
     }
+    if (a > saved::kMostWave) return saved::kMostWave;
     return a;
 }
 
@@ -256,7 +258,8 @@ ink::Routine InfinitySpawnerController::WaweMonitoring() {
     // A wave the player died in is not paid and not stored as passed.
     if (!levelRuns()) co_return;
     LevelState::addFearters(kFeartersPerWave);
-    currentWave += 1;
+    // The wave count stops where the save's range does.
+    if (currentWave < saved::kMostWave) currentWave += 1;
     countPassedWave += 1;
     if (countPassedWave >= kWavesPerAdvert) {
         LevelState::showAdvert();
