@@ -16,9 +16,8 @@ function(ink_warnings target)
   endif()
   # g++ 12 reports false positives under the sanitizers, so there only the
   # Release build turns warnings into errors; clang's sanitizer build (the
-  # one ./test makes) keeps them errors too. The web build's library brings
-  # warnings of its own, so there they stay warnings.
-  if(NOT EMSCRIPTEN AND (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR (CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE)))
+  # one ./test makes) keeps them errors too.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR (CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE))
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()

@@ -8,6 +8,9 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # The standard pieces the web's library lacks (engine/compat/README.md).
 include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/engine/compat")
+# clang 14 finds the coroutine traits in the experimental namespace, the
+# only place this library has them, and says so at every coroutine.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Tests and benchmarks run natively; the browser tests drive the page.
 set(INK_TESTS OFF CACHE BOOL "" FORCE)
 set(INK_BENCH OFF CACHE BOOL "" FORCE)

@@ -185,3 +185,28 @@ describe('a map played through on the page', () => {
     assert.deepEqual(problems, []);
   });
 });
+
+describe('a phone held upright', () => {
+  it('is asked to turn, and the game fills the screen once it does', async () => {
+    const server = await h.servePage();
+    const browser = await h.launchBrowser();
+    try {
+      const context = await h.phoneContext(browser, { context: { viewport: { width: 390, height: 844 } } });
+      const page = await context.newPage();
+      const problems = h.watchPage(page);
+      await page.goto(server.url);
+      await h.waitReady(page);
+      await page.locator('#turn').waitFor({ state: 'visible', timeout: 5000 });
+      await h.shoot(page, '10-portrait');
+      await page.setViewportSize({ width: 844, height: 390 });
+      await page.locator('#turn').waitFor({ state: 'hidden', timeout: 5000 });
+      const ratio = await page.evaluate(() => window.devicePixelRatio);
+      await page.waitForFunction((r) => document.getElementById('canvas').width === 844 * r, ratio, { timeout: 5000 });
+      await h.shoot(page, '11-turned');
+      assert.deepEqual(problems, []);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  });
+});

@@ -14,7 +14,7 @@
 #include "engine/store/StoreModule.h"
 #include "game/core/PoolObjects.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/spawning/PullOfDeath.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
