@@ -88,5 +88,7 @@ int runHeadless(const CommonOptions& common, const RunOptions& run);
 // The one-line JSON summary of a run that ended (scene, frames, game
 // seconds, objects, log errors, and the player's place when there is one).
 void printRunSummary(ink::Engine& engine);
+// The same summary as text, for whoever asks mid-run (the web page's tests).
+std::string runSummaryText(ink::Engine& engine);
 
 }  // namespace inkblade

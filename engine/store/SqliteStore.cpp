@@ -9,6 +9,8 @@
 #include <mutex>
 #include <system_error>
 
+#include <stdlib.h>
+
 #if !defined(__EMSCRIPTEN__) && !defined(INK_STORE_SYNC_COMMITS)
 #define INK_STORE_WRITER_THREAD 1
 #include <condition_variable>
@@ -455,7 +457,17 @@ OpenOutcome prepare(sqlite3* db, std::string* why) {
     // is only rewritten at checkpoints, which are synced too. FULL makes the
     // commit wait for that sync, so a flush that returned survives a power
     // cut, not only a crash of the game.
+    //
+    // In the browser the folder is in memory and copied to IndexedDB after
+    // commits (setStoreCommitHook), between two of them, each file whole.
+    // There the database file must hold the whole store on its own at every
+    // such moment: a rollback journal exists only inside a transaction,
+    // while a log and its database, copied apart, could disagree.
+#ifdef __EMSCRIPTEN__
+    Stmt mode(db, "PRAGMA journal_mode=DELETE");
+#else
     Stmt mode(db, "PRAGMA journal_mode=WAL");
+#endif
     if (!mode) return failed(db, sqlite3_errcode(db), why);
     int rc = sqlite3_step(mode.s);
     if (rc != SQLITE_ROW) return failed(db, rc, why);
@@ -630,7 +642,31 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const fs::path& folder, s
         store->closeDb();
         outcome = read(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, fileUri(store->file_, "immutable=1"));
     }
-    if (outcome == OpenOutcome::Ok) return store;
+    // A log without its index in a folder that cannot take one (read-only,
+    // or a full disk): the file and its log are read from a copy made
+    // elsewhere, which then goes.
+    if (outcome == OpenOutcome::Unusable && holdsBytes(wal)) {
+        store->closeDb();
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "inkblade-read-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data())) {
+            const fs::path copy = fs::path(pattern) / kFileName;
+            fs::copy_file(store->file_, copy, ec);
+            if (!ec) fs::copy_file(wal, sideFile(copy, "-wal"), ec);
+            if (!ec) {
+                outcome = read(SQLITE_OPEN_READWRITE, copy.string());
+                store->closeDb();
+            }
+            fs::remove_all(pattern, ec);
+        }
+    }
+    if (outcome == OpenOutcome::Ok) {
+        // Everything is in memory: the file is let go at once, so that a
+        // caller holding the folder can tidy what the reading made.
+        store->closeDb();
+        return store;
+    }
+    store->closeDb();
     if (outcome == OpenOutcome::Damaged)
         *why = store->file_.string() + " is damaged (" + *why + "); it was left as it is";
     else

@@ -6,16 +6,12 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
 using ink::Object;
 using ink::Ref;
 using ink::Template;
 using ink::Vec3;
 
-INK_STATIC(std::vector<std::shared_ptr<PoolObjects::PoolList>>, PoolObjects::poolInstances);
-INK_STATIC(Ref<PoolObjects>, PoolObjects::instance);
-INK_STATIC(std::vector<PoolObjects::TrackingToParent>, PoolObjects::updateData);
 
 INK_COMPONENT(PoolObjects) {
     c.field("templates", &PoolObjects::templates);

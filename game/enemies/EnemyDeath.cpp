@@ -16,7 +16,6 @@
 #include "game/core/Stats.h"
 #include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
-#include "game/spawning/PullOfDeath.h"
 
 using ink::Collider;
 using ink::Object;
@@ -58,7 +57,7 @@ void Enemy::dieIntoRagdoll(Vec3 direction) {
     if (SoundManager* sm = SoundManager::instance.get())
         if (SoundHelper* sh = SoundHelper::Instance()) sm->RandomEffect(sh->EnemyScream);
 
-    if (PullOfDeath* pull = dedpull.get())
+    if (BodyHolder* pull = dedpull.get())
         pull->GetBody(&object());
     else
         ink::log::info("Нет PullOfDeath для " + object().name());

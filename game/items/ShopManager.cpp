@@ -1,6 +1,7 @@
 #include "game/items/ShopManager.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -25,9 +25,8 @@
 #include "game/items/SlotItemReferenceHolder.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/save/SaveController.h"
-#include "game/weapons/ProgressBarWeapon.h"
+#include "game/items/ProgressBarWeapon.h"
 
-INK_STATIC(ink::Ref<ShopManager>, ShopManager::instance);
 
 INK_COMPONENT(ShopManager) {
     c.field("equipment", &ShopManager::equipment);
@@ -50,6 +49,17 @@ INK_COMPONENT(ShopManager) {
 namespace {
 void setText(const ink::Ref<ink::Text>& label, std::string text) {
     if (ink::Text* t = label.get()) t->text = std::move(text);
+}
+// Words the label makes again when the language changes.
+void setWords(const ink::Ref<ink::Text>& label, std::function<std::string()> words) {
+    if (ink::Text* t = label.get()) t->setWords(std::move(words));
+}
+// An item's property line as the player reads it: the game's own line
+// ("Damage:" and the number) with its caption in the language in use.
+std::string shownProperty(const std::string& line) {
+    const std::size_t colon = line.rfind(':');
+    if (colon == std::string::npos) return ink::strings::shown(line);
+    return ink::strings::shown(line.substr(0, colon + 1)) + line.substr(colon + 1);
 }
 void setActive(ink::Object* o, bool on) {
     if (o) o->setActive(on);
@@ -95,6 +105,7 @@ void showRow(ink::Object& o, bool shown) {
 
 void ShopManager::onCreate() {
     instance = ink::Ref<ShopManager>(this);
+    SaveController::OnBalancesChanged(&ShopManager::UpdateCoins);
     if (items.empty()) items = Item::shipped(ink::library());
     // The records first: a free item bought by the grid must not be read
     // back as not bought.
@@ -104,7 +115,7 @@ void ShopManager::onCreate() {
     if (equipment) SaveController::LoadEquipment(*equipment, items);
     UpdateAllSlots();
     UpdateCoins();
-    setText(txtYouLevel, ink::strings::shown("You Level: ") + std::to_string(UpgradeSystem::level()));
+    setWords(txtYouLevel, [] { return ink::strings::shown("You Level: ") + std::to_string(UpgradeSystem::level()); });
 }
 
 int ShopManager::coins() { return SaveController::LoadCoins(); }
@@ -241,7 +252,7 @@ void ShopManager::GenerateItems() {
             setText(slot->titleName, "unknown");
             ink::log::info("У предмета: " + item->name() + " нет названия");
         } else {
-            setText(slot->titleName, item->titleName);
+            setWords(slot->titleName, [item] { return ink::strings::shown(item->titleName); });
         }
         if (ink::Image* icon = slot->icon.get()) {
             const bool none = item->iconItem == ItemIcon{};
@@ -250,7 +261,7 @@ void ShopManager::GenerateItems() {
         }
         if (!dynamic_cast<Items::Bottle*>(item)) setText(slot->price, std::to_string(item->price));
         slot->SetIconCurrency(iconsCurrency[item->currency == Currency::Coins ? 0 : 1]);
-        setText(slot->property_1, item->GetProperty_1());
+        setWords(slot->property_1, [item] { return shownProperty(item->GetProperty_1()); });
         if (item->price == 0 && !item->unlocked) {
             item->unlocked = true;
             item->SaveData();

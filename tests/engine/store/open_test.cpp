@@ -226,10 +226,12 @@ TEST(StoreOpen, AReadOnlyFolderCanBeRead) {
     leaveWritesInTheLog(killed);
     EXPECT_EQ(inReadOnlyFolder(killed, keysRead), kLoggedRows) << "the log and its index read in place";
 
-    // A log without its index cannot be replayed where no index can be made:
-    // refused, rather than read as the older database file alone.
+    // A log without its index, where no index can be made: read from a
+    // copy, with the log, rather than as the older database file alone.
     fs::remove(side(killed / SqliteStore::kFileName, "-shm"));
-    EXPECT_EQ(inReadOnlyFolder(killed, keysRead), 99);
+    const auto before = listing(killed);
+    EXPECT_EQ(inReadOnlyFolder(killed, keysRead), kLoggedRows) << "the log read from a copy";
+    EXPECT_EQ(listing(killed), before) << "nothing was left behind";
 }
 
 }  // namespace
