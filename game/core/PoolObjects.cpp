@@ -13,10 +13,15 @@ using ink::Template;
 using ink::Vec3;
 
 
+namespace {
+constexpr double kMostPooled = 10000;
+}  // namespace
+
 INK_COMPONENT(PoolObjects) {
     c.field("templates", &PoolObjects::templates);
-    c.field("initCount", &PoolObjects::initCount);
-    c.field("counts", &PoolObjects::counts);
+    // Every pooled copy is made when the scene loads.
+    c.field("initCount", &PoolObjects::initCount).range(0, kMostPooled);
+    c.field("counts", &PoolObjects::counts).range(0, kMostPooled);
     c.check([](PoolObjects& p, ink::LoadContext& ctx) {
         if (p.counts.size() > p.templates.size())
             ctx.fail("PoolObjects.counts", std::to_string(p.counts.size()) + " counts for " +

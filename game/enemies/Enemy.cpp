@@ -67,9 +67,12 @@ INK_COMPONENT(Enemy) {
     c.field("meshes", &Enemy::meshes);
     c.field("collidersPart", &Enemy::collidersPart);
     c.field("randomhp", &Enemy::randomhp);
-    c.field("HpMultipler", &Enemy::HpMultipler);
+    c.field("HpMultipler", &Enemy::HpMultipler).range(1, 1000);
     // Copied when the enemy dies or is stunned, in the middle of play.
-    c.check([](Enemy&, ink::LoadContext& ctx) {
+    c.check([](Enemy& e, ink::LoadContext& ctx) {
+        // An enemy that starts with no health would be dead before it fights.
+        if (const Stats* s = e.object().get<Stats>(); s && !(s->healtPoint > 0))
+            ctx.fail("Stats.healtPoint", "an enemy needs health above 0");
         ink::requireTemplate("Soul", ctx);
         ink::requireTemplate("Stunned Label", ctx);
     });
@@ -150,7 +153,7 @@ void Enemy::onCreate() {
 
     ink::Scene* sc = scene();
     if (Object* pull = sc->find("PullOfDeath")) {
-        _PullOfDeath = pull;
+        pullOfDeath = pull;
         dedpull = pull->get<BodyHolder>();
     }
     player = sc->findWithTag("Player");

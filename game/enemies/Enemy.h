@@ -51,7 +51,9 @@ public:
     // Taken at creation.
     ink::Ref<ink::Animator> m_Anim;
     ink::Ref<ink::Object> player;
-    ink::Ref<ink::Object> _PullOfDeath;
+    // The game names it _PullOfDeath; a leading underscore and a capital
+    // are kept for the compiler in C++.
+    ink::Ref<ink::Object> pullOfDeath;
     ink::Ref<BodyHolder> dedpull;  // spelling kept: the game's own name
     std::vector<ink::Ref<ink::Collider>> mainColliders;
     ink::Ref<ink::FixedJoint> fixedJoint;
@@ -187,6 +189,10 @@ protected:
     // The first steps of every death: the scream, the body handed to the
     // dead-body holder, and the skeleton let go three levels below the hip.
     void dieIntoRagdoll(ink::Vec3 direction);
+    // What the figure wears on its root (a cap, a shield) falls off as a
+    // piece of its own: the root stays upright over the body, and a cap
+    // left on it would hang in the air where the head was.
+    void dropWornShapes();
     // Off the stunned list, the stars down, every routine stopped.
     void letGo();
     // The enemy's own components removed at the end of the frame.

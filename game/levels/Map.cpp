@@ -1,5 +1,6 @@
 #include "game/levels/Map.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,25 @@ INK_COMPONENT(Map) {
     // once; the endless map leaves its campaign spawner empty.
     c.check([](Map& map, ink::LoadContext& ctx) {
         if (map.isInfinity) return;
+        // The map's place in the campaign's lists: eight maps a location,
+        // as many as the campaign's "GameData" counts.
+        if (map.location < 1 || map.number < 1 || map.number > 8)
+            ctx.fail("Map.number", "a campaign map is number 1 to 8 of a location from 1 up, found location " +
+                                       std::to_string(map.location) + " number " + std::to_string(map.number));
+        if (auto* data = ctx.library.load<ink::TextAsset>("GameData")) {
+            const std::string_view text = data->text;
+            constexpr std::string_view prefix = "Count Maps = ";
+            int count = 0;
+            if (text.substr(0, prefix.size()) == prefix) {
+                const std::string_view rest = text.substr(prefix.size(), 2);
+                std::from_chars(rest.data(), rest.data() + rest.size(), count);
+            }
+            const int index = map.number + 8 * map.location - 9;
+            if (count > 0 && index >= count)
+                ctx.fail("Map.location", "location " + std::to_string(map.location) + " number " +
+                                             std::to_string(map.number) + " is map " + std::to_string(index + 1) +
+                                             ", past the campaign's " + std::to_string(count));
+        }
         ink::Object* root = &map.object();
         while (root->parent()) root = root->parent();
         std::vector<NewSpawnerController*> spawners;
