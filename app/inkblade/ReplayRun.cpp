@@ -24,7 +24,7 @@
 #include "engine/ui/ControlTape.h"
 #include "engine/ui/InterfaceEvents.h"
 #include "game/levels/GameStateHash.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/player/RunWatch.h"
 
 namespace inkblade {

@@ -29,7 +29,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/InterfaceEvents.h"
 #include "game/dev/DevTools.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 
 namespace inkblade {
 

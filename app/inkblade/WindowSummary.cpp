@@ -42,13 +42,13 @@ std::string runSummaryText(ink::Engine& engine) {
     if (Map::instance) {
         summary["outcome"] = outcomeName(Map::outcome);
         // The run's tally: what a balance check over the maps compares.
-        summary["kills"] = PullOfDeath::DeathForAllTime;
-        summary["finishers"] = FinishingSystem::finishedMoves;
-        summary["spells_cast"] = UI::spellsCast;
-        summary["experience"] = Map::expOnMap;
-        summary["coins"] = Map::coinsOnMap;
-        summary["fearters"] = Map::fearterOnMap;
-        if (Map::IsInfinity()) summary["wave"] = InfinitySpawnerController::currentWave;
+        summary["kills"] = PullOfDeath::DeathForAllTime.value();
+        summary["finishers"] = FinishingSystem::finishedMoves.value();
+        summary["spells_cast"] = UI::spellsCast.value();
+        summary["experience"] = Map::expOnMap.value();
+        summary["coins"] = Map::coinsOnMap.value();
+        summary["fearters"] = Map::fearterOnMap.value();
+        if (Map::IsInfinity()) summary["wave"] = InfinitySpawnerController::currentWave.value();
         // On a boss map: what the boss's bar shows, null before the boss came.
         if (engine.scene().name().ends_with(" Boss")) {
             const std::optional<float> boss = EnemyHB::shownHealth();

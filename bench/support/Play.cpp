@@ -11,7 +11,7 @@
 #include "engine/store/StoreTransfer.h"
 #include "game/bosses/EnemyHB.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/spawning/InfinitySpawnerController.h"
 
 namespace bench {

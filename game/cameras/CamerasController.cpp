@@ -7,20 +7,10 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
 using ink::Ref;
 using ink::VirtualCamera;
 
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1Group);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1GroupNoise);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcamNoise);
-INK_STATIC(Ref<ink::Object>, CamerasController::targetGroup);
-INK_STATIC(std::vector<ink::TargetGroup::Target>, CamerasController::targets);
-INK_STATIC(Ref<ink::Object>, CamerasController::player);
-INK_STATIC(Ref<CamerasController>, CamerasController::instance);
-INK_STATIC(bool, CamerasController::framingHeld, false);
 
 namespace {
 

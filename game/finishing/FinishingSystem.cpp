@@ -15,24 +15,16 @@
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/cameras/CamerasController.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
-#include "game/enemies/Enemy.h"
 #include "game/finishing/Finishable.h"
 #include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
 
 using ink::Object;
 
-INK_STATIC(int, FinishingSystem::ragePoint, 0);
-INK_STATIC(bool, FinishingSystem::enableStunningAttack, false);
-INK_STATIC(bool, FinishingSystem::globalEpic, false);
-INK_STATIC(std::vector<ink::Ref<Finishable>>, FinishingSystem::stunnedEnemies);
-INK_STATIC(ink::Ref<FinishingSystem>, FinishingSystem::instance);
-INK_STATIC(int, FinishingSystem::finishedMoves, 0);
 
 void readValue(const ink::Data& d, FinishingSystem::AnimatorsPair& out, ink::LoadContext& ctx) {
     static const auto record = ink::Record<FinishingSystem::AnimatorsPair>("a finishing pair")
@@ -56,6 +48,8 @@ void readValue(const ink::Data& d, FinishingSystem::FinishingAnimators& out, ink
                                    .field("pairsAnimators", &FinishingSystem::FinishingAnimators::pairsAnimators);
     record.read(d, out, ctx);
 }
+
+ink::Animator* Finishable::moveAnimator() const { return object().get<ink::Animator>(); }
 
 INK_COMPONENT(FinishingSystem) {
     c.field("countSoulToRage", &FinishingSystem::countSoulToRage);
@@ -198,31 +192,17 @@ void FinishingSystem::FinishHim(Finishable* enemy) {
 
 void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     ink::Scene& sc = *scene();
-    Enemy* e = dynamic_cast<Enemy*>(&victim);
-    // The parts take part in the world again, so that the blade touching
-    // them can be found where the blood goes; kinematic, so the clip and not
-    // gravity moves them until the victim dies.
-    // The root too: a dynamic root jointed to kinematic parts would be
-    // dragged after them, and carry them along, across the map.
-    if (e)
-        if (ink::Body* root = victim.object().get<ink::Body>()) root->setBodyType(ink::BodyType::Kinematic);
-    if (e)
-        for (auto& ref : e->collidersPart)
-            if (ink::Collider* c = ref.get())
-                if (ink::Body* b = c->attachedBody()) {
-                    b->setBodyType(ink::BodyType::Kinematic);
-                    b->setSimulated(true);
-                }
-    std::vector<Enemy*> enemies;
-    sc.findAll<Enemy>(enemies);
-    for (Enemy* other : enemies)
-        if (other->isActiveAndEnabled() && !other->isDead()) other->Sleep();
+    victim.holdForMove();
+    std::vector<Finishable*> enemies;
+    sc.findAll<Finishable>(enemies);
+    for (Finishable* other : enemies)
+        if (other->isActiveAndEnabled() && !other->isDead()) other->sleepForMove();
 
     // The fighters are framed by their bodies, not by where they stand: a
     // tall boss's torso is high above its feet, and a body thrown at the end
     // of the move leaves its feet's place behind.
     Object* playerBody = object().findPath("Bones/Hip");
-    Object* victimBody = e && e->hip ? e->hip.get() : nullptr;
+    Object* victimBody = victim.framedBody();
     if (ink::TargetGroup* g = targetGroup_ ? targetGroup_->get<ink::TargetGroup>() : nullptr)
         g->targets = {{playerBody ? playerBody : &object(), 1, kTargetRadius},
                       {victimBody ? victimBody : &victim.object(), 1, kTargetRadius}};
@@ -238,20 +218,21 @@ void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     const ink::Vec3 angles = transform().euler();
     if ((s < 0 && angles != kFaceRight) || (s > 0 && angles != kFaceLeft)) {
         if (player) player->invoke("Flip");
-        if (e) e->Flip();
+        victim.flipForMove();
     }
-    if (e && ((s > 0 && !e->facingRight) || (s < 0 && e->facingRight))) e->Flip();
+    if (const std::optional<bool> right = victim.facingRightForMove(); right && ((s > 0 && !*right) || (s < 0 && *right)))
+        victim.flipForMove();
     if (player) {
         player->invoke("Action", ink::OpArg::ofInt(0));
         player->invoke("ForbidMove");
     }
 
     if (ink::Animator* a = object().get<ink::Animator>()) a->setController(move.playerAnimator);
-    if (ink::Animator* a = e ? e->m_Anim.get() : victim.object().get<ink::Animator>()) {
+    if (ink::Animator* a = victim.moveAnimator()) {
         a->applyRootMotion = true;
         a->setController(move.enemyAnimator);
     }
-    if (e) e->MoveToFinishingLayer();
+    victim.MoveToFinishingLayer();
     DamageHelper::AddDamaged(&victim);
 
     if (Object* render = finishingRender_.get()) {

@@ -10,7 +10,9 @@
 #include "engine/scene/Handle.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Routine.h"
-#include "game/enemies/EnemyTypes.h"
+#include "game/core/EnemyTypes.h"
+#include "game/core/FightState.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Camera;
@@ -45,14 +47,19 @@ public:
     std::vector<FinishingAnimators> finishingAnimators;
     float divAmount = 50;
 
-    static int ragePoint;
-    static bool enableStunningAttack;
+    static constexpr ink::SessionValue<&FightState::Program::ragePoint> ragePoint{};
+    static constexpr ink::SessionValue<&FightState::Program::enableStunningAttack> enableStunningAttack{};
     // A finishing move is playing: the player's own walking stands still.
-    static bool globalEpic;
-    static std::vector<ink::Ref<Finishable>> stunnedEnemies;
-    static ink::Ref<FinishingSystem> instance;
+    static constexpr ink::SessionValue<&FightState::Program::globalEpic> globalEpic{};
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        std::vector<ink::Ref<Finishable>> stunnedEnemies{};
+        ink::Ref<FinishingSystem> instance{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::stunnedEnemies> stunnedEnemies{};
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
     // Moves played to their end since the run began.
-    static int finishedMoves;
+    static constexpr ink::SessionValue<&FightState::Program::finishedMoves> finishedMoves{};
 
     void onFirstRun() override;
     // The two per-frame steps of a move: the overlay kept on the main

@@ -3,14 +3,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 
-INK_STATIC(ink::Ref<HolderEquippedItems>, HolderEquippedItems::instance);
 
 INK_COMPONENT(SlotUsedItem) {
     c.field("icon", &SlotUsedItem::icon);

@@ -11,7 +11,7 @@
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/items/ShopManager.h"
-#include "game/player/Player.h"
+#include "game/items/Wearer.h"
 #include "game/save/SaveController.h"
 #include "game/save/SavedRanges.h"
 
@@ -242,7 +242,7 @@ void Bottle::Buy() {
     if (!purchase.commit()) ink::log::error("Запись предмета " + name() + " не сохранилась");
 }
 
-void Bottle::Use(Player& player) {
+void Bottle::Use(Wearer& player) {
     player.AddHp(regenerationPercent);
     SaveData();
 }

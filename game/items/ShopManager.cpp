@@ -12,7 +12,6 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -26,9 +25,8 @@
 #include "game/items/SlotItemReferenceHolder.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/save/SaveController.h"
-#include "game/weapons/ProgressBarWeapon.h"
+#include "game/items/ProgressBarWeapon.h"
 
-INK_STATIC(ink::Ref<ShopManager>, ShopManager::instance);
 
 INK_COMPONENT(ShopManager) {
     c.field("equipment", &ShopManager::equipment);
@@ -107,6 +105,7 @@ void showRow(ink::Object& o, bool shown) {
 
 void ShopManager::onCreate() {
     instance = ink::Ref<ShopManager>(this);
+    SaveController::OnBalancesChanged(&ShopManager::UpdateCoins);
     if (items.empty()) items = Item::shipped(ink::library());
     // The records first: a free item bought by the grid must not be read
     // back as not bought.

@@ -17,6 +17,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "game/items/ItemSprite.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -58,8 +59,12 @@ public:
     static constexpr int kSlotsPerRow = 5;
     static constexpr float kSlotGap = 16;  // interface units between slots
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<ShopManager> instance{};
+    };
     // The shop registered at creation; empty once its scene is gone.
-    static ink::Ref<ShopManager> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     void onCreate() override;
     void onFrame() override;

@@ -14,7 +14,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRoster.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "game/save/SaveController.h"
 #include "game/save/SavedRanges.h"
@@ -26,11 +25,6 @@
 #include "game/core/Stats.h"
 #include "game/save/SaveController.h"
 
-INK_STATIC(int, UpgradeSystem::exp, 0);
-INK_STATIC(int, UpgradeSystem::expCurrent, 0);
-INK_STATIC(int, UpgradeSystem::countNewLevels, 0);
-INK_STATIC(ink::Ref<UpgradeSystem>, UpgradeSystem::instance);
-INK_STATIC(int, UpgradeSystem::lastPerLevel_, UpgradeSystem::kDefaultLearningPoints);
 
 INK_COMPONENT(UpgradeSystem) {
     c.field("btnOk", &UpgradeSystem::btnOk);
@@ -65,8 +59,10 @@ INK_COMPONENT(UpgradableProperty) {
 namespace {
 
 // The bad values already reported, so a value read every frame is told once.
-INK_STATIC(std::string, reportedLevel_);
-INK_STATIC(std::string, reportedWaiting_);
+struct Reported {
+    static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+    std::string level, waiting;
+};
 
 // An int stored under `key`; nothing when absent or stored as another type.
 std::optional<int> storedInt(const char* key) {
@@ -129,11 +125,11 @@ std::string amountText(float v) {
 }  // namespace
 
 
-int UpgradeSystem::level() { return std::min(checkedInt("level", 1, 1, reportedLevel_), saved::kMostLevel); }
+int UpgradeSystem::level() { return std::min(checkedInt("level", 1, 1, ink::session().part<Reported>().level), saved::kMostLevel); }
 
 void UpgradeSystem::setLevel(int value) { ink::settings().setInt("level", value); }
 
-int UpgradeSystem::waitingPoints() { return checkedInt(kWaitingKey, 0, 0, reportedWaiting_); }
+int UpgradeSystem::waitingPoints() { return checkedInt(kWaitingKey, 0, 0, ink::session().part<Reported>().waiting); }
 
 void UpgradeSystem::setWaitingPoints(int points) {
     ink::SettingsStore& s = ink::settings();

@@ -58,7 +58,7 @@ void LevelCompleted::onActivate() {
     // campaign map played.
     const bool firstClear = !endless && !Map::isFinished;
     const int bonus = firstClear ? Map::bonus_exp : 0;
-    setWords(txtDestroyedEnemies, [n = PullOfDeath::DeathForAllTime] {
+    setWords(txtDestroyedEnemies, [n = PullOfDeath::DeathForAllTime.value()] {
         return ink::strings::shown("Destroyed Enemies:") + std::to_string(n);
     });
     setFill(fillBarOrigin, expFill());

@@ -10,13 +10,9 @@
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/effects/AnimationsLauncher.h"
 #include "game/save/SaveController.h"
 
-INK_STATIC(std::string, MainMenu::startState);
-INK_STATIC(std::function<void()>, MainMenu::showLoadingPanel);
-INK_STATIC(int, MainMenu::timeStartGame, 0);
 
 INK_COMPONENT(MainMenu) {
     c.field("panelChangeColorBlood", &MainMenu::panelChangeColorBlood);

@@ -11,6 +11,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Animator;
@@ -42,13 +43,22 @@ public:
     int hashMaps = 0;
     int hashShopToMaps = 0;
 
+    struct ProgramPart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+        std::string startState{};
+        int timeStartGame{0};
+    };
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        std::function<void()> showLoadingPanel{};
+    };
     // The trigger the menu fires when it starts ("Maps" after a level);
     // empty at program start and never cleared.
-    static std::string startState;
+    static constexpr ink::SessionValue<&ProgramPart::startState> startState{};
     // Shows the loading panel of the running menu; set when it first runs.
-    static std::function<void()> showLoadingPanel;
+    static constexpr ink::SessionValue<&ScenePart::showLoadingPanel> showLoadingPanel{};
     // Minutes stamp of the start of the current play period.
-    static int timeStartGame;
+    static constexpr ink::SessionValue<&ProgramPart::timeStartGame> timeStartGame{};
 
     void onFirstRun() override;
     void onFocus(bool focused) override;

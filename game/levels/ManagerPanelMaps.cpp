@@ -9,7 +9,6 @@
 #include "engine/math/Vec.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -18,7 +17,6 @@
 #include "game/levels/MainMenu.h"
 #include "game/save/SaveController.h"
 
-INK_STATIC(ink::Ref<ManagerPanelMaps>, ManagerPanelMaps::instance);
 
 INK_COMPONENT(ManagerPanelMaps) {
     c.field("btn", &ManagerPanelMaps::btn);

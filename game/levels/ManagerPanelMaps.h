@@ -9,6 +9,7 @@
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -38,7 +39,11 @@ public:
     // Holds the list on its first page until a page button is pressed.
     std::function<void()> ebanayiZatichka;
 
-    static ink::Ref<ManagerPanelMaps> instance;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<ManagerPanelMaps> instance{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     static constexpr int kMapsPerPage = 8;
     static constexpr int kMapsPerRow = 4;

@@ -15,7 +15,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
@@ -23,12 +22,6 @@
 #include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"
 
-INK_STATIC(ink::Ref<InfinitySpawnerController>, InfinitySpawnerController::instance);
-INK_STATIC(int, InfinitySpawnerController::currentWave, 1);
-INK_STATIC(int, InfinitySpawnerController::countPassedWave, 0);
-INK_STATIC(ink::Ref<ink::Object>, NextWaveMessage::mesageObj);
-INK_STATIC(ink::Ref<ink::Text>, NextWaveMessage::text);
-INK_STATIC(std::string, NextWaveMessage::_NextWaveMessage);
 
 namespace {
 constexpr const char* kWaveKey = "CurrentWave";

@@ -13,7 +13,7 @@
 #include "game/items/Item.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/player/Player.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"

@@ -24,7 +24,7 @@
 #include "engine/ui/Text.h"
 #include "game/levels/Language.h"
 #include "game/levels/MainMenu.h"
-#include "game/weapons/ProgressBarWeapon.h"
+#include "game/items/ProgressBarWeapon.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -16,7 +16,7 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreModule.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -5,6 +5,8 @@
 // person does.
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
@@ -19,6 +21,7 @@ class Weapon;
 }  // namespace Items
 class Player;
 class PlayerInput;
+class UpgradableProperty;
 
 class Bot : public ink::Component {
 public:
@@ -55,4 +58,7 @@ private:
     ink::Ref<PlayerInput> input_;
     ink::Ref<InputJoystick> stick_;
     float nextJump_ = 0;
+    // The level-up panel's rows, found again each frame it shows; kept so
+    // that finding them allocates nothing.
+    std::vector<UpgradableProperty*> rows_;
 };

@@ -1,4 +1,4 @@
-#include "game/weapons/ProgressBarWeapon.h"
+#include "game/items/ProgressBarWeapon.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 
 #include <cmath>
 #include <vector>
@@ -104,7 +104,7 @@ ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
 
 void Bot::castWhenReady(Player& p, float dx) {
     if (!p.grounded || std::fabs(dx) > spellReach || (dx >= 0) != p.FacingRight) return;
-    for (const ink::Ref<SpellButton>* slot : {&UI::Btn_Weapon_Spell, &UI::Btn_Spell1, &UI::Btn_Spell2}) {
+    for (const ink::Ref<SpellButton>* slot : {&UI::Btn_Weapon_Spell.value(), &UI::Btn_Spell1.value(), &UI::Btn_Spell2.value()}) {
         SpellButton* b = slot->get();
         // No cooldown: nothing equipped there, or a cast the bot would make
         // instead of every swing.
@@ -164,7 +164,7 @@ void Bot::spendLearningPoints() {
     }
     // Evenly: the point goes to the row with the fewest so far, the first
     // such row in the panel's order on a tie. One a frame, as taps come.
-    static std::vector<UpgradableProperty*> rows;
+    std::vector<UpgradableProperty*>& rows = rows_;
     rows.clear();
     if (ink::Scene* sc = scene()) UpgradableProperty::running().members(*sc, rows);
     UpgradableProperty* least = nullptr;
