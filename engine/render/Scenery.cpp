@@ -119,8 +119,6 @@ void Speckles::draw(Painter& p, const View& v) const {
 
 INK_COMPONENT(Sky) {
     c.base<Drawable>();
-    c.field("sortingOrder", &Sky::sortingOrder);
-    c.field("parallax", &Sky::parallax);
     c.field("top", &Sky::top);
     c.field("bottom", &Sky::bottom);
     c.field("horizon", &Sky::horizon);
@@ -128,8 +126,6 @@ INK_COMPONENT(Sky) {
 
 INK_COMPONENT(Silhouette) {
     c.base<Drawable>();
-    c.field("sortingOrder", &Silhouette::sortingOrder);
-    c.field("parallax", &Silhouette::parallax);
     c.field("points", &Silhouette::points);
     c.field("base", &Silhouette::base);
     c.field("period", &Silhouette::period);
@@ -138,8 +134,6 @@ INK_COMPONENT(Silhouette) {
 
 INK_COMPONENT(Speckles) {
     c.base<Drawable>();
-    c.field("sortingOrder", &Speckles::sortingOrder);
-    c.field("parallax", &Speckles::parallax);
     c.field("size", &Speckles::size);
     c.field("offset", &Speckles::offset);
     c.field("count", &Speckles::count);

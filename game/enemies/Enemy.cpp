@@ -153,7 +153,7 @@ void Enemy::onCreate() {
 
     ink::Scene* sc = scene();
     if (Object* pull = sc->find("PullOfDeath")) {
-        _PullOfDeath = pull;
+        pullOfDeath = pull;
         dedpull = pull->get<BodyHolder>();
     }
     player = sc->findWithTag("Player");

@@ -234,10 +234,10 @@ void NextWaveMessage::onCreate() {
 }
 
 void NextWaveMessage::SayNextWave() {
-    _NextWaveMessage = ink::strings::shown("Wave") + " " + std::to_string(InfinitySpawnerController::currentWave);
+    nextWaveMessage = ink::strings::shown("Wave") + " " + std::to_string(InfinitySpawnerController::currentWave);
     if (ink::Object* o = mesageObj.get())
         if (ink::Animator* a = o->get<ink::Animator>()) a->play("NextWaveMessage");
-    if (ink::Text* t = text.get()) t->text = _NextWaveMessage;
+    if (ink::Text* t = text.get()) t->text = nextWaveMessage;
 }
 
 void WaveReached::onActivate() {

@@ -108,7 +108,7 @@ public:
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
         ink::Ref<ink::Object> mesageObj{};
         ink::Ref<ink::Text> text{};
-        std::string _NextWaveMessage{};
+        std::string nextWaveMessage{};
     };
     // The child named "NextWave"; it carries the animator with the state
     // "NextWaveMessage".
@@ -116,7 +116,9 @@ public:
     // The first text label inside mesageObj.
     static constexpr ink::SessionValue<&ScenePart::text> text{};
     // The last announcement.
-    static constexpr ink::SessionValue<&ScenePart::_NextWaveMessage> _NextWaveMessage{};
+    // The game names it _NextWaveMessage; a leading underscore and a capital
+    // are kept for the compiler in C++.
+    static constexpr ink::SessionValue<&ScenePart::nextWaveMessage> nextWaveMessage{};
 
     void onCreate() override;
 
