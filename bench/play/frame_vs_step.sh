@@ -19,7 +19,7 @@ trap 'rm -rf "$out"' EXIT
 one() {
     local m=$1
     valgrind --tool=callgrind --callgrind-out-file="$out/cg.$m" --toggle-collect='bench::playFrames*' \
-        "$bin" --benchmark_filter="PlayRealTime/$m\$" >"$out/out.$m" 2>"$out/log.$m" || { echo "map $m: callgrind failed" >&2; tail -5 "$out/log.$m" >&2; return 1; }
+        "$bin" --benchmark_filter="PlayRealTime/$m/" >"$out/out.$m" 2>"$out/log.$m" || { echo "map $m: callgrind failed" >&2; tail -5 "$out/log.$m" >&2; return 1; }
     local total step
     total=$(callgrind_annotate "$out/cg.$m" 2>/dev/null | awk '/PROGRAM TOTALS/ && !seen {v = $1; gsub(",", "", v); print v; seen = 1}')
     step=$(callgrind_annotate --inclusive=yes "$out/cg.$m" 2>/dev/null | awk '/b2World::Step\(/ && !seen {v = $1; gsub(",", "", v); print v; seen = 1}')
