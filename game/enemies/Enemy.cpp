@@ -443,9 +443,12 @@ void Enemy::onFrame() {
 }
 
 void Enemy::SpawnBlood(float angleZ) {
-    std::vector<float> xs, ys;
+    // Summed in the order found, as the parts' places were before.
+    float sx = 0, sy = 0;
+    int touching = 0;
     Object* w = nullptr;
-    std::vector<Collider*> found;
+    // One list for every hit's queries: a hit mid-fight takes no memory.
+    static std::vector<Collider*> found;
     auto& world = ink::PhysicsWorld::get();
     for (auto& ref : collidersPart) {
         Collider* c = ref.get();
@@ -455,16 +458,14 @@ void Enemy::SpawnBlood(float angleZ) {
         world.overlapCircle(cp, 1.1f, found, {ink::LayerMask::all(), true});
         for (Collider* k : found)
             if (carriesComponentNamed(k->object(), "ColdWeapon")) {
-                xs.push_back(cp.x);
-                ys.push_back(cp.y);
+                sx += cp.x;
+                sy += cp.y;
+                ++touching;
                 w = &k->object();
             }
     }
-    if (xs.empty()) return;
-    float sx = 0, sy = 0;
-    for (float v : xs) sx += v;
-    for (float v : ys) sy += v;
-    const Vec3 p{sx / static_cast<float>(xs.size()), sy / static_cast<float>(ys.size()), 0};
+    if (touching == 0) return;
+    const Vec3 p{sx / static_cast<float>(touching), sy / static_cast<float>(touching), 0};
 
     Object* parent = nullptr;
     found.clear();
