@@ -209,6 +209,10 @@ void Enemy::Increeser() {
 
 void Enemy::onPhysicsStep() {
     if (dead_) return;
+    // Once the level has ended, won or lost, the fight is over: whoever is
+    // left stands down, and stays down when a finishing move that ended
+    // meanwhile wakes everyone.
+    if (!asleep_ && LevelState::ending() != LevelOutcome::Running) Sleep();
     if (Object* p = player.get()) playerPos = p->transform().position();
     animationSpeed = std::clamp(animationSpeed, 0.0f, 10.0f);
     Move(direcionX);
