@@ -178,7 +178,10 @@ public:
         constexpr int kBatches = 16, kWrites = 32;
         all_.reserve(kBatches * 2);
         free_.reserve(kBatches * 2);
+        // A slow disk lets several wait at once: the queue has room for
+        // them from the start too.
         queue_.reserve(kBatches * 2);
+        taken_.reserve(kBatches * 2);
         for (int i = 0; i < kBatches; ++i) {
             auto b = std::make_unique<Batch>();
             b->writes.resize(kWrites);
