@@ -134,10 +134,7 @@ void Boss::EndLevelWithBoss(const char* completeOperation) {
     // The level ends with its boss, as a cleared map does: the clock and the
     // spawners stop now, the level is completed a second later. The endless
     // waves go on past a boss.
-    if (!LevelState::isEndless()) {
-        LevelState::stop();
-        callLater(completeOperation, kCompleteAfter);
-    }
+    if (!LevelState::isEndless() && LevelState::end(LevelOutcome::Completed)) callLater(completeOperation, kCompleteAfter);
     callLater("RemoveBoss", kRemoveAfter);
 }
 

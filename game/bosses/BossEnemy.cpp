@@ -206,7 +206,9 @@ void BossEnemy::Destroy(Vec3 direction) {
     EndLevelWithBoss("RaiseLevelCompleted");
 }
 
-void BossEnemy::RaiseLevelCompleted() { EventSystem::TriggerEvent(EventKey::LevelCompleted); }
+void BossEnemy::RaiseLevelCompleted() {
+    if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
+}
 
 
 void BossEnemy::CameraShakeOn(float time) {

@@ -265,6 +265,8 @@ void BossGolemDesert::Destroy(Vec3 direction) {
     EndLevelWithBoss("LevelCompleted");
 }
 
-void BossGolemDesert::LevelCompleted() { EventSystem::TriggerEvent(EventKey::LevelCompleted); }
+void BossGolemDesert::LevelCompleted() {
+    if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
+}
 
 

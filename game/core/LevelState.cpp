@@ -8,6 +8,15 @@ ink::Component* LevelState::overlay() { return ink::session().part<LevelState::S
 bool LevelState::hasMap() { return controller() != nullptr; }
 bool LevelState::isActive() { return program().lvlActive; }
 void LevelState::stop() { program().lvlActive = false; }
+bool LevelState::end(LevelOutcome outcome) {
+    Program& p = program();
+    if (p.ending == LevelOutcome::Running) p.ending = outcome;
+    p.lvlActive = false;
+    return p.ending == outcome;
+}
+LevelOutcome LevelState::ending() { return program().ending; }
+void LevelState::hold(bool held) { program().held = held; }
+bool LevelState::held() { return program().held; }
 bool LevelState::isEndless() {
     const LevelController* m = controller();
     return m && m->endlessMap();

@@ -555,3 +555,18 @@ TEST_F(Menus, TheLevelUpRowsSayWhatAPointDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// "More Games" shows only games the house has: none ship, so neither the
+// caption nor a blank button is shown.
+TEST_F(Menus, MoreGamesIsHiddenWhileThereAreNone) {
+    load("Menu");
+    frames(2);
+    ink::Object* main = scene().find("Canvas")->findChild("Main Screen");
+    EXPECT_FALSE(main->findChild("More Games Caption")->activeSelf());
+    for (int i = 1; i <= MainMenu::kPromotions; ++i)
+        EXPECT_FALSE(main->findChild("Btn Promotion " + std::to_string(i))->activeSelf()) << i;
+}
+
+}  // namespace
