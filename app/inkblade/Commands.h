@@ -35,6 +35,7 @@ struct RunOptions {
     std::uint64_t seed = 1;
     std::string screenshot;  // write a PNG of the last frame
     bool bot = false;
+    bool human = false;  // with bot: a person's reaction and slips (HumanLimits)
     // Buttons to press, by object name, one after another before the
     // screenshot (a menu screen or a panel that only a tap opens).
     std::vector<std::string> press;

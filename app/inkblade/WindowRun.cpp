@@ -54,9 +54,13 @@ std::string sceneFor(const ink::Engine& engine, const RunOptions& run) {
 // maps out; the player's own keys still work beside it.
 class BotOnEveryMap : public ink::EngineModule {
 public:
+    explicit BotOnEveryMap(BotOptions options) : options_(options) {}
     void sceneLoaded(ink::Scene& scene) override {
-        if (scene.findWithTag("Player")) Bot::attach(scene);
+        if (scene.findWithTag("Player")) Bot::attach(scene, options_);
     }
+
+private:
+    BotOptions options_;
 };
 
 bool done(ink::Engine& engine, const RunOptions& run) {
@@ -107,7 +111,7 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
         return 1;
     }
     // A picture of the bot's fight shows what a run looks like mid-play.
-    if (run.bot) Bot::attach(engine.scene());
+    if (run.bot) Bot::attach(engine.scene(), {run.human, run.seed});
     for (const std::string& name : run.press) {
         // Time for the screen before to settle (first runs, the intro).
         engine.runFrames(kFramesBetweenPresses);
@@ -151,7 +155,7 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
     // A recorded run goes without advertising, as its replay will.
     addStandardModules(engine, common, /*headless=*/false, /*withAds=*/run.record.empty());
     engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
-    if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>());
+    if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>(BotOptions{run.human, run.seed}));
     addDevTools(engine, /*levelReadout=*/run.record.empty());
     FrameTimeReport frameReport;
     std::unique_ptr<RunRecorder> recorder;
@@ -164,7 +168,7 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
-    if (recorder) recorder->started(scene, run.bot, /*watch=*/false);
+    if (recorder) recorder->started(scene, run.bot, /*watch=*/false, run.human);
 
     ink::EventPump pump(renderer->windowId());
     ink::InterfaceEvents interfaceEvents;

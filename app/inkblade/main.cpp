@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     app.add_option("--frames", run.frames, "Frames to run")->type_name("N")->excludes(secs);
     app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N");
     auto* screenshot = app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
-    app.add_flag("--bot", run.bot, "Let a simple bot play (headless, or watch it in the window)");
+    auto* bot = app.add_flag("--bot", run.bot, "Let a simple bot play (headless, or watch it in the window)");
+    app.add_flag("--human", run.human, "With --bot: the bot plays with a person's reactions and slips")->needs(bot);
     app.add_option("--press", run.press, "With --screenshot: press the button of this name first (repeatable)")
         ->type_name("NAME");
     auto* record =

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/random/Random.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Routine.h"
@@ -54,6 +55,8 @@ public:
     // [lowPitchRange, highPitchRange] and `pitch`; a new swing cuts off the
     // previous one.
     void PlaySingleInEffectSound(ink::AudioClip* clip, float pitch);
+    // The same, with the pitch drawn from `source`.
+    void PlaySingleInEffectSound(ink::AudioClip* clip, float pitch, ink::Random& source);
     void PlaySingleInEffectSound2(ink::AudioClip* clip);
     // Saves the master volume and applies it to every source.
     void VolumeController(float value);
@@ -73,6 +76,12 @@ public:
     // advances (an operation name maps to one function).
     void SwitchMusickByName(ink::AudioClip* clip);
 
+    // Chance that only changes what is heard, such as which of a weapon's
+    // swings plays. It has a source of its own, so a sound never moves the
+    // game's random stream and a run plays the same with or without it.
+    ink::Random& soundRandom() { return soundRandom_; }
+
 private:
     void PlayOnPool(ink::AudioClip* clip);
+    ink::Random soundRandom_;
 };
