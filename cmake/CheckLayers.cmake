@@ -1,10 +1,13 @@
-# The layering test: every #include "..." in engine/ and game/ against the
-# order in Layers.cmake. Engine code never includes the game, the program or
-# the tests; an engine module includes only itself and what it may use; a
-# game subsystem includes only the engine and the subsystems below it (and
-# the back-edges Layers.cmake still lists), and takes time and chance from
-# the engine, never from <ctime>, <chrono> or <random>. Fails naming every
-# file and include that breaks it.
+# The layering test: every #include in engine/ and game/ against the order in
+# Layers.cmake. An include is read as the compiler finds it: "../x/Y.h" and
+# "Y.h" from the including file's folder when they are there (a relative path
+# always), anything else from the tree's root, <game/...> and <engine/...>
+# from the root too. Engine code never includes the game, the program or the
+# tests; an engine module includes only itself and what it may use; a game
+# subsystem includes only the engine and the subsystems below it, and takes
+# time and chance from the engine, never from <ctime>, <chrono> or <random>.
+# The game has no back-edges: an entry in INK_GAME_BACK_EDGES is a fault
+# itself. Fails naming every file and include that breaks it.
 #
 #   cmake -DSOURCE_DIR=<tree> [-DLAYERS=<file>] -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -49,8 +52,6 @@ foreach(module IN LISTS INK_ENGINE_MODULES)
   set(reach_${module} ${reach})
 endforeach()
 
-set(used_back_edges "")
-
 # Calls that read the wall clock or chance the seed does not fix.
 set(unrepeatable_calls
   "std::rand[ \t]*\\(" "(^|[^A-Za-z0-9_:.>])s?rand[ \t]*\\(" "random_device" "getrandom[ \t]*\\(" "arc4random"
@@ -75,14 +76,30 @@ function(check_unrepeatable file)
   set(faults "${faults}" PARENT_SCOPE)
 endfunction()
 
-function(quoted_includes file out)
-  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+# The tree's includes of `file` (relative to SOURCE_DIR), each as the path
+# from the tree's root it names; system headers are left out.
+function(tree_includes file out)
+  file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
+  get_filename_component(dir "${file}" DIRECTORY)
   set(result "")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" path "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">].*" "\\1;\\2" parts "${line}")
+    list(GET parts 0 form)
+    list(GET parts 1 path)
+    if(form STREQUAL "\"" AND (path MATCHES "^\\.\\.?/" OR EXISTS "${SOURCE_DIR}/${dir}/${path}"))
+      set(path "${dir}/${path}")
+    elseif(NOT path MATCHES "^(engine|game|app|tests|bench)/")
+      continue()  # a system or library header
+    endif()
+    cmake_path(NORMAL_PATH path)
+    if(path MATCHES "^\\.\\./")
+      fault("${file}: includes ${path}: outside the tree")
+      continue()
+    endif()
     list(APPEND result "${path}")
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
+  set(faults "${faults}" PARENT_SCOPE)
 endfunction()
 
 file(GLOB_RECURSE engine_files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/engine/*.h" "${SOURCE_DIR}/engine/*.cpp")
@@ -100,7 +117,7 @@ foreach(file IN LISTS engine_files)
   if(NOT module STREQUAL "platform" AND NOT module STREQUAL "store")
     check_unrepeatable("${file}")
   endif()
-  quoted_includes("${SOURCE_DIR}/${file}" includes)
+  tree_includes("${file}" includes)
   foreach(inc IN LISTS includes)
     if(inc MATCHES "^(game|app|tests|bench)/")
       fault("${file}: includes ${inc}: the engine never includes ${CMAKE_MATCH_1} code")
@@ -135,7 +152,7 @@ foreach(file IN LISTS game_files)
     fault("${file}: ${line}: the game reads time from the engine's clock or the platform's local time, chance from the engine's random source")
   endforeach()
   check_unrepeatable("${file}")
-  quoted_includes("${SOURCE_DIR}/${file}" includes)
+  tree_includes("${file}" includes)
   foreach(inc IN LISTS includes)
     if(inc MATCHES "^(app|tests|bench)/")
       fault("${file}: includes ${inc}: the game never includes ${CMAKE_MATCH_1} code")
@@ -145,21 +162,16 @@ foreach(file IN LISTS game_files)
       if(other_level LESS 0)
         fault("${file}: includes ${inc}, from game/${other}, which is no subsystem")
       elseif(other_level GREATER level)
-        if("${sub}>${other}" IN_LIST INK_GAME_BACK_EDGES)
-          list(APPEND used_back_edges "${sub}>${other}")
-        else()
-          fault("${file}: includes ${inc}, but ${other} is above ${sub} (Layers.cmake)")
-        endif()
+        fault("${file}: includes ${inc}, but ${other} is above ${sub} (Layers.cmake)")
       endif()
     endif()
   endforeach()
 endforeach()
 
-# A back-edge that is gone is good news, not a fault: the list is to shrink.
+# The list of allowed back-edges is empty and stays so: a new one is a
+# fault even before an include uses it.
 foreach(edge IN LISTS INK_GAME_BACK_EDGES)
-  if(NOT edge IN_LIST used_back_edges)
-    message(STATUS "the back-edge ${edge} is no longer used: take it out of Layers.cmake")
-  endif()
+  fault("Layers.cmake: allows the back-edge ${edge}: a subsystem reaches up through an interface below it, an event or the game session instead")
 endforeach()
 
 list(LENGTH engine_files engine_count)

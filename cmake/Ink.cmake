@@ -7,9 +7,17 @@ function(ink_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
-  # g++ 12 reports false positives under the sanitizers, so only the
-  # Release build turns warnings into errors.
-  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE)
+  # A virtual that overrides without saying so hides a signature that has
+  # drifted from its base's.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wsuggest-override)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Winconsistent-missing-override)
+  endif()
+  # g++ 12 reports false positives under the sanitizers, so there only the
+  # Release build turns warnings into errors; clang's sanitizer build (the
+  # one ./test makes) keeps them errors too.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR (CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT INK_SANITIZE))
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
@@ -22,6 +30,14 @@ set(INK_CLANG_SANITIZE_FIXES "$<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=function>
 if(INK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 ${INK_CLANG_SANITIZE_FIXES})
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Emscripten's CMake platform knows no whole-archive feature; its linker
+# takes the same flags as the native one.
+if(EMSCRIPTEN AND NOT DEFINED CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE)
+  set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE
+    "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+  set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 endif()
 
 # ink_module(<name> SOURCES ... [DEPS ...])

@@ -42,29 +42,14 @@ set(INK_USES_camera core render)
 set(INK_USES_ads core ui)
 
 # The game's subsystems (folders under game/), bottom to top. A subsystem may
-# include the engine and the subsystems listed before it.
+# include the engine and the subsystems listed before it, and each is the
+# library ink_game_<subsystem>, linked with those only.
 set(INK_GAME_SUBSYSTEMS
-  core cameras effects items save sound
-  weapons enemies finishing spawning player
+  core cameras effects save sound items
+  weapons finishing enemies spawning player
   levels bosses dev)
 
-# Includes the game still makes against that order, as "from>to"; each is
-# to go, none is to be added. The layering test names any other back-edge,
-# and notes an entry here that no include uses any more.
-set(INK_GAME_BACK_EDGES
-  # The player reads the HUD's panels (UI) of its level.
-  player>levels
-  # An enemy tells the finishing system it is stunned, and asks for a move.
-  enemies>finishing
-  # A blade reads its wielder, the Player.
-  weapons>player
-  # A blade reads the finishing system's switches (stunning attack, epic mode).
-  weapons>finishing
-  # A dying enemy hands its body to the dead-body holder and leaves the
-  # battleground.
-  enemies>spawning
-  # Purchases pay through the saved balances, the upgrade panel saves the
-  # character values, and the preset dresses the player and its blade.
-  items>save
-  items>player
-  items>weapons)
+# Includes against that order, as "from>to". There are none: a subsystem
+# that must reach up does it through an interface declared below it, an
+# event, or the game session. The layering test fails on any entry here.
+set(INK_GAME_BACK_EDGES)

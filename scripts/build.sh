@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree: release (default) or asan.
+# Configures and builds one build tree from CMakePresets.json: release
+# (default, g++), asan (clang with the address and undefined-behaviour
+# sanitizers) or debug.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${INK_JOBS:-$(nproc 2>/dev/null || echo 2)}
 case "$kind" in
-  release) dir="$here/build/release"; args=(-DCMAKE_BUILD_TYPE=Release) ;;
-  asan)    dir="$here/build/asan";    args=(-DCMAKE_BUILD_TYPE=Debug -DINK_SANITIZE=ON -DINK_BENCH=OFF) ;;
-  debug)   dir="$here/build/debug";   args=(-DCMAKE_BUILD_TYPE=Debug) ;;
+  release|debug) compiler="" ;;
+  asan)          compiler=clang ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
+dir="$here/build/$kind"
+# A tree configured with another compiler (the sanitizer build used g++
+# before) cannot switch in place: CMake refuses a new compiler in its cache.
+if [[ -f "$dir/CMakeCache.txt" ]]; then
+  cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  if [[ ( -n "$compiler" && "$cached" != *"$compiler"* ) || ( -z "$compiler" && "$cached" == *clang* ) ]]; then
+    echo "build/$kind was configured with $cached: configuring it afresh"
+    rm -rf "$dir"
+  fi
+fi
 if [[ ! -f "$dir/build.ninja" ]]; then
-  cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+  (cd "$here" && cmake --preset "$kind" >/dev/null)
 fi
 cmake --build "$dir" -j "$jobs"

@@ -11,9 +11,10 @@ packages=(
   fonts-dejavu-core
 )
 # scripts/make_sounds.py, which remakes content/sounds, needs only python3 (not needed to build).
-# Extra packages for ./test (the window smoke test).
+# Extra packages for ./test: the window smoke test, clang for the sanitizer
+# build (with its sanitizer runtimes) and clang-format for the layout check.
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool)
+  packages+=(xvfb xauth xdotool clang libclang-rt-14-dev clang-format)
 fi
 
 missing=()

@@ -34,6 +34,8 @@ struct RunOptions {
     long frames = -1;
     std::uint64_t seed = 1;
     std::string screenshot;  // write a PNG of the last frame
+    // The picture's size, "WIDTHxHEIGHT" pixels; empty: 1280x720.
+    std::string size;
     bool bot = false;
     bool human = false;  // with bot: a person's reaction and slips (HumanLimits)
     // Buttons to press, by object name, one after another before the
@@ -87,5 +89,7 @@ int runHeadless(const CommonOptions& common, const RunOptions& run);
 // The one-line JSON summary of a run that ended (scene, frames, game
 // seconds, objects, log errors, and the player's place when there is one).
 void printRunSummary(ink::Engine& engine);
+// The same summary as text, for whoever asks mid-run (the web page's tests).
+std::string runSummaryText(ink::Engine& engine);
 
 }  // namespace inkblade

@@ -13,7 +13,7 @@
 #include "game/core/Stats.h"
 #include "game/levels/Map.h"
 #include "engine/scene/Object.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/player/Player.h"
 #include "game/player/RunWatch.h"
 #include "game/spawning/InfinitySpawnerController.h"

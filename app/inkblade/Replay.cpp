@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,10 @@
 #include "engine/store/StoreTransfer.h"
 
 namespace inkblade {
+
+namespace {
+constexpr double kLongestReplayFrame = 0.1;
+}  // namespace
 
 namespace {
 
@@ -183,8 +188,11 @@ std::optional<Replay> parseReplay(const std::string& text, std::string* error) {
             r.store = std::move(*entries);
         } else if (word == "f") {
             double dt = 0;
-            if (!readDouble(in, dt) || !(dt >= 0)) return fail("a frame needs its real seconds");
-            r.frames.push_back(dt);
+            if (!readDouble(in, dt) || !(dt >= 0) || !std::isfinite(dt)) return fail("a frame needs its real seconds");
+            // The window never hands the engine a longer frame than this,
+            // so no recorded one is longer; a hand-made one is held to it,
+            // or a step of hours would keep the clocks counting for ever.
+            r.frames.push_back(std::min(dt, kLongestReplayFrame));
         } else if (word == "c") {
             ink::ControlEvent ev;
             if (!readControl(in, ev)) return fail("a control event needs frame, slot, kind, pointer, 7 numbers and a control");

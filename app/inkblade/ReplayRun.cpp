@@ -18,12 +18,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/StateHash.h"
+#include "engine/platform/InputFile.h"
 #include "engine/store/StoreModule.h"
 #include "engine/store/StoreTransfer.h"
 #include "engine/ui/ControlTape.h"
 #include "engine/ui/InterfaceEvents.h"
 #include "game/levels/GameStateHash.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/player/RunWatch.h"
 
 namespace inkblade {
@@ -133,10 +134,9 @@ int finishRun(ink::Engine& engine, RunRecorder* recorder) {
 
 int runReplay(const CommonOptions& common, const RunOptions& run) {
     const std::string& file = run.replay;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return refuse(file, "cannot be read");
-    std::string error;
-    auto replay = parseReplay(std::string{std::istreambuf_iterator<char>(in), {}}, &error);
+    std::string text, error;
+    if (!ink::readInputFile(file, ink::kLargestInputFile, &text, &error)) return refuse(file, error);
+    auto replay = parseReplay(text, &error);
     if (!replay) return refuse(file, error);
     if (replay->program != programVersion())
         return refuse(file, "made by inkblade " + replay->program + "; this is inkblade " + programVersion() +

@@ -11,19 +11,63 @@
 
 #include "app/inkblade/Commands.h"
 #include "engine/log/Log.h"
+#include "engine/platform/InputFile.h"
 #include "engine/platform/Paths.h"
 #include "engine/store/FolderLock.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreTransfer.h"
 #include "game/items/SavedItems.h"
+#include "game/save/SavedRanges.h"
 
 namespace inkblade {
 
 namespace {
 
 int fail(const std::string& message) {
-    std::cerr << "inkblade save: " << message << "\n";
+    std::cerr << "inkblade save: " << ink::log::printable(message) << "\n";
     return 1;
+}
+
+// The store's own messages speak of the game going on; here they end the
+// command.
+std::string asCommandMessage(std::string text) {
+    for (const char* tail : {"; the game goes on without saving progress", " and the game goes on with an empty store"})
+        if (auto at = text.find(tail); at != std::string::npos) text.erase(at);
+    const std::string head = "settings store: ";
+    if (text.compare(0, head.size(), head) == 0) text.erase(0, head.size());
+    return text;
+}
+
+// Opens the store to write as the game does, with what it has to say told
+// as this command's lines. Null, with the reason in `why`, when it cannot
+// be written; the side files the attempt made are taken away again.
+std::unique_ptr<ink::SqliteStore> openToWrite(const std::filesystem::path& folder, std::string* why) {
+    const std::filesystem::path file = folder / ink::SqliteStore::kFileName;
+    std::error_code ec;
+    bool had[2] = {};
+    const char* sides[2] = {"-wal", "-shm"};
+    for (int i = 0; i < 2; ++i) had[i] = std::filesystem::exists(std::filesystem::path(file) += sides[i], ec);
+    std::unique_ptr<ink::SqliteStore> store;
+    std::vector<std::string> said;
+    {
+        ink::LogCapture capture;
+        ink::log::setQuiet(true);
+        store = ink::SqliteStore::open(folder);
+        ink::log::setQuiet(false);
+        for (const auto& line : capture.lines())
+            if (line.level == ink::LogLevel::Error) said.push_back(asCommandMessage(line.text));
+    }
+    if (store->saving()) {
+        for (const auto& line : said) fail(line);
+        return store;
+    }
+    store.reset();
+    for (int i = 0; i < 2; ++i) {
+        const std::filesystem::path side = std::filesystem::path(file) += sides[i];
+        if (!had[i] && std::filesystem::is_regular_file(std::filesystem::symlink_status(side, ec))) std::filesystem::remove(side, ec);
+    }
+    *why = said.empty() ? std::string("the store cannot be opened to write") : said.front();
+    return nullptr;
 }
 
 bool canWrite(const std::filesystem::path& folder) {
@@ -39,24 +83,39 @@ bool canWrite(const std::filesystem::path& folder) {
 std::unique_ptr<ink::SqliteStore> openToRead(const CommonOptions& common, ink::FolderLock& lock) {
     const auto folder = ink::resolveDataDir(common.dataDir);
     lock = ink::FolderLock::take(folder, ink::FolderLock::Holder::Tool);
+    std::string cannotWrite;
     if (lock.held() && canWrite(folder)) {
-        auto store = ink::SqliteStore::open(folder);
-        if (!store->saving()) return nullptr;  // the store has said why
-        return store;
+        // A full disk, or a log that needs an index the folder cannot
+        // hold, is found only by trying; the store can still be read.
+        if (auto store = openToWrite(folder, &cannotWrite)) return store;
     }
     std::error_code ec;
     if (!lock.held() && !std::filesystem::is_directory(folder, ec)) {
         fail(lock.why());
         return nullptr;
     }
+    // With the folder held, side files that reading made are taken away
+    // again: nothing is left behind. A game that holds it has its own.
+    const std::filesystem::path file = folder / ink::SqliteStore::kFileName;
+    const char* sides[2] = {"-wal", "-shm"};
+    bool had[2] = {};
+    for (int i = 0; i < 2; ++i) had[i] = std::filesystem::exists(std::filesystem::path(file) += sides[i], ec);
     std::string why;
     auto store = ink::SqliteStore::openReadOnly(folder, &why);
+    if (lock.held())
+        for (int i = 0; i < 2; ++i) {
+            const std::filesystem::path side = std::filesystem::path(file) += sides[i];
+            if (!had[i] && std::filesystem::is_regular_file(std::filesystem::symlink_status(side, ec)))
+                std::filesystem::remove(side, ec);
+        }
     if (!store) {
         fail(why);
         return nullptr;
     }
-    std::cerr << "inkblade save: " << (lock.held() ? "the data folder " + folder.string() + " cannot be written" : lock.why())
-              << "; the store is read as it stands\n";
+    const std::string reason = !lock.held()          ? lock.why()
+                               : cannotWrite.empty() ? "the data folder " + folder.string() + " cannot be written"
+                                                     : cannotWrite;
+    std::cerr << "inkblade save: " << ink::log::printable(reason) << "; the store is read as it stands\n";
     return store;
 }
 
@@ -92,13 +151,16 @@ int exportTo(const CommonOptions& common, const std::string& file) {
 }
 
 int importFrom(const CommonOptions& common, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot read " + file);
-    std::string text{std::istreambuf_iterator<char>(in), {}};
-    std::string error;
+    std::string text, error;
+    if (!ink::readInputFile(file, ink::kLargestInputFile, &text, &error))
+        return fail(file + " " + error + "; the store was not changed");
     // Every entry is checked before the store is even opened.
     auto entries = ink::parseExport(text, &error);
     if (!entries) return fail(file + ": " + error + "; the store was not changed");
+    for (std::size_t i = 0; i < entries->size(); ++i)
+        if (std::string bad = saved::checkValue((*entries)[i].key, (*entries)[i].value); !bad.empty())
+            return fail(file + ": value " + std::to_string(i + 1) + " (\"" + (*entries)[i].key + "\"): " + bad +
+                        "; the store was not changed");
     // A running game would write its own copy of the progress back over
     // the import at its next save.
     const auto folder = ink::resolveDataDir(common.dataDir);
@@ -106,8 +168,9 @@ int importFrom(const CommonOptions& common, const std::string& file) {
     if (lock.state() == ink::FolderLock::State::InUse)
         return fail(lock.why() + "; quit it before importing; the store was not changed");
     if (!lock.held()) return fail(lock.why() + "; the store was not changed");
-    auto store = ink::SqliteStore::open(folder);
-    if (!store->saving()) return 1;
+    std::string why;
+    auto store = openToWrite(folder, &why);
+    if (!store) return fail(why + "; the store was not changed");
     if (!store->replaceAll(*entries)) return fail("the store could not be written; it was not changed");
     std::cout << "imported " << entries->size() << " keys into " << store->file().string() << "\n";
     return 0;

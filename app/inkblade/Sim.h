@@ -71,7 +71,11 @@ struct RunRow {
     std::string outcome;        // the summary's, or crashed / timeout
     std::map<std::string, std::string> values;  // summary keys by name, as text
     std::string note;           // why a run has no summary
+    bool started = true;        // false: its program could not be started
 };
+
+// The most numbers a --maps or --seeds range may hold.
+constexpr long long kMostInRange = 100000;
 
 // Reads what a child left (its summary line, its exit) into a row.
 RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64_t runSeed, const ChildLaunch& launch,

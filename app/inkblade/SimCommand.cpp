@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/inkblade/Commands.h"
+#include "app/inkblade/OptionChecks.h"
 #include "app/inkblade/Sim.h"
 
 namespace inkblade {
@@ -367,6 +368,10 @@ int runSim(CommonOptions& common, const SimOptions& options) {
     if (!options.savesTo.empty() && !copySaves(sim, &error)) return fail(error);
     std::printf("sim: %zu runs in %.1f s; runs.csv, summary.csv and prices.csv in %s\n", sim.rows.size(), sim.elapsed(),
                 sim.out.c_str());
+    const auto notStarted = std::count_if(sim.rows.begin(), sim.rows.end(), [](const RunRow& r) { return !r.started; });
+    if (notStarted > 0)
+        return fail(std::to_string(notStarted) + " of " + std::to_string(sim.rows.size()) +
+                    " runs could not be started (see runs.csv)");
     return 0;
 }
 
@@ -378,24 +383,30 @@ void addSimCommand(CLI::App& app, CommonOptions& common) {
     static SimOptions options;
     cmd->add_option("--maps", options.maps, "Map numbers, such as 1-24 or 1-3,8")->type_name("RANGE")->capture_default_str();
     cmd->add_option("--seeds", options.seeds, "Seeds, such as 1-20")->type_name("RANGE")->capture_default_str();
-    cmd->add_option("--out", options.out, "Folder for the tables and every run's files")->type_name("DIR")->required();
-    cmd->add_option("--jobs", options.jobs, "Runs at once (default: one per core)")->type_name("N");
+    cmd->add_option("--out", options.out, "Folder for the tables and every run's files")->type_name("DIR")->required()->check(usableFolder);
+    cmd->add_option("--jobs", options.jobs, "Runs at once (default: one per core)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
     auto* progression =
         cmd->add_flag("--progression", options.progression, "Each seed plays the campaign in order from a fresh save");
     cmd->add_flag("--human", options.human, "The bot plays with a person's reaction delay and slips");
     cmd->add_option("--run-frames", options.frames, "Stop each run after N frames (default: each map to its end)")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(CLI::Range(1L, kMostRunFrames));
     cmd->add_option("--timeout", options.timeout, "Wall seconds a run may take before it is killed")
         ->type_name("S")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(positiveSeconds(24 * 3600));
     cmd->add_option("--from-saves", options.fromSaves,
                     "Plain runs: a map starts from the export of the location before it (after-map7.json, ...)")
         ->type_name("DIR")
-        ->excludes(progression);
+        ->excludes(progression)
+        ->check(existingFolder);
     cmd->add_option("--saves-to", options.savesTo,
                     "With --progression: copy the first seed's exports after maps 7, 15, 23 here (e.g. tests/saves)")
         ->type_name("DIR")
-        ->needs(progression);
+        ->needs(progression)
+        ->check(usableFolder);
     // Lets a test stand in a program that crashes or hangs for a run.
     cmd->add_option("--child", options.child, "Program each run starts (default: this one)")->type_name("FILE")->group("");
     cmd->callback([&common] { commandExitCode() = runSim(common, options); });

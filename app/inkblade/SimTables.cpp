@@ -190,8 +190,14 @@ std::vector<int> parseRange(const std::string& text, std::string* error) {
             return {};
         }
         if (one) last = first;
-        for (int n = first; n <= last; ++n)
-            if (seen.insert(n).second) out.push_back(n);
+        // Every number is a run: a range past the most runs one sim makes is
+        // refused before anything is made of it.
+        if (static_cast<long long>(last) - first + 1 + static_cast<long long>(out.size()) > kMostInRange) {
+            *error = "'" + text + "': more than " + std::to_string(kMostInRange) + " numbers";
+            return {};
+        }
+        for (long long n = first; n <= last; ++n)
+            if (seen.insert(static_cast<int>(n)).second) out.push_back(static_cast<int>(n));
     }
     if (out.empty()) *error = "'" + text + "': no numbers";
     return out;
@@ -213,6 +219,7 @@ RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64
         return row;
     case ChildEnd::Kind::NotStarted:
         row.outcome = "crashed";
+        row.started = false;
         row.note = std::string("could not start: ") + std::strerror(end.code);
         return row;
     case ChildEnd::Kind::Signalled:

@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "app/inkblade/Commands.h"
 #include "app/inkblade/ReplayRun.h"
@@ -18,10 +24,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/FrameTimes.h"
+#include "engine/store/SqliteStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/InterfaceEvents.h"
 #include "game/dev/DevTools.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 
 namespace inkblade {
 
@@ -98,7 +106,12 @@ private:
 
 int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     std::string error;
-    auto renderer = ink::Renderer::offscreen(kScreenshotWidth, kScreenshotHeight, &error);
+    int width = kScreenshotWidth, height = kScreenshotHeight;
+    if (!run.size.empty()) {
+        char x = 0;
+        std::istringstream(run.size) >> width >> x >> height;
+    }
+    auto renderer = ink::Renderer::offscreen(width, height, &error);
     if (!renderer) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
@@ -140,6 +153,97 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
     return 0;
 }
 
+// A game in a window, from its first frame to its last. It lives on the
+// heap: in the browser the page calls one frame at a time, long after the
+// function that started the game has returned.
+class WindowedGame {
+public:
+    WindowedGame(const CommonOptions& common, const RunOptions& run, std::unique_ptr<ink::Renderer> renderer)
+        : common_(common), run_(run), renderer_(std::move(renderer)), engine_(configFor(common, run, false)) {}
+
+    bool start(std::string* error) {
+        // A recorded run goes without advertising, as its replay will.
+        addStandardModules(engine_, common_, /*headless=*/false, /*withAds=*/run_.record.empty());
+        engine_.addModule(std::make_unique<ink::RenderModule>(*renderer_));
+        if (run_.bot) engine_.addModule(std::make_unique<BotOnEveryMap>(BotOptions{run_.human, run_.seed}));
+        addDevTools(engine_, /*levelReadout=*/run_.record.empty());
+        if (!run_.record.empty()) {
+            recorder_ = std::make_unique<RunRecorder>(run_.record);
+            recorder_->beforeScene(engine_, common_, run_);
+        }
+        const std::string scene = sceneFor(engine_, run_);
+        if (!engine_.loadSceneNow(scene, error)) return false;
+        if (recorder_) recorder_->started(scene, run_.bot, /*watch=*/false, run_.human);
+        pump_ = std::make_unique<ink::EventPump>(renderer_->windowId());
+        last_ = clock::now();
+        return true;
+    }
+
+    // One frame: events, then the simulation stepped by the time that
+    // passed. False once the run is over.
+    bool frame() {
+        if (done(engine_, run_)) return false;
+        if (recorder_) recorder_->betweenFrames();
+        if (!pump_->pump(interfaceEvents_)) return false;
+        const auto now = clock::now();
+        const double dt = std::min(std::chrono::duration<double>(now - last_).count(), kLongestFrame);
+        last_ = now;
+        engine_.step(dt);
+        frameReport_.add(engine_);
+        if (recorder_) recorder_->stepped(engine_, dt);
+        frameStarted_ = now;
+        return true;
+    }
+
+    // Vsync already paces the loop; where the display has none (a virtual
+    // one) this keeps to 60 frames a second.
+    void waitForNextFrame() const {
+        const auto next = frameStarted_ + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
+    }
+
+    // The page was hidden or shown again: the same as the window losing
+    // focus (the store flushes), and the time away is not played.
+    void setVisible(bool visible) {
+        engine_.notifyFocus(visible);
+        last_ = clock::now();
+    }
+
+    int finish() {
+        if (common_.dev) frameReport_.print();
+        // After a content fault play went on, but nothing was saved; the
+        // exit says why.
+        return finishRun(engine_, recorder_.get());
+    }
+
+    ink::Engine& engine() { return engine_; }
+
+private:
+    using clock = std::chrono::steady_clock;
+    CommonOptions common_;
+    RunOptions run_;
+    std::unique_ptr<ink::Renderer> renderer_;
+    ink::Engine engine_;
+    std::unique_ptr<RunRecorder> recorder_;
+    FrameTimeReport frameReport_;
+    std::unique_ptr<ink::EventPump> pump_;
+    ink::InterfaceEvents interfaceEvents_;
+    clock::time_point last_{};
+    clock::time_point frameStarted_{};
+};
+
+#ifdef __EMSCRIPTEN__
+// The page's one game; it is never destroyed, since the page only ends
+// when the tab goes.
+WindowedGame* pageGame = nullptr;
+
+void pageFrame(void*) {
+    if (pageGame->frame()) return;
+    emscripten_cancel_main_loop();
+    pageGame->finish();
+}
+#endif
+
 }  // namespace
 
 int runWindowed(const CommonOptions& common, const RunOptions& run) {
@@ -151,47 +255,80 @@ int runWindowed(const CommonOptions& common, const RunOptions& run) {
         std::fprintf(stderr, "%s; running without a window\n", error.c_str());
         return runHeadless(common, run);
     }
-    ink::Engine engine(configFor(common, run, false));
-    // A recorded run goes without advertising, as its replay will.
-    addStandardModules(engine, common, /*headless=*/false, /*withAds=*/run.record.empty());
-    engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
-    if (run.bot) engine.addModule(std::make_unique<BotOnEveryMap>(BotOptions{run.human, run.seed}));
-    addDevTools(engine, /*levelReadout=*/run.record.empty());
-    FrameTimeReport frameReport;
-    std::unique_ptr<RunRecorder> recorder;
-    if (!run.record.empty()) {
-        recorder = std::make_unique<RunRecorder>(run.record);
-        recorder->beforeScene(engine, common, run);
-    }
-    const std::string scene = sceneFor(engine, run);
-    if (!engine.loadSceneNow(scene, &error)) {
+#ifdef __EMSCRIPTEN__
+    // The data folder is in memory; the page copies it to IndexedDB.
+    ink::setStoreCommitHook([] { EM_ASM(if (Module.inkStoreCommitted) Module.inkStoreCommitted();); });
+#endif
+    auto game = std::make_unique<WindowedGame>(common, run, std::move(renderer));
+    if (!game->start(&error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
-    if (recorder) recorder->started(scene, run.bot, /*watch=*/false, run.human);
-
-    ink::EventPump pump(renderer->windowId());
-    ink::InterfaceEvents interfaceEvents;
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    while (!done(engine, run)) {
-        if (recorder) recorder->betweenFrames();
-        if (!pump.pump(interfaceEvents)) break;
-        const auto now = clock::now();
-        const double dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
-        last = now;
-        engine.step(dt);
-        frameReport.add(engine);
-        if (recorder) recorder->stepped(engine, dt);
-        // Vsync already paces the loop; where the display has none (a
-        // virtual one) this keeps to 60 frames a second.
-        const auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-        if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
-    }
-    if (common.dev) frameReport.print();
-    // After a content fault play went on, but nothing was saved; the exit
-    // says why.
-    return finishRun(engine, recorder.get());
+#ifdef __EMSCRIPTEN__
+    // The browser draws between frames, so a loop here would hold the page
+    // still: it calls us once per display refresh instead. This does not
+    // return.
+    pageGame = game.release();
+    emscripten_set_main_loop_arg(pageFrame, nullptr, 0, 1);
+    return 0;
+#else
+    while (game->frame()) game->waitForNextFrame();
+    return game->finish();
+#endif
 }
 
 }  // namespace inkblade
+
+#ifdef __EMSCRIPTEN__
+// What the page calls: visibility, and what its tests read.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void inkblade_page_visible(int visible) {
+    if (!inkblade::pageGame) return;
+    if (visible) {
+        inkblade::pageGame->setVisible(true);
+        emscripten_resume_main_loop();
+    } else {
+        emscripten_pause_main_loop();
+        inkblade::pageGame->setVisible(false);
+    }
+}
+
+// The run's summary as the headless run prints it, as it stands now.
+EMSCRIPTEN_KEEPALIVE const char* inkblade_page_summary() {
+    static std::string text;
+    text = inkblade::pageGame ? inkblade::runSummaryText(inkblade::pageGame->engine()) : "null";
+    return text.c_str();
+}
+
+// Where an active interface element of that name or path is on the
+// picture, in pixels from the top-left corner: "[x, y, width, height]", or
+// "null".
+EMSCRIPTEN_KEEPALIVE const char* inkblade_page_rect(const char* name) {
+    static std::string text;
+    text = "null";
+    if (!inkblade::pageGame) return text.c_str();
+    // "PATH/[i]/[j]": the j-th child of the i-th child of what PATH names,
+    // for rows the game builds as it runs.
+    std::string path(name);
+    std::vector<std::size_t> indexes;
+    for (std::size_t at; (at = path.rfind("/[")) != std::string::npos && path.back() == ']';) {
+        indexes.insert(indexes.begin(), std::strtoul(path.c_str() + at + 2, nullptr, 10));
+        path.resize(at);
+    }
+    ink::Object* o = inkblade::pageGame->engine().scene().find(path);
+    for (std::size_t i : indexes) o = o && i < o->childCount() ? o->child(i) : nullptr;
+    const auto* rect = o && o->activeInHierarchy() ? o->get<ink::RectTransform>() : nullptr;
+    if (!rect) return text.c_str();
+    const float scale = ink::RectTransform::canvasScale;
+    const ink::Rect r = rect->canvasRect();
+    const float pictureHeight = ink::RectTransform::canvasSize.y * scale;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "[%.1f,%.1f,%.1f,%.1f]", r.x * scale, pictureHeight - (r.y + r.height) * scale,
+                  r.width * scale, r.height * scale);
+    text = buf;
+    return text.c_str();
+}
+
+}  // extern "C"
+#endif

@@ -26,7 +26,7 @@ namespace {
 double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
 }  // namespace
 
-void printRunSummary(ink::Engine& engine) {
+std::string runSummaryText(ink::Engine& engine) {
     nlohmann::ordered_json summary;
     summary["scene"] = engine.scene().name();
     summary["frames"] = engine.clock().frameCount();
@@ -42,13 +42,13 @@ void printRunSummary(ink::Engine& engine) {
     if (Map::instance) {
         summary["outcome"] = outcomeName(Map::outcome);
         // The run's tally: what a balance check over the maps compares.
-        summary["kills"] = PullOfDeath::DeathForAllTime;
-        summary["finishers"] = FinishingSystem::finishedMoves;
-        summary["spells_cast"] = UI::spellsCast;
-        summary["experience"] = Map::expOnMap;
-        summary["coins"] = Map::coinsOnMap;
-        summary["fearters"] = Map::fearterOnMap;
-        if (Map::IsInfinity()) summary["wave"] = InfinitySpawnerController::currentWave;
+        summary["kills"] = PullOfDeath::DeathForAllTime.value();
+        summary["finishers"] = FinishingSystem::finishedMoves.value();
+        summary["spells_cast"] = UI::spellsCast.value();
+        summary["experience"] = Map::expOnMap.value();
+        summary["coins"] = Map::coinsOnMap.value();
+        summary["fearters"] = Map::fearterOnMap.value();
+        if (Map::IsInfinity()) summary["wave"] = InfinitySpawnerController::currentWave.value();
         // On a boss map: what the boss's bar shows, null before the boss came.
         if (engine.scene().name().ends_with(" Boss")) {
             const std::optional<float> boss = EnemyHB::shownHealth();
@@ -62,11 +62,16 @@ void printRunSummary(ink::Engine& engine) {
     if (const RunWatch* watch = p ? p->get<RunWatch>() : nullptr) {
         summary["longest_stuck"] = rounded(watch->longestStuck());
         summary["min_health"] = rounded(watch->minHealth());
+        summary["finisher_offscreen_frames"] = watch->finisherOffscreenFrames();
     }
     // Two runs with the same hash reached the same state, to the bit.
     char hex[17];
     summary["state_hash"] = std::string(ink::hashText(gameStateHash(engine), hex));
-    std::printf("%s\n", summary.dump().c_str());
+    return summary.dump();
+}
+
+void printRunSummary(ink::Engine& engine) {
+    std::printf("%s\n", runSummaryText(engine).c_str());
     std::fflush(stdout);
 }
 

@@ -33,7 +33,7 @@
 #include "engine/scene/SceneOrder.h"
 #include "game/enemies/Enemy.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

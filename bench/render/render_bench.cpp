@@ -7,10 +7,19 @@
 // draw calls per frame are counted beside them. With INK_BENCH_WINDOW=1 the
 // frames go to a window through SDL's own choice of renderer (OpenGL where
 // there is one) without vsync instead: the painter batches differently there.
+//
+// BossFight draws the game as it ships: "map24 Boss" played by the bot from
+// the save a campaign has after map 23, its boss come, each frame stepped
+// and then drawn at 1280x720, the drawing alone timed frame by frame:
+// median and 95th percentile of a frame's drawing, the vertices and the
+// draw calls it sent.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/core/Ratios.h"
 
@@ -18,6 +27,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
+#include "bench/support/Play.h"
 
 namespace {
 
@@ -123,6 +133,52 @@ void run(benchmark::State& state, int count, bool withBackdrop, bool withHud = f
     }
 }
 
+std::unique_ptr<ink::Renderer> openRenderer(std::string* error) {
+    const char* window = std::getenv("INK_BENCH_WINDOW");
+    return window && std::string(window) == "1" ? ink::Renderer::openWindow({"render bench", 1280, 720, /*vsync=*/false}, error)
+                                                : ink::Renderer::offscreen(1280, 720, error);
+}
+
+constexpr int kBossFrames = 600;
+void BossFight(benchmark::State& state) {
+    std::string error;
+    auto renderer = openRenderer(&error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> ms;
+    long vertices = 0, drawCalls = 0;
+    for (auto _ : state) {
+        bench::Play play({"map24 Boss", "tests/saves/after-map23.json", 0});
+        if (!play.runUntil(bench::Play::bossArrived, 180)) {
+            state.SkipWithError("the boss never came");
+            return;
+        }
+        double total = 0;
+        for (int i = 0; i < kBossFrames && bench::Play::running(); ++i) {
+            bench::stepOnce(play.engine());
+            const auto t0 = std::chrono::steady_clock::now();
+            renderer->draw(play.engine().scene());
+            renderer->present();
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            total += s;
+            ms.push_back(s * 1e3);
+            vertices += renderer->lastFrameCost().triangles * 3;
+            drawCalls += renderer->lastFrameCost().drawCalls;
+        }
+        state.SetIterationTime(total);
+    }
+    if (ms.empty()) return;
+    const auto frames = static_cast<double>(ms.size());
+    std::sort(ms.begin(), ms.end());
+    state.counters["frames"] = frames;
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    state.counters["vertices"] = static_cast<double>(vertices) / frames;
+    state.counters["draw_calls"] = static_cast<double>(drawCalls) / frames;
+}
+
 void EmptyFrame(benchmark::State& state) { run(state, 0, false); }
 void FiftyFigures(benchmark::State& state) { run(state, 50, false); }
 void LocationBackdrop(benchmark::State& state) { run(state, 8, true); }
@@ -134,6 +190,7 @@ BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FiftyFigures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LocationBackdrop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BackdropUnderHud)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BossFight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     return inkbench::runWithRatios(argc, argv, {{"fifty figures / empty frame", "FiftyFigures", "EmptyFrame"},

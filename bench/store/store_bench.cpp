@@ -1,7 +1,11 @@
 // Flushing the settings store against the same rows written straight
 // through the sqlite3 C API in one transaction, on the same kind of file
 // (WAL, synchronous FULL), in the same run. The ratio is the store's own
-// cost: buffering, the dirty set, statement preparation.
+// cost: buffering, the dirty set, handing over to the writer thread and
+// waiting for its commit.
+//
+// Reading an export of 25 k, 100 k and 1 M keys: the time per key should
+// stay flat as the file grows.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -12,6 +16,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StoreTransfer.h"
 
 namespace {
 
@@ -33,7 +38,7 @@ void storeFlush(benchmark::State& state) {
         for (auto _ : state) {
             ++round;
             for (int k = 0; k < keys; ++k) s->setInt("key" + std::to_string(k), round);
-            if (!s->flush()) state.SkipWithError("flush failed");
+            if (!s->flush() || !s->settle()) state.SkipWithError("flush failed");
         }
     }
     fs::remove_all(dir.parent_path());
@@ -68,8 +73,23 @@ void rawSqlite(benchmark::State& state) {
     fs::remove_all(dir.parent_path());
 }
 
+void readExport(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    std::vector<ink::StoredEntry> entries;
+    entries.reserve(static_cast<std::size_t>(keys));
+    for (int k = 0; k < keys; ++k) entries.push_back({"key" + std::to_string(k), k});
+    const std::string text = *ink::exportStore(entries, nullptr);
+    for (auto _ : state) {
+        auto parsed = ink::parseExport(text, nullptr);
+        if (!parsed || parsed->size() != entries.size()) state.SkipWithError("the export did not read back");
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+
 }  // namespace
 
+BENCHMARK(readExport)->Name("Import/ReadExport")->Arg(25000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawSqlite)->Name("Baseline/RawSqliteTransaction")->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(storeFlush)->Name("Store/Flush")->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,16 @@
 #include "engine/ads/HouseAds.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
 
 namespace ink {
 
@@ -55,11 +61,39 @@ void HouseAds::close() {
     if (Engine* engine = Engine::currentOrNull()) release(*engine);
 }
 
+int HouseAds::secondsToClose() const {
+    Engine* engine = Engine::currentOrNull();
+    if (!showing_ || !engine) return 0;
+    const double left = options_.closableAfter - (engine->clock().realtime() - shownAt_);
+    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+}
+
 void HouseAds::frame(Engine&) {
     if (!showing_) return;
-    if (Object* p = panel_.get())
-        if (Object* button = p->findChild("Btn Close"))
-            if (auto* b = button->get<Button>()) b->interactable = closable();
+    // The back key closes the panel as its button does, once it may.
+    if (Input::keyDown(Key::Escape) && closable()) {
+        close();
+        return;
+    }
+    showCloseButton();
+}
+
+void HouseAds::showCloseButton() {
+    Object* p = panel_.get();
+    Object* button = p ? p->findChild("Btn Close") : nullptr;
+    if (!button) return;
+    const bool open = closable();
+    if (auto* b = button->get<Button>()) b->interactable = open;
+    // Until it works the button counts down the seconds, so it does not
+    // look like a button that ignores the player.
+    const int left = open ? 0 : secondsToClose();
+    if (left == shownCountdown_) return;
+    shownCountdown_ = left;
+    if (Text* label = button->getInChildren<Text>(/*includeInactive=*/true))
+        label->setWords([left] {
+            const std::string close = strings::text("common.close");
+            return left > 0 ? close + " (" + std::to_string(left) + ")" : close;
+        });
 }
 
 void HouseAds::sceneLoaded(Engine& engine) {
@@ -79,8 +113,8 @@ void HouseAds::place(Engine& engine) {
     }
     Object& made = engine.scene().instantiate(*shape);
     panel_ = made;
-    if (Object* button = made.findChild("Btn Close"))
-        if (auto* b = button->get<Button>()) b->interactable = closable();
+    shownCountdown_ = -1;
+    showCloseButton();
     // The game stands still behind the panel, whatever asked for it.
     if (!pauseHeld_) engine.clock().holdPause();
     pauseHeld_ = true;

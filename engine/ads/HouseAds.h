@@ -47,8 +47,10 @@ public:
     void frame(Engine& engine) override;
     void sceneLoaded(Engine& engine) override;
 
-    // Whether the shown panel's close button works yet.
+    // Whether the shown panel's close button works yet, and the whole
+    // seconds until it does (0 once it does).
     bool closable() const;
+    int secondsToClose() const;
     // The close button: the panel goes and the game runs on.
     void close();
 
@@ -61,6 +63,8 @@ public:
 
 private:
     void place(Engine& engine);
+    // The close button: working or not, and its countdown on its label.
+    void showCloseButton();
     void release(Engine& engine);
 
     HouseAdsOptions options_;
@@ -75,6 +79,8 @@ private:
     std::size_t current_ = 0;
     std::size_t next_ = 0;
     int shownCount_ = 0;
+    // The seconds the close button's label counts now; -1 before it has.
+    int shownCountdown_ = -1;
     Ref<Object> panel_;
 };
 

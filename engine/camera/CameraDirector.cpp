@@ -1,6 +1,7 @@
 #include "engine/camera/CameraDirector.h"
 
 #include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 
@@ -37,6 +38,17 @@ void CameraDirector::apply(const CameraState& s) {
     const Vec3 p = transform().position();
     transform().setPosition({s.position.x, s.position.y, p.z});
     if (Camera* cam = object().get<Camera>()) cam->orthographicSize = s.orthographicSize;
+    static std::vector<Camera*> cams;
+    for (const Ref<Object>& ref : carried) {
+        Object* o = ref.get();
+        if (!o) continue;
+        const Vec3 at = transform().position();
+        o->transform().setPosition(at);
+        o->transform().setLocalEuler(transform().localEuler());
+        cams.clear();
+        o->getAllInChildren<Camera>(cams, true);
+        for (Camera* c : cams) c->orthographicSize = s.orthographicSize;
+    }
 }
 
 void CameraDirector::onLateFrame() {

@@ -4,6 +4,8 @@
 // the live camera changes.
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/camera/VirtualCamera.h"
@@ -13,6 +15,11 @@ namespace ink {
 class CameraDirector : public Component {
 public:
     float defaultBlend = 1.1f;
+    // Objects carried with the picture: each is put where the camera has
+    // just gone, and the cameras on and under it take the picture's size,
+    // in the same step, so an overlay drawn through them never trails the
+    // picture by a frame.
+    std::vector<Ref<Object>> carried;
 
     VirtualCamera* liveCamera() const { return live_.get(); }
     bool blending() const { return blendDuration_ > 0 && blendElapsed_ < blendDuration_; }

@@ -17,9 +17,58 @@ bool g_verbose = false;
 std::FILE* g_file = nullptr;
 std::string g_filePath;
 
-void put(std::FILE* out, LogLevel level, std::string_view text) {
-    std::fprintf(out, "%s%.*s\n", level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()),
-                 text.data());
+struct Gloss {
+    std::string start, end, english;
+};
+std::vector<Gloss>& glosses() {
+    static std::vector<Gloss> list;
+    return list;
+}
+
+// Bytes of a character that would change how the rest of a line reads: a
+// control character (a NUL cuts a C string short, a newline forges a second
+// line) or a bidirectional override. Zero for anything else.
+std::size_t unsafeAt(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) return 1;
+    if (i + 1 < text.size() && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0 &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80)
+        return 2;  // C1 controls
+    if (i + 2 < text.size() && c == 0xe2) {
+        const auto b = static_cast<unsigned char>(text[i + 1]), d = static_cast<unsigned char>(text[i + 2]);
+        if (b == 0x80 && ((d >= 0x8e && d <= 0x8f) || (d >= 0xaa && d <= 0xae))) return 3;  // marks, embeddings
+        if (b == 0x81 && d >= 0xa6 && d <= 0xa9) return 3;                                 // isolates
+    }
+    return 0;
+}
+
+void put(std::FILE* out, LogLevel level, std::string_view text, std::string_view gloss = {}) {
+    const char* prefix = level == LogLevel::Error ? "error: " : "";
+    bool plain = true;
+    for (std::size_t i = 0; plain && i < text.size(); ++i) plain = unsafeAt(text, i) == 0;
+    if (plain && gloss.empty()) {
+        std::fprintf(out, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+        return;
+    }
+    const std::string shown = log::printable(text);
+    if (gloss.empty())
+        std::fprintf(out, "%s%s\n", prefix, shown.c_str());
+    else
+        std::fprintf(out, "%s%s (%.*s)\n", prefix, shown.c_str(), static_cast<int>(gloss.size()), gloss.data());
+}
+
+// The English of a line a player may not read, with what it names.
+std::string glossOf(std::string_view text) {
+    for (const Gloss& g : glosses()) {
+        if (text.size() < g.start.size() + g.end.size() || text.substr(0, g.start.size()) != g.start ||
+            text.substr(text.size() - g.end.size()) != g.end)
+            continue;
+        const std::string_view middle = text.substr(g.start.size(), text.size() - g.start.size() - g.end.size());
+        std::string out = g.english;
+        if (auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, log::printable(middle));
+        return out;
+    }
+    return {};
 }
 }  // namespace
 
@@ -29,7 +78,34 @@ void write(LogLevel level, std::string_view text) {
     for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(text)});
     if (g_file) put(g_file, level, text);
     if (g_quiet || (level == LogLevel::Info && !g_verbose)) return;
-    put(stderr, level, text);
+    put(stderr, level, text, glosses().empty() ? std::string() : glossOf(text));
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = unsafeAt(text, i);
+        if (n == 0) {
+            out += text[i++];
+            continue;
+        }
+        // The code point, as \u{...}: a byte for the C0 range and DEL.
+        unsigned cp = static_cast<unsigned char>(text[i]);
+        if (n == 2) cp = ((cp & 0x1f) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3f);
+        if (n == 3)
+            cp = ((cp & 0x0f) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3f) << 6) |
+                 (static_cast<unsigned char>(text[i + 2]) & 0x3f);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "\\u{%X}", cp);
+        out += buf;
+        i += n;
+    }
+    return out;
+}
+
+void addGloss(std::string_view start, std::string_view end, std::string_view english) {
+    glosses().push_back({std::string(start), std::string(end), std::string(english)});
 }
 void info(std::string_view text) { write(LogLevel::Info, text); }
 void error(std::string_view text) { write(LogLevel::Error, text); }

@@ -30,6 +30,16 @@ void setQuiet(bool quiet);
 // Debug lines go to stderr too, not only errors.
 void setVerbose(bool verbose);
 
+// `text` with every control character and bidirectional override written
+// as \u{XX}, so that a name read from a file cannot cut a line short, start
+// a new one or turn the rest of it around. Lines on the terminal and in the
+// file go through it.
+std::string printable(std::string_view text);
+// An error line that starts with `start` and ends with `end` is followed on
+// the terminal by `english` in brackets, "{}" standing for what lies between
+// the two; the log keeps the line as it was written.
+void addGloss(std::string_view start, std::string_view end, std::string_view english);
+
 // Every line from now on also goes to `path`, flushed line by line so that a
 // crash keeps what led to it. The log of the run before is kept beside it as
 // `<path>.old`. False, with the reason in `why`, when it cannot be opened;

@@ -5,15 +5,23 @@
 
 namespace ink {
 
+namespace {
+constexpr double kMostGravityScale = 1000;
+constexpr double kMostDamping = 10000;
+constexpr double kMostMass = 1e6;
+}  // namespace
+
 INK_COMPONENT(Body) { Body::describe(c); }
 
 void Body::describe(ComponentBuilder<Body>& c) {
     c.field("bodyType", &Body::type_);
     c.field("simulated", &Body::simulated_);
-    c.field("gravityScale", &Body::gravityScale_);
-    c.field("linearDamping", &Body::linearDamping_);
-    c.field("angularDamping", &Body::angularDamping_);
-    c.field("mass", &Body::mass_);
+    // What the solver can take: no negative damping, no scale or mass
+    // whose products run out of floats.
+    c.field("gravityScale", &Body::gravityScale_).range(-kMostGravityScale, kMostGravityScale);
+    c.field("linearDamping", &Body::linearDamping_).range(0, kMostDamping);
+    c.field("angularDamping", &Body::angularDamping_).range(0, kMostDamping);
+    c.field("mass", &Body::mass_).range(0, kMostMass);
     c.field("constraints", &Body::constraints_);
     c.field("continuous", &Body::continuous_);
 }

@@ -24,12 +24,21 @@ INK_COMPONENT(IgnoreCollisionsWithin) {}
 void Collider::describe(ComponentBuilder<Collider>& c) {
     c.field("isTrigger", &Collider::trigger_);
     c.field("offset", &Collider::offset_);
-    c.field("friction", &Collider::friction_);
-    c.field("bounciness", &Collider::bounciness_);
+    c.field("friction", &Collider::friction_).range(0, 1000);
+    c.field("bounciness", &Collider::bounciness_).range(0, 1000);
 }
-void BoxCollider::describe(ComponentBuilder<BoxCollider>& c) { c.field("size", &BoxCollider::size_); }
+void BoxCollider::describe(ComponentBuilder<BoxCollider>& c) {
+    c.field("size", &BoxCollider::size_);
+    // A box with no width or height has no area for the solver to work on.
+    c.check([](BoxCollider& b, LoadContext& ctx) {
+        if (!(b.size_.x > 0 && b.size_.y > 0)) ctx.fail("BoxCollider.size", "a box needs a width and a height above 0");
+    });
+}
 void CircleCollider::describe(ComponentBuilder<CircleCollider>& c) {
     c.field("radius", &CircleCollider::radius_).range(0, kWorldLimit);
+    c.check([](CircleCollider& circle, LoadContext& ctx) {
+        if (!(circle.radius_ > 0)) ctx.fail("CircleCollider.radius", "a circle needs a radius above 0");
+    });
 }
 void EdgeCollider::describe(ComponentBuilder<EdgeCollider>& c) { c.field("points", &EdgeCollider::points_); }
 

@@ -4,11 +4,16 @@
 
 namespace ink {
 
+namespace {
+constexpr double kMostIterations = 100;
+}  // namespace
+
 INK_COMPONENT(PhysicsSettings) {
-    c.field("gravity", &PhysicsSettings::gravity);
-    c.field("velocityIterations", &PhysicsSettings::velocityIterations);
-    c.field("positionIterations", &PhysicsSettings::positionIterations);
-    c.field("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions);
+    c.field("gravity", &PhysicsSettings::gravity).range(-1000, 1000);
+    // Each iteration is a pass over every contact, every step.
+    c.field("velocityIterations", &PhysicsSettings::velocityIterations).range(1, kMostIterations);
+    c.field("positionIterations", &PhysicsSettings::positionIterations).range(1, kMostIterations);
+    c.field("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions).range(0, 31);
 }
 
 void PhysicsSettings::onActivate() { apply(PhysicsWorld::get()); }

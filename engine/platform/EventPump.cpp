@@ -21,7 +21,9 @@ Key keyOf(SDL_Keycode k) {
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
     case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
+    // A phone's back key is the keyboard's Escape.
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
     case SDLK_RETURN: return Key::Enter;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return Key::Shift;

@@ -1,13 +1,45 @@
 #include "engine/render/Painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ink {
 
 namespace {
-// Enough segments that a circle looks round at its size on screen.
-int segmentsFor(float pixelRadius) { return std::clamp(static_cast<int>(pixelRadius * 0.6f), 10, 48); }
+constexpr int kFewestSegments = 6;
+constexpr int kMostSegments = 48;
+// How far, in pixels, a segment's middle may fall inside the true circle.
+constexpr float kSagitta = 0.5f;
+// Enough segments that a circle looks round at its size on screen (0.6 a
+// pixel of radius, ten at least), and no more than keep each segment within
+// half a pixel of the circle: small shapes (speckles, eyes, thin limbs) and
+// large ones (the controls' rings) take fewer, and every segment is three
+// vertices of the frame.
+int segmentsFor(float pixelRadius) {
+    if (!(pixelRadius > 2 * kSagitta)) return kFewestSegments;
+    const float enough = std::ceil(kPi / std::acos(1 - kSagitta / pixelRadius));
+    const float round = std::max(pixelRadius * 0.6f, 10.0f);
+    return std::clamp(static_cast<int>(std::min({enough, round, 1000.0f})), kFewestSegments, kMostSegments);
+}
+
+// The points of a circle of unit radius cut into n segments, for every n
+// a shape can ask for: point k at the angle 2*pi*k/n. Filled before main
+// runs, so no frame pays for them and no frame allocates them.
+struct UnitCircles {
+    std::array<std::array<Vec2, kMostSegments>, kMostSegments + 1> points{};
+    UnitCircles() {
+        for (int n = 3; n <= kMostSegments; ++n)
+            for (int k = 0; k < n; ++k) {
+                const double a = 2 * 3.14159265358979323846 * k / n;
+                points[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = {static_cast<float>(std::cos(a)),
+                                                                                     static_cast<float>(std::sin(a))};
+            }
+    }
+};
+const UnitCircles kUnit;
+
+const Vec2* unitCircle(int n) { return kUnit.points[static_cast<std::size_t>(n)].data(); }
 }  // namespace
 
 Color Painter::styled(Color c) const {
@@ -18,18 +50,23 @@ Color Painter::styled(Color c) const {
 
 void Painter::convex(const Vec2* p, int count, Color c) {
     if (count < 3) return;
-    scratch_.clear();
-    for (int i = 1; i + 1 < count; ++i) {
-        scratch_.push_back(p[0]);
-        scratch_.push_back(p[i]);
-        scratch_.push_back(p[i + 1]);
+    if (count == 4) {
+        const Vec2 pts[6] = {p[0], p[1], p[2], p[0], p[2], p[3]};
+        triangles(pts, 6, c);
+        return;
     }
-    triangles(scratch_.data(), static_cast<int>(scratch_.size()), c);
+    scratch2_.clear();
+    for (int i = 1; i + 1 < count; ++i) {
+        scratch2_.push_back(p[0]);
+        scratch2_.push_back(p[i]);
+        scratch2_.push_back(p[i + 1]);
+    }
+    triangles(scratch2_.data(), static_cast<int>(scratch2_.size()), c);
 }
 
 void Painter::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
-    const Vec2 pts[6] = {a, b, c, a, c, d};
-    triangles(pts, 6, color);
+    const Vec2 pts[4] = {a, b, c, d};
+    convex(pts, 4, color);
 }
 
 void Painter::rect(Vec2 tl, Vec2 s, Color c) {
@@ -39,17 +76,10 @@ void Painter::rect(Vec2 tl, Vec2 s, Color c) {
 void Painter::ellipse(Vec2 center, Vec2 radii, Color c) {
     if (radii.x <= 0 || radii.y <= 0) return;
     const int n = segmentsFor(std::max(radii.x, radii.y));
-    scratch_.clear();
-    Vec2 prev{center.x + radii.x, center.y};
-    for (int i = 1; i <= n; ++i) {
-        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-        const Vec2 cur{center.x + radii.x * std::cos(a), center.y + radii.y * std::sin(a)};
-        scratch_.push_back(center);
-        scratch_.push_back(prev);
-        scratch_.push_back(cur);
-        prev = cur;
-    }
-    triangles(scratch_.data(), static_cast<int>(scratch_.size()), c);
+    const Vec2* unit = unitCircle(n);
+    scratch_.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) scratch_[static_cast<std::size_t>(k)] = {center.x + radii.x * unit[k].x, center.y + radii.y * unit[k].y};
+    convex(scratch_.data(), n, c);
 }
 
 void Painter::circle(Vec2 center, float radius, Color c) { ellipse(center, {radius, radius}, c); }
@@ -62,27 +92,20 @@ void Painter::capsule(Vec2 a, Vec2 b, float r, Color c) {
         circle(a, r, c);
         return;
     }
-    // One outline: a half circle round each end, joined by the sides.
-    const float base = std::atan2(d.y, d.x);
-    const int half = std::max(5, segmentsFor(r) / 2);
-    std::vector<Vec2>& outline = scratch_;
-    outline.clear();
+    // One outline: a half circle round each end, joined by the sides. The
+    // unit circle's first half, turned to the limb's direction `u` (and its
+    // normal `n`), goes round `b` from the right-hand side to the left, and
+    // the same half goes round `a` back.
+    const int half = std::max(kFewestSegments / 2, (segmentsFor(r) + 1) / 2);
+    const Vec2* unit = unitCircle(2 * half);
+    const Vec2 u = d * (r / len), n{-u.y, u.x};
+    scratch_.resize(static_cast<std::size_t>(2 * half + 2));
     for (int i = 0; i <= half; ++i) {
-        const float t = base - kPi / 2 + kPi * static_cast<float>(i) / static_cast<float>(half);
-        outline.push_back({b.x + r * std::cos(t), b.y + r * std::sin(t)});
+        const Vec2 k = unit[i];
+        scratch_[static_cast<std::size_t>(i)] = b + u * k.y - n * k.x;
+        scratch_[static_cast<std::size_t>(half + 1 + i)] = a - u * k.y + n * k.x;
     }
-    for (int i = 0; i <= half; ++i) {
-        const float t = base + kPi / 2 + kPi * static_cast<float>(i) / static_cast<float>(half);
-        outline.push_back({a.x + r * std::cos(t), a.y + r * std::sin(t)});
-    }
-    std::vector<Vec2>& tris = scratch2_;
-    tris.clear();
-    for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
-        tris.push_back(outline[0]);
-        tris.push_back(outline[i]);
-        tris.push_back(outline[i + 1]);
-    }
-    triangles(tris.data(), static_cast<int>(tris.size()), c);
+    convex(scratch_.data(), 2 * half + 2, c);
 }
 
 void Painter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {

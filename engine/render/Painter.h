@@ -3,12 +3,32 @@
 // null painter throws them away (headless runs and cost baselines).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "engine/math/Vec.h"
 
 namespace ink {
+
+class Painter;
+
+// What paints a layer (see Painter::layer), held by reference, so a lambda
+// passed in takes no heap. It is called as (painter, origin, scale): a
+// point that shows at p on the picture is painted at origin + (p - at) * scale.
+class LayerDrawing {
+public:
+    template <class F>
+    LayerDrawing(const F& f)  // NOLINT: made from any callable
+        : object_(&f), call_([](const void* o, Painter& p, Vec2 origin, float scale) {
+              (*static_cast<const F*>(o))(p, origin, scale);
+          }) {}
+    void operator()(Painter& p, Vec2 origin, float scale) const { call_(object_, p, origin, scale); }
+
+private:
+    const void* object_;
+    void (*call_)(const void*, Painter&, Vec2, float);
+};
 
 class Painter {
 public:
@@ -21,8 +41,25 @@ public:
     // vertically; align -1 left, 0 centre, 1 right.
     virtual void text(std::string_view utf8, Vec2 topLeft, Vec2 boxSize, float pixelHeight, Color c, int align) = 0;
 
-    // Built on triangles.
-    void convex(const Vec2* points, int count, Color c);
+    // A convex outline, filled. Painters that fill pixels on the processor
+    // fill it row by row; the others cut it into a fan of triangles.
+    virtual void convex(const Vec2* points, int count, Color c);
+
+    // A drawing of many shapes that looks the same while `key` does, in
+    // opaque colours only: painters with pictures of their own paint it once
+    // into a picture of `shown * scale` pixels and then show that picture
+    // over the box at `at` of `shown` pixels, a handful of vertices in
+    // place of hundreds. `key` must change with everything the drawing
+    // depends on but where it stands; `owner` names it between frames. The
+    // others paint it in place every time (origin `at`, scale 1).
+    virtual void layer(const void* owner, std::uint64_t key, Vec2 at, Vec2 shown, float scale, LayerDrawing draw) {
+        (void)owner, (void)key, (void)shown, (void)scale;
+        draw(*this, at, 1);
+    }
+
+    // Built on convex outlines. Round shapes take their outline from a
+    // circle of unit radius worked out once for each number of segments,
+    // scaled and turned into place: no sine or cosine per point.
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color);
     void rect(Vec2 topLeft, Vec2 boxSize, Color c);
     void circle(Vec2 center, float radius, Color c);

@@ -32,6 +32,11 @@ bool acquireSdl(bool video, std::string* error) {
         if (error) *error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return false;
     }
+    // SDL batches its draw calls only while no renderer is named, and a
+    // player who names one (SDL_RENDER_DRIVER) would get a frame twice as
+    // slow for it; the painter keeps its own state and never calls the
+    // graphics library behind SDL, so batching is always safe here.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     ++g_sdl.users;
     return true;
 }

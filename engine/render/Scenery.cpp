@@ -60,16 +60,61 @@ void Silhouette::draw(Painter& p, const View& v) const {
     }
 }
 
+namespace {
+// FNV-1a over the bytes of the values a layer's picture depends on.
+struct KeyHash {
+    std::uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void add(const T& v) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    }
+};
+}  // namespace
+
 void Speckles::draw(Painter& p, const View& v) const {
     const Transform& t = transform();
+    const Affine2 m = t.worldMatrix();
     const float ppu = lineScale(*this) * v.pixelsPerUnit;
+    if (count <= 0 || !(ppu > 0)) return;
     const auto s = static_cast<std::uint32_t>(seed);
-    for (int i = 0; i < count; ++i) {
-        const auto n = static_cast<std::uint32_t>(i);
-        const Vec2 local{offset.x + (unitHash(s, n, 0) - 0.5f) * size.x, offset.y + (unitHash(s, n, 1) - 0.5f) * size.y};
-        const float r = radius.x + (radius.y - radius.x) * unitHash(s, n, 2);
-        p.ellipse(v.toPixels(t.transformPoint(local)), Vec2{r * stretch.x, r * stretch.y} * ppu, color);
+    // The field in pixels: its four corners, and the largest speckle's reach past them.
+    const float reach = std::max(radius.x, radius.y) * std::max(std::fabs(stretch.x), std::fabs(stretch.y)) * ppu + 1;
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (const Vec2 corner : {Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}, Vec2{0.5f, 0.5f}, Vec2{-0.5f, 0.5f}}) {
+        const Vec2 px = v.toPixels(m.apply(offset + Vec2{corner.x * size.x, corner.y * size.y}));
+        lo = {std::min(lo.x, px.x), std::min(lo.y, px.y)};
+        hi = {std::max(hi.x, px.x), std::max(hi.y, px.y)};
     }
+    const Vec2 at = lo - Vec2{reach, reach};
+    const auto paint = [&](Painter& into, Vec2 origin, float scale) {
+        for (int i = 0; i < count; ++i) {
+            const auto n = static_cast<std::uint32_t>(i);
+            const Vec2 local{offset.x + (unitHash(s, n, 0) - 0.5f) * size.x, offset.y + (unitHash(s, n, 1) - 0.5f) * size.y};
+            const float r = radius.x + (radius.y - radius.x) * unitHash(s, n, 2);
+            into.ellipse(origin + (v.toPixels(m.apply(local)) - at) * scale, Vec2{r * stretch.x, r * stretch.y} * (ppu * scale),
+                         color);
+        }
+    };
+    // See-through speckles mix with one another: a picture of them would
+    // mix them twice.
+    if (color.a < 1) {
+        paint(p, at, 1);
+        return;
+    }
+    // A camera easing its zoom changes the scale a little every frame: the
+    // picture is drawn at the nearest of a ladder of scales 4 % apart and
+    // shown stretched to the field's size, so it is drawn again only as
+    // the zoom passes a rung. Where the field stands moves the picture, not
+    // what is in it.
+    const float rung = std::exp2(std::round(std::log2(std::max(ppu, 1e-3f)) * 16) / 16);
+    KeyHash key;
+    for (const float f : {size.x, size.y, offset.x, offset.y, radius.x, radius.y, stretch.x, stretch.y, color.r, color.g,
+                          color.b, rung, m.a / lineScale(*this), m.b / lineScale(*this), m.c / lineScale(*this), m.d / lineScale(*this)})
+        key.add(f);
+    key.add(count);
+    key.add(seed);
+    p.layer(this, key.h, at, hi + Vec2{reach, reach} - at, rung / ppu, paint);
 }
 
 INK_COMPONENT(Sky) {

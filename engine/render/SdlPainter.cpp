@@ -30,6 +30,15 @@ const DataDirSearch& fontSearch() {
 
 namespace {
 
+// Four corners in order round a box whose sides run along the picture's.
+bool squareBox(const Vec2* p) {
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % 4];
+        if (a.x != b.x && a.y != b.y) return false;
+    }
+    return p[0].x != p[2].x && p[0].y != p[2].y;
+}
+
 bool isSoftware(SDL_Renderer* r) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -70,17 +79,27 @@ SdlPainter::Options SdlPainter::optionsFor(SDL_Renderer* r) {
     o.texturedOpaque = !processor;
     o.texturedSeeThrough = !isSoftware(r);
     o.unblendedOpaque = processor;
+    o.rowFill = isSoftware(r);
+    SDL_RendererInfo info{};
+    o.layerPictures = !o.rowFill && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     return o;
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* r, const Options& options)
-    : r_(r), software_(isSoftware(r)), atlas_(r, options.atlasSize), unblendedOpaque_(options.unblendedOpaque) {
+    : r_(r), software_(isSoftware(r)), atlas_(r, options.atlasSize), unblendedOpaque_(options.unblendedOpaque),
+      rowFill_(options.rowFill), layerPictures_(options.layerPictures) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0) mostTextureSide_ = std::min(info.max_texture_width, info.max_texture_height);
+    // A renderer that names no limit: the least any graphics chip we run on takes.
+    if (mostTextureSide_ <= 0) mostTextureSide_ = 2048;
     if (!atlas_.texture()) log::error(std::string("cannot make the letters' texture: ") + SDL_GetError() + "; text is not drawn");
     opaqueTexture_ = options.texturedOpaque ? atlas_.texture() : nullptr;
     seeThroughTexture_ = options.texturedSeeThrough ? atlas_.texture() : nullptr;
 }
 
 SdlPainter::~SdlPainter() {
+    for (auto& [owner, l] : layers_)
+        if (l.texture) SDL_DestroyTexture(l.texture);
     for (auto& [px, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -108,6 +127,127 @@ void SdlPainter::triangles(const Vec2* p, int count, Color c) {
     beginRun(shapeRun(col.a == 255));
     const SDL_FPoint white = atlas_.white();
     for (int i = 0; i < count; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, white});
+}
+
+void SdlPainter::convex(const Vec2* p, int count, Color c) {
+    if (!rowFill_) {
+        Painter::convex(p, count, c);
+        return;
+    }
+    const SDL_Color col = sdlColor(styled(c));
+    if (col.a == 0 || count < 3) return;
+    convexRows(p, count, col);
+}
+
+// The pixels the software renderer's triangles would fill: it cuts each
+// corner to whole pixels (towards zero) and fills a pixel whose centre is
+// inside, one on a left edge but not one on a right edge. Rows that span
+// the same pixels go as one box.
+void SdlPainter::convexRows(const Vec2* in, int count, SDL_Color col) {
+    // A box square to the picture is one the renderer takes as a box from
+    // triangles too, with its own rounding: it is handed over as that box.
+    if (count == 4 && squareBox(in)) {
+        const float x0 = std::min({in[0].x, in[1].x, in[2].x, in[3].x}), x1 = std::max({in[0].x, in[1].x, in[2].x, in[3].x});
+        const float y0 = std::min({in[0].y, in[1].y, in[2].y, in[3].y}), y1 = std::max({in[0].y, in[1].y, in[2].y, in[3].y});
+        if (x1 <= x0 || y1 <= y0) return;
+        flush();
+        SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+        const SDL_FRect box{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRectF(r_, &box);
+        ++drawCalls_;
+        return;
+    }
+    corners_.resize(static_cast<std::size_t>(count));
+    const auto whole = [](float v) { return std::isfinite(v) ? std::trunc(std::clamp(v, -1e7f, 1e7f)) : 0.0f; };
+    for (int i = 0; i < count; ++i) corners_[static_cast<std::size_t>(i)] = {whole(in[i].x), whole(in[i].y)};
+    const Vec2* p = corners_.data();
+    float top = p[0].y, bottom = p[0].y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, p[i].y);
+        bottom = std::max(bottom, p[i].y);
+    }
+    const Vec2 picture = size();
+    const int width = static_cast<int>(picture.x);
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
+    const int y1 = std::min(static_cast<int>(picture.y), static_cast<int>(std::ceil(bottom - 0.5f)));
+    if (y1 <= y0) return;
+    spans_.clear();
+    for (int y = y0; y < y1; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        float left = INFINITY, right = -INFINITY;
+        for (int i = 0, j = count - 1; i < count; j = i++) {
+            const Vec2 a = p[j], b = p[i];
+            if ((a.y <= yc) == (b.y <= yc)) continue;  // the row does not cross this edge
+            const float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (!(right > left)) continue;
+        const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5f)));
+        const int x1 = std::min(width, static_cast<int>(std::ceil(right - 0.5f)));
+        if (x1 <= x0) continue;
+        if (!spans_.empty()) {
+            SDL_Rect& last = spans_.back();
+            if (last.x == x0 && last.w == x1 - x0 && last.y + last.h == y) {
+                ++last.h;
+                continue;
+            }
+        }
+        spans_.push_back({x0, y, x1 - x0, 1});
+    }
+    if (spans_.empty()) return;
+    // What is queued was painted first.
+    flush();
+    SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRects(r_, spans_.data(), static_cast<int>(spans_.size()));
+    ++drawCalls_;
+}
+
+void SdlPainter::layer(const void* owner, std::uint64_t key, Vec2 at, Vec2 shown, float scale, LayerDrawing draw) {
+    const int w = static_cast<int>(std::ceil(shown.x * scale)), h = static_cast<int>(std::ceil(shown.y * scale));
+    // A look (a flash, a fade) is not in the key; a layer larger than a
+    // texture can be is drawn in place.
+    if (!layerPictures_ || !(look_ == Look{}) || w <= 0 || h <= 0 || w > mostTextureSide_ || h > mostTextureSide_) {
+        draw(*this, at, 1);
+        return;
+    }
+    Layer& l = layers_[owner];
+    if (l.texture && (l.w != w || l.h != h)) {
+        SDL_DestroyTexture(l.texture);
+        l.texture = nullptr;
+    }
+    if (!l.texture || l.key != key) {
+        if (!l.texture) l.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!l.texture) {
+            layers_.erase(owner);
+            draw(*this, at, 1);
+            return;
+        }
+        SDL_SetTextureBlendMode(l.texture, SDL_BLENDMODE_BLEND);
+        // What is queued belongs to the picture being drawn.
+        flush();
+        SDL_Texture* picture = SDL_GetRenderTarget(r_);
+        SDL_SetRenderTarget(r_, l.texture);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+        SDL_RenderClear(r_);
+        draw(*this, {0, 0}, scale);
+        flush();
+        SDL_SetRenderTarget(r_, picture);
+        l.key = key;
+        l.w = w;
+        l.h = h;
+    }
+    l.lastUsed = frame_;
+    beginRun({l.texture, SDL_BLENDMODE_BLEND});
+    const SDL_Color white{255, 255, 255, 255};
+    // The picture's whole pixels, shown at the field's own scale.
+    const float x1 = at.x + static_cast<float>(w) / scale, y1 = at.y + static_cast<float>(h) / scale;
+    const SDL_Vertex a{{at.x, at.y}, white, {0, 0}}, b{{x1, at.y}, white, {1, 0}};
+    const SDL_Vertex d{{x1, y1}, white, {1, 1}}, e{{at.x, y1}, white, {0, 1}};
+    for (const SDL_Vertex& v : {a, b, d, a, d, e}) verts_.push_back(v);
 }
 
 void SdlPainter::gradient(Vec2 tl, Vec2 s, Color top, Color bottom) {
@@ -249,6 +389,17 @@ void SdlPainter::flush() {
 
 void SdlPainter::endFrame() {
     flush();
+    // Layers of drawings gone from the scene are let go after a few seconds.
+    constexpr long kUnusedFrames = 300;
+    if (++frame_ % 60 == 0)
+        for (auto it = layers_.begin(); it != layers_.end();) {
+            if (frame_ - it->second.lastUsed <= kUnusedFrames) {
+                ++it;
+                continue;
+            }
+            SDL_DestroyTexture(it->second.texture);
+            it = layers_.erase(it);
+        }
     lastTriangles_ = std::exchange(triangles_, 0);
     lastDrawCalls_ = std::exchange(drawCalls_, 0);
 }

@@ -32,6 +32,11 @@ public:
         bool texturedOpaque = true;
         bool texturedSeeThrough = true;
         bool unblendedOpaque = false;  // opaque shapes go in runs of their own, unblended
+        // Convex shapes are filled as rows of spans instead of triangles
+        // (SDL's software renderer: see convexRows).
+        bool rowFill = false;
+        // Layers are kept as pictures (needs target textures).
+        bool layerPictures = false;
     };
     // What suits the renderer (see the class comment).
     static Options optionsFor(SDL_Renderer* r);
@@ -42,6 +47,11 @@ public:
     Vec2 size() const override;
     void clear(Color c) override;
     void triangles(const Vec2* p, int count, Color c) override;
+    void convex(const Vec2* p, int count, Color c) override;
+    // Layers are kept as target textures where the renderer fills on a
+    // graphics chip or through OpenGL; the software renderer fills their
+    // shapes as rows, which costs less than blending a picture of them.
+    void layer(const void* owner, std::uint64_t key, Vec2 at, Vec2 shown, float scale, LayerDrawing draw) override;
     void text(std::string_view utf8, Vec2 tl, Vec2 box, float pixelHeight, Color c, int align) override;
     void gradient(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom) override;
 
@@ -58,6 +68,12 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         bool operator==(const Run&) const = default;
     };
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t key = 0;
+        int w = 0, h = 0;
+        long lastUsed = 0;
+    };
     struct PlacedGlyph {
         char32_t cp;
         const GlyphAtlas::Glyph* glyph;  // nullptr: not drawable, no advance
@@ -72,6 +88,10 @@ private:
     // The software renderer fills a colour fade pixel by pixel; one that
     // only changes down the picture is drawn as rows of plain colour.
     void gradientRows(Vec2 topLeft, Vec2 boxSize, Color top, Color bottom);
+    // The software renderer tests every pixel of a triangle's bounding box
+    // and blends a see-through one through a picture of its own; a convex
+    // outline filled as spans of rows costs its pixels and no more.
+    void convexRows(const Vec2* p, int count, SDL_Color c);
 
     SDL_Renderer* r_;
     bool software_ = false;
@@ -79,11 +99,18 @@ private:
     SDL_Texture* opaqueTexture_ = nullptr;
     SDL_Texture* seeThroughTexture_ = nullptr;
     bool unblendedOpaque_ = false;
+    bool rowFill_ = false;
     Run run_;
     std::vector<SDL_Vertex> verts_;
+    std::vector<SDL_Rect> spans_;
+    std::vector<Vec2> corners_;
     std::vector<PlacedGlyph> line_;
     std::vector<int> pens_;
     std::unordered_map<int, TTF_Font*> fonts_;
+    std::unordered_map<const void*, Layer> layers_;
+    bool layerPictures_ = false;
+    int mostTextureSide_ = 0;
+    long frame_ = 0;
     long triangles_ = 0, drawCalls_ = 0;
     long lastTriangles_ = 0, lastDrawCalls_ = 0;
     bool fontWarned_ = false;

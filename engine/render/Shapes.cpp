@@ -93,12 +93,12 @@ namespace {
 void drawBone(const Object& bone, const Figure& f, float radius, Color color, Painter& p, const View& v) {
     const Vec2 from = v.toPixels(bone.transform().position().xy());
     if (bone.childCount() == 0 && bone.name() != f.headBone && f.leafLength > 0 && bone.parent()) {
-        const Vec2 joint = bone.transform().position().xy();
-        // A bone cut off is drawn as it hung when it came off, turned with
-        // it: measured from its parent, it would stretch back to the body.
-        const DetachedBone* cut = bone.get<DetachedBone>();
-        const Vec2 tip = cut ? bone.transform().transformPoint(cut->restOffset * f.leafLength)
-                             : joint + (joint - bone.parent()->transform().position().xy()) * f.leafLength;
+        // A leaf runs on in its own frame, the way it lies from its parent
+        // at rest: a bent elbow or knee shows, and a shin lying on the ground
+        // is drawn where its body lies, not on along the thigh's line. A bone
+        // cut off keeps the offset it had when it came off; measured from its
+        // parent, it would stretch back to the body.
+        const Vec2 tip = bone.transform().transformPoint(f.leafEnd(bone));
         p.capsule(from, v.toPixels(tip), radius, color);
     }
     for (std::size_t i = 0; i < bone.childCount(); ++i) {
@@ -117,6 +117,15 @@ const Object* findBone(const Object& bone, const std::string& name) {
     return nullptr;
 }
 }  // namespace
+
+Vec2 Figure::leafEnd(const Object& bone) const {
+    if (const DetachedBone* cut = bone.get<DetachedBone>()) return cut->restOffset * leafLength;
+    for (const auto& [b, rest] : leafRests_)
+        if (b.get() == &bone) return rest * leafLength;
+    const Vec2 rest = bone.transform().localPosition().xy();
+    leafRests_.emplace_back(const_cast<Object*>(&bone), rest);
+    return rest * leafLength;
+}
 
 void Figure::drawLimbs(Painter& p, const View& v, float radius, Color c) const {
     const Object* root = object().findChild(bones);

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/content/Fields.h"
 #include "engine/render/Drawable.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/RunState.h"
 
 namespace ink {
 
@@ -67,8 +71,14 @@ public:
     // An eye on the front of the head. Alpha 0: none.
     Color eye{0, 0, 0, 0};
     void draw(Painter& painter, const View& view) const override;
+    // Where a leaf bone's drawn end lies in its own frame: its offset from
+    // its parent when first asked (a cut bone's when it came off), times
+    // `leafLength`. A joint pulled apart in a ragdoll moves the bone, not
+    // the length of the limb drawn from it.
+    Vec2 leafEnd(const Object& bone) const;
 
 private:
+    mutable RunState<std::vector<std::pair<Ref<Object>, Vec2>>> leafRests_;
     void drawLimbs(Painter& p, const View& v, float radius, Color c) const;
     void drawHead(Painter& p, const View& v, const Object& head) const;
 };

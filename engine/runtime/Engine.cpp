@@ -146,6 +146,7 @@ bool Engine::buildScene(const Data& data, const std::string& name, int index, co
     forEachModule([&](EngineModule& m) { m.sceneUnloading(*scene_); });
     scene_->teardown();
     scene_.reset();
+    forEachModule([&](EngineModule& m) { m.sceneEnded(); });
     // Whatever slowed or paused time belonged to the old scene: the new one
     // starts at the base pace.
     clock_.clearRequests();

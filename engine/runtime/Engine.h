@@ -57,6 +57,8 @@ public:
     virtual void render() {}
     virtual void sceneLoaded(Scene&) {}
     virtual void sceneUnloading(Scene&) {}
+    // The old scene's objects are gone and the next scene is not built yet.
+    virtual void sceneEnded() {}
     // The window gained (true) or lost focus.
     virtual void focusChanged(bool /*focused*/) {}
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,13 +42,31 @@ Owner readOwner(int fd) {
 
 bool alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
-void writeOwner(int fd, FolderLock::Holder holder) {
-    const std::string line =
-        std::to_string(::getpid()) + " " + (holder == FolderLock::Holder::Game ? kGameWord : kToolWord) + "\n";
+// The owner's line is written over the start of the file at one width, and
+// blanked the same way on release: the file is never cut short, whatever
+// it is.
+constexpr std::size_t kOwnerWidth = 32;
+
+void writeLine(int fd, std::string line) {
+    line.resize(kOwnerWidth - 1, ' ');
+    line += '\n';
     // A read-only lock file still locks; it only cannot say who holds it,
     // so a failed write is no failure.
-    if (::ftruncate(fd, 0) != 0) return;
     [[maybe_unused]] ssize_t written = ::pwrite(fd, line.data(), line.size(), 0);
+}
+
+void writeOwner(int fd, FolderLock::Holder holder) {
+    writeLine(fd, std::to_string(::getpid()) + " " + (holder == FolderLock::Holder::Game ? kGameWord : kToolWord));
+}
+
+// Only a plain file of the folder's own is a lock: a link, or a second name
+// of some other file, would have the lock write over what it points to.
+std::string notALock(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "it is not a plain file";
+    if (st.st_nlink > 1) return "it is one of several names of a file";
+    return {};
 }
 
 std::string inUseBy(const fs::path& folder, const Owner& o) {
@@ -75,12 +94,20 @@ FolderLock FolderLock::take(const fs::path& folder, Holder holder, double toolWa
         return lock;
     }
     const fs::path file = folder / kFileName;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link, and never waiting on a FIFO put in its place.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
     // A folder we may not write in can still be locked through a lock file
     // that is already there.
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(file.c_str(), O_RDONLY | kFlags);
     if (fd < 0) {
-        lock.why_ = "cannot make the lock file " + file.string() + " (" + std::strerror(errno) + ")";
+        lock.why_ = errno == ELOOP ? "the lock file " + file.string() + " is a link, which is not used as a lock"
+                                   : "cannot make the lock file " + file.string() + " (" + std::strerror(errno) + ")";
+        return lock;
+    }
+    if (std::string bad = notALock(fd); !bad.empty()) {
+        lock.why_ = "the lock file " + file.string() + " cannot be used (" + bad + "); it was left as it is";
+        ::close(fd);
         return lock;
     }
 
@@ -139,7 +166,7 @@ void FolderLock::release() {
     if (fd_ < 0) return;
     // Cleared first, so that no one reads this process as the holder once
     // it has let go.
-    [[maybe_unused]] int cleared = ::ftruncate(fd_, 0);
+    writeLine(fd_, {});
     ::close(fd_);
     fd_ = -1;
     state_ = State::Failed;

@@ -63,7 +63,14 @@ void MemoryStore::remove(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
 }
 
-bool MemoryStore::flush() {
+bool SettingsStore::flush() { return inChange() || commit(); }
+
+bool SettingsStore::endChange() {
+    if (changeDepth_ == 0) return true;
+    return --changeDepth_ > 0 || commit();
+}
+
+bool MemoryStore::commit() {
     ++flushes_;
     return true;
 }

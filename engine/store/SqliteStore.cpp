@@ -2,9 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <system_error>
+
+#include <stdlib.h>
+
+#if !defined(__EMSCRIPTEN__) && !defined(INK_STORE_SYNC_COMMITS)
+#define INK_STORE_WRITER_THREAD 1
+#include <condition_variable>
+#include <thread>
+#endif
 
 #include "engine/log/Log.h"
 
@@ -93,18 +104,256 @@ fs::path resolveDataDir(const std::string& overrideDir) {
     return {};
 }
 
+namespace {
+
+std::atomic<void (*)()> commitHook{nullptr};
+
+// Applies batches to the file, each batch whole. Runs on the writer thread,
+// or on the game's where there is none.
+class Committer {
+public:
+    explicit Committer(sqlite3* db) : db_(db) {}
+    ~Committer() { close(); }
+    // The last connection's close checkpoints the log into the file and
+    // syncs it: the writer does that too, on its own thread.
+    void close() {
+        sqlite3_finalize(upsert_);
+        sqlite3_finalize(delete_);
+        upsert_ = delete_ = nullptr;
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    Committer(const Committer&) = delete;
+    Committer& operator=(const Committer&) = delete;
+
+    // Several batches in one transaction: each is whole in it, and the
+    // disk syncs once for all of them.
+    bool apply(SqliteStore::Batch* const* batches, std::size_t count) {
+        if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) return false;
+        if (!delete_ && sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr) != SQLITE_OK) return false;
+        if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+        bool ok = true;
+        for (std::size_t b = 0; ok && b < count; ++b) {
+            const SqliteStore::Batch& batch = *batches[b];
+            if (batch.clearFirst) ok = exec(db_, "DELETE FROM settings");
+            for (std::size_t i = 0; ok && i < batch.used; ++i) {
+                const SqliteStore::Write& w = batch.writes[i];
+                if (!w.erase)
+                    ok = bindValue(upsert_, w.key, w.value) && stepDone(upsert_);
+                else
+                    ok = sqlite3_bind_text(delete_, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC) ==
+                             SQLITE_OK &&
+                         stepDone(delete_);
+            }
+        }
+        if (ok && exec(db_, "COMMIT")) {
+            if (auto hook = commitHook.load()) hook();
+            return true;
+        }
+        exec(db_, "ROLLBACK");
+        return false;
+    }
+
+private:
+    sqlite3* db_;
+    // Prepared once: a flush of one key is mostly its commit.
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+};
+
+}  // namespace
+
+void setStoreCommitHook(void (*hook)()) { commitHook.store(hook); }
+
+// Batches wait in order; the writer takes all that wait and commits them
+// together. A commit that fails (a full disk) keeps its batches first in
+// line, and the next flush tries them again, as a flush always did.
+class SqliteStore::Writer {
+public:
+    explicit Writer(sqlite3* db) : committer_(db) {
+#ifdef INK_STORE_WRITER_THREAD
+        thread_ = std::thread([this] { run(); });
+#endif
+    }
+    ~Writer() {
+#ifdef INK_STORE_WRITER_THREAD
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stopping_ = true;
+            retry_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+#endif
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // A cleared batch to fill, with the room an earlier one left.
+    Batch* take() {
+        std::lock_guard<std::mutex> lock(m_);
+        if (free_.empty()) {
+            all_.push_back(std::make_unique<Batch>());
+            return all_.back().get();
+        }
+        Batch* b = free_.back();
+        free_.pop_back();
+        return b;
+    }
+
+    // Hands `batch` over; false when the last commit failed (its writes and
+    // these are still queued and go with the next try).
+    bool submit(Batch* batch) {
+#ifdef INK_STORE_WRITER_THREAD
+        bool failing;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            queue_.push_back(batch);
+            retry_ = true;
+            failing = failing_;
+        }
+        wake_.notify_one();
+        return !failing;
+#else
+        std::lock_guard<std::mutex> lock(m_);
+        queue_.push_back(batch);
+        return commitQueued();
+#endif
+    }
+
+    // Commits `batch` and everything before it, and waits for that; a batch
+    // that could not be committed is taken back, never tried again.
+    bool commitNow(Batch* batch) {
+        submit(batch);
+        if (settle()) return true;
+        std::lock_guard<std::mutex> lock(m_);
+        auto it = std::find(queue_.begin(), queue_.end(), batch);
+        if (it != queue_.end()) {
+            queue_.erase(it);
+            recycle(batch);
+        }
+        return false;
+    }
+
+    // Everything submitted committed (true) or its latest try failed.
+    bool settle() {
+        std::unique_lock<std::mutex> lock(m_);
+#ifdef INK_STORE_WRITER_THREAD
+        idle_.wait(lock, [this] { return !busy_ && (queue_.empty() || (failing_ && !retry_)); });
+#endif
+        return queue_.empty();
+    }
+
+private:
+    // Commits what waits, with m_ held by the caller only where there is no
+    // thread; the thread lets go of it while the disk works.
+    bool commitQueued() {
+        taken_.assign(queue_.begin(), queue_.end());
+        const bool ok = committer_.apply(taken_.data(), taken_.size());
+        finish(ok);
+        if (!ok) taken_.clear();
+        return ok;
+    }
+    void finish(bool ok) {
+        failing_ = !ok;
+        if (!ok) return;
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken_.size()));
+        for (Batch* b : taken_) recycle(b);
+        taken_.clear();
+    }
+    void recycle(Batch* b) {
+        b->used = 0;
+        b->clearFirst = false;
+        free_.push_back(b);
+    }
+
+#ifdef INK_STORE_WRITER_THREAD
+    void run() {
+        commitUntilStopped();
+        committer_.close();
+    }
+    void commitUntilStopped() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || (retry_ && !queue_.empty()); });
+            if (queue_.empty()) {
+                if (stopping_) return;
+                continue;
+            }
+            retry_ = false;
+            busy_ = true;
+            taken_.assign(queue_.begin(), queue_.end());
+            lock.unlock();
+            const bool ok = committer_.apply(taken_.data(), taken_.size());
+            lock.lock();
+            busy_ = false;
+            finish(ok);
+            if (!ok) taken_.clear();
+            idle_.notify_all();
+            // Closing with a commit that keeps failing gives up after one
+            // more try: the writes are lost, as a failed flush says.
+            if (!ok && stopping_ && !retry_) return;
+        }
+    }
+#endif
+
+    Committer committer_;
+    std::mutex m_;
+    std::vector<Batch*> queue_;
+    std::vector<Batch*> taken_;
+    std::vector<Batch*> free_;
+    std::vector<std::unique_ptr<Batch>> all_;
+    bool failing_ = false;
+#ifdef INK_STORE_WRITER_THREAD
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool retry_ = false;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+#endif
+};
+
+namespace {
+// The stores open to write in this process, so that another look at the
+// same file here waits for their queued commits first.
+std::mutex liveMutex;
+std::vector<SqliteStore*> liveStores;
+}  // namespace
+
 SqliteStore::~SqliteStore() {
     flush();
+    if (writer_) {
+        {
+            std::lock_guard<std::mutex> lock(liveMutex);
+            liveStores.erase(std::find(liveStores.begin(), liveStores.end(), this));
+        }
+        // The writer commits what is queued, then closes the file it owns.
+        writer_.reset();
+        db_ = nullptr;
+    }
     closeDb();
 }
 
 void SqliteStore::closeDb() {
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(delete_);
-    upsert_ = delete_ = nullptr;
-    if (db_) sqlite3_close_v2(db_);
+    if (db_ && !writer_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
+
+void SqliteStore::settleWriters(const fs::path& file) {
+    std::lock_guard<std::mutex> lock(liveMutex);
+    for (SqliteStore* s : liveStores)
+        if (s->file_ == file) s->settle();
+}
+
+void SqliteStore::startWriter() {
+    if (!db_ || readOnly_ || writer_) return;
+    writer_ = std::make_unique<Writer>(db_);
+    std::lock_guard<std::mutex> lock(liveMutex);
+    liveStores.push_back(this);
+}
+
+bool SqliteStore::settle() { return !writer_ || writer_->settle(); }
 
 void SqliteStore::touch(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
@@ -208,7 +457,17 @@ OpenOutcome prepare(sqlite3* db, std::string* why) {
     // is only rewritten at checkpoints, which are synced too. FULL makes the
     // commit wait for that sync, so a flush that returned survives a power
     // cut, not only a crash of the game.
+    //
+    // In the browser the folder is in memory and copied to IndexedDB after
+    // commits (setStoreCommitHook), between two of them, each file whole.
+    // There the database file must hold the whole store on its own at every
+    // such moment: a rollback journal exists only inside a transaction,
+    // while a log and its database, copied apart, could disagree.
+#ifdef __EMSCRIPTEN__
+    Stmt mode(db, "PRAGMA journal_mode=DELETE");
+#else
     Stmt mode(db, "PRAGMA journal_mode=WAL");
+#endif
     if (!mode) return failed(db, sqlite3_errcode(db), why);
     int rc = sqlite3_step(mode.s);
     if (rc != SQLITE_ROW) return failed(db, rc, why);
@@ -250,6 +509,13 @@ std::string fileUri(const fs::path& file, const char* params) {
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder) {
+    settleWriters(folder / kFileName);
+    std::unique_ptr<SqliteStore> store = openForWriting(folder);
+    store->startWriter();
+    return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::openForWriting(const fs::path& folder) {
     std::unique_ptr<SqliteStore> store(new SqliteStore());
     const std::string noSave = "; the game goes on without saving progress";
     if (folder.empty()) {
@@ -340,6 +606,7 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const fs::path& folder, s
         return nullptr;
     }
     store->file_ = folder / kFileName;
+    settleWriters(store->file_);
     const fs::path wal = sideFile(store->file_, "-wal");
     if (noDatabase(store->file_)) {
         // Opening would let SQLite delete the log; the game keeps it aside
@@ -375,7 +642,31 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const fs::path& folder, s
         store->closeDb();
         outcome = read(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, fileUri(store->file_, "immutable=1"));
     }
-    if (outcome == OpenOutcome::Ok) return store;
+    // A log without its index in a folder that cannot take one (read-only,
+    // or a full disk): the file and its log are read from a copy made
+    // elsewhere, which then goes.
+    if (outcome == OpenOutcome::Unusable && holdsBytes(wal)) {
+        store->closeDb();
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "inkblade-read-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data())) {
+            const fs::path copy = fs::path(pattern) / kFileName;
+            fs::copy_file(store->file_, copy, ec);
+            if (!ec) fs::copy_file(wal, sideFile(copy, "-wal"), ec);
+            if (!ec) {
+                outcome = read(SQLITE_OPEN_READWRITE, copy.string());
+                store->closeDb();
+            }
+            fs::remove_all(pattern, ec);
+        }
+    }
+    if (outcome == OpenOutcome::Ok) {
+        // Everything is in memory: the file is let go at once, so that a
+        // caller holding the folder can tidy what the reading made.
+        store->closeDb();
+        return store;
+    }
+    store->closeDb();
     if (outcome == OpenOutcome::Damaged)
         *why = store->file_.string() + " is damaged (" + *why + "); it was left as it is";
     else
@@ -383,42 +674,42 @@ std::unique_ptr<SqliteStore> SqliteStore::openReadOnly(const fs::path& folder, s
     return nullptr;
 }
 
-bool SqliteStore::flush() {
+bool SqliteStore::commit() {
     ++flushes_;
-    if (!saving()) return false;
-    if (dirty_.empty()) return true;
-    if (!upsert_ && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) return false;
-    if (!delete_ && sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr) != SQLITE_OK) return false;
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-    bool ok = true;
-    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
-        const StoredValue* v = lookup(*it);
-        if (v) {
-            ok = bindValue(upsert_, *it, *v) && stepDone(upsert_);
-        } else {
-            ok = sqlite3_bind_text(delete_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC) == SQLITE_OK &&
-                 stepDone(delete_);
-        }
+    if (!saving() || !writer_) return false;
+    Batch* batch = writer_->take();
+    if (batch->writes.size() < dirty_.size()) batch->writes.resize(dirty_.size());
+    for (const std::string& key : dirty_) {
+        Write& w = batch->writes[batch->used++];
+        w.key.assign(key);
+        const StoredValue* v = lookup(key);
+        w.erase = v == nullptr;
+        if (!v) continue;
+        // A string takes the new text in its own room.
+        if (auto* str = std::get_if<std::string>(v); str && std::holds_alternative<std::string>(w.value))
+            std::get<std::string>(w.value).assign(*str);
+        else
+            w.value = *v;
     }
-    if (ok && exec(db_, "COMMIT")) {
-        dirty_.clear();
-        return true;
-    }
-    exec(db_, "ROLLBACK");
-    return false;
+    dirty_.clear();
+    return writer_->submit(batch);
 }
 
 bool SqliteStore::replaceAll(const std::vector<StoredEntry>& entries) {
-    if (!saving()) return false;
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-    bool ok = exec(db_, "DELETE FROM settings");
-    if (ok && !upsert_) ok = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) == SQLITE_OK;
-    for (std::size_t i = 0; ok && i < entries.size(); ++i)
-        ok = bindValue(upsert_, entries[i].key, entries[i].value) && stepDone(upsert_);
-    if (!ok || !exec(db_, "COMMIT")) {
-        exec(db_, "ROLLBACK");
-        return false;
+    if (!saving() || !writer_) return false;
+    // What was flushed before goes first; an import that cannot be
+    // committed then leaves the store as it was.
+    if (!writer_->settle()) return false;
+    Batch* batch = writer_->take();
+    batch->clearFirst = true;
+    batch->writes.resize(std::max(batch->writes.size(), entries.size()));
+    for (const auto& e : entries) {
+        Write& w = batch->writes[batch->used++];
+        w.key = e.key;
+        w.value = e.value;
+        w.erase = false;
     }
+    if (!writer_->commitNow(batch)) return false;
     values_.clear();
     for (const auto& e : entries) put(e.key, e.value);
     dirty_.clear();

@@ -1,6 +1,9 @@
 // The settings store on disk: one SQLite database per user in the data
 // folder. Writes are held in memory (and read back from there) until
-// flush(), which commits them in one transaction.
+// flush(), which hands them to the store's writer thread as one
+// transaction: the game's thread never waits for the disk's sync, and a
+// kill loses at most what was handed over in the moments before it, never a
+// commit. Without threads (the web build) flush() commits on the spot.
 //
 // One writer per folder: whoever opens a store to write holds the folder's
 // FolderLock first (the game for its run, `save import` for its moment).
@@ -10,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/store/SettingsStore.h"
 
@@ -50,29 +54,55 @@ public:
     const std::filesystem::path& setAside() const { return setAside_; }
     // Writes not yet flushed.
     std::size_t pending() const { return dirty_.size(); }
+    // Waits until every flush so far is committed, or its commit failed;
+    // true when all are on disk. Opening a store of the same folder in this
+    // process waits too, so a second look always sees what was flushed.
+    bool settle();
 
     void setInt(std::string_view key, int value) override;
     void setFloat(std::string_view key, float value) override;
     void setString(std::string_view key, std::string_view value) override;
     void remove(std::string_view key) override;
-    bool flush() override;
     bool replaceAll(const std::vector<StoredEntry>& entries) override;
+
+    // One key's write as the writer applies it: a value, or its removal.
+    struct Write {
+        std::string key;
+        StoredValue value;
+        bool erase = false;
+    };
+    // Flushes handed over together; cleared batches keep their room.
+    struct Batch {
+        std::vector<Write> writes;
+        std::size_t used = 0;
+        bool clearFirst = false;
+    };
+    class Writer;
+
+protected:
+    bool commit() override;
 
 private:
     SqliteStore() = default;
+    static std::unique_ptr<SqliteStore> openForWriting(const std::filesystem::path& folder);
+    static void settleWriters(const std::filesystem::path& file);
     bool openFile(std::string* why);
     bool loadAll(std::string* why);
     void closeDb();
     void touch(std::string_view key);
+    void startWriter();
 
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
-    // Prepared once: a flush of one key is mostly its commit.
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* delete_ = nullptr;
     std::filesystem::path file_;
     std::filesystem::path setAside_;
     std::set<std::string, std::less<>> dirty_;
+    // Once started it owns db_: the game's thread no longer touches it.
+    std::unique_ptr<Writer> writer_;
 };
+
+// Called after every commit that reached the file, on the thread that made
+// it. The web build syncs its saved files from here.
+void setStoreCommitHook(void (*hook)());
 
 }  // namespace ink

@@ -10,9 +10,9 @@ namespace {
 // Reads and writes as a store does, but no flush succeeds: whoever saves
 // hears that the progress was not kept.
 class Quarantine final : public MemoryStore {
-public:
-    bool flush() override {
-        MemoryStore::flush();
+protected:
+    bool commit() override {
+        MemoryStore::commit();
         return false;
     }
 };

@@ -34,7 +34,7 @@ public:
 
     // The window lost (false) or gained focus. Losing it flushes: a phone
     // may kill a game in the background without telling it.
-    void focusChanged(bool focused);
+    void focusChanged(bool focused) override;
     void sceneUnloading(Scene&) override;
 
 private:

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace ink {
 
@@ -27,6 +29,54 @@ std::string shortestFloat(float f) {
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     return std::string(buf, r.ptr);
 }
+
+// Builds the document as the plain parser does, and notes the first member
+// that an object holds twice. One pass over the text: the parser's own
+// callback form re-examines every finished object, which made a large
+// import take time with the square of its size.
+class NoRepeatsBuilder {
+public:
+    explicit NoRepeatsBuilder(json& doc) : dom_(doc, /*allow_exceptions=*/false) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return dom_.string(v); }
+    bool binary(json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) {
+        if (depth_ == members_.size()) members_.emplace_back();
+        members_[depth_++].clear();
+        return dom_.start_object(n);
+    }
+    bool key(json::string_t& name) {
+        if (depth_ > 0 && !members_[depth_ - 1].insert(name).second && repeated_.empty()) repeated_ = name;
+        return dom_.key(name);
+    }
+    bool end_object() {
+        if (depth_ > 0) --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return dom_.start_array(n); }
+    bool end_array() { return dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& ex) {
+        failed_ = true;
+        return dom_.parse_error(at, token, ex);
+    }
+
+    bool failed() const { return failed_ || dom_.is_errored(); }
+    const std::string& repeated() const { return repeated_; }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    // The member names of each open object, by depth; kept for reuse.
+    std::vector<std::set<std::string, std::less<>>> members_;
+    std::size_t depth_ = 0;
+    std::string repeated_;
+    bool failed_ = false;
+};
 
 std::string sysError(const std::string& what, const std::filesystem::path& p) {
     return what + " " + p.string() + ": " + std::strerror(errno);
@@ -68,23 +118,12 @@ std::optional<std::vector<StoredEntry>> parseExport(std::string_view text, std::
     };
     // JSON lets the last of two equal members win; in a save that would
     // drop a value without a word, so a repeated member refuses the file.
-    std::vector<std::set<std::string, std::less<>>> objects;
-    std::string repeated;
-    json::parser_callback_t noRepeats = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start) {
-            objects.emplace_back();
-        } else if (event == json::parse_event_t::object_end) {
-            if (!objects.empty()) objects.pop_back();
-        } else if (event == json::parse_event_t::key && !objects.empty()) {
-            const auto& name = parsed.get_ref<const std::string&>();
-            if (!objects.back().insert(name).second && repeated.empty()) repeated = name;
-        }
-        return true;
-    };
-    json doc = json::parse(text.begin(), text.end(), noRepeats, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return fail("not JSON");
-    if (!repeated.empty())
-        return fail("the member " + describeValue(repeated) + " appears twice in one object");
+    json doc;
+    NoRepeatsBuilder builder(doc);
+    const bool parsed = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true);
+    if (!parsed || builder.failed()) return fail("not JSON");
+    if (!builder.repeated().empty())
+        return fail("the member " + describeValue(builder.repeated()) + " appears twice in one object");
     if (!doc.is_object()) return fail("not an exported store (the file holds no object)");
     auto format = doc.find("format");
     if (format == doc.end() || *format != kFormat) return fail("not an exported store (\"format\" is not \"inkblade-save\")");
@@ -142,6 +181,15 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
         if (error) *error = std::move(why);
         return false;
     };
+    // The rename below would replace a link or a device node with a plain
+    // file: such a target is refused, and nothing it points to is touched.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return fail(file.string() + " is a link; an export replaces only a plain file (name the file it points to)");
+        if (!S_ISREG(st.st_mode))
+            return fail(file.string() + " is not a plain file (a folder, a device or a pipe); nothing was written");
+    }
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     std::string tmp = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();

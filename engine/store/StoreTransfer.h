@@ -26,7 +26,8 @@ std::optional<std::vector<StoredEntry>> parseExport(std::string_view text, std::
 
 // Writes `bytes` to a temporary file beside `file`, syncs it, renames it
 // over `file` and syncs the folder: afterwards `file` holds either the old
-// contents or all of the new.
+// contents or all of the new. A `file` that is a link, a folder, a device or
+// a pipe is refused and left as it is.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error);
 
 // One value as `inkblade save show` prints it: strings quoted and escaped,

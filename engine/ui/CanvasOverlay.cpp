@@ -1,12 +1,13 @@
-// The interface's canvases drawn over the world: every active rectangle
-// depth first in child order (later siblings on top), each with its image
-// and then its label. Added to the drawing's overlay passes when this module
+// The interface's canvases drawn over the world: every active rectangle in
+// drawing order (engine/ui/DrawOrder.h), each with its image and then its
+// label. Added to the drawing's overlay passes when this module
 // is linked in.
 #include "engine/render/Overlay.h"
 #include "engine/render/Painter.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DrawOrder.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -21,8 +22,7 @@ float tintOf(const Object& o) {
     return 1;
 }
 
-void drawCanvas(Object& o, Painter& painter) {
-    if (!o.activeSelf()) return;
+void drawOne(Object& o, Painter& painter) {
     if (const RectTransform* rt = o.get<RectTransform>(); rt && rt->isActiveAndEnabled()) {
         const float s = RectTransform::canvasScale;
         const Rect r = rt->canvasRect();
@@ -33,7 +33,6 @@ void drawCanvas(Object& o, Painter& painter) {
             img->draw(painter, topLeft, boxSize, tintOf(o));
         if (const Text* txt = o.get<Text>(); txt && txt->isActiveAndEnabled()) txt->draw(painter, topLeft, boxSize, s);
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) drawCanvas(*o.child(i), painter);
 }
 
 class CanvasOverlay final : public Overlay {
@@ -43,7 +42,7 @@ public:
         RectTransform::fitCanvasToScreen(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
     }
     void draw(Scene& scene, Painter& painter) override {
-        for (const auto& root : scene.roots()) drawCanvas(*root, painter);
+        forEachInDrawOrder(scene, [&painter](Object& o) { drawOne(o, painter); });
     }
 };
 

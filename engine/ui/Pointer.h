@@ -20,6 +20,11 @@ public:
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onPointerDrag(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&) {}
+    // A scrolling area: a press on a control inside it that then moves
+    // further than a tap would becomes this area's drag (the control hears
+    // its release off itself, so it does not click), and a list of buttons
+    // can be dragged by its buttons.
+    virtual bool scrollsContents() const { return false; }
 };
 
 }  // namespace ink

@@ -1,10 +1,12 @@
 #include "engine/ui/Pointers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/StaticState.h"
 #include "engine/ui/ControlTape.h"
+#include "engine/ui/DrawOrder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -31,12 +33,9 @@ bool takesHits(const Object& o) {
     return false;
 }
 
-// Drawing order is depth first in child order, so the last hit found is the
-// one on top.
-void walk(Object& o, Vec2 canvasPoint, Object*& top) {
-    if (!o.activeSelf()) return;
-    if (auto* rt = o.get<RectTransform>(); rt && takesHits(o) && rt->canvasRect().contains(canvasPoint)) top = &o;
-    for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i), canvasPoint, top);
+bool isModal(const Object& o) {
+    const RectTransform* rt = o.get<RectTransform>();
+    return rt && rt->modal && rt->isActiveAndEnabled();
 }
 
 Pressed* find(int id) {
@@ -51,15 +50,24 @@ Object* Pointers::hitTest(Vec2 screen) {
     Engine* e = Engine::currentOrNull();
     if (!e || !(RectTransform::canvasScale > 0)) return nullptr;
     const Vec2 canvasPoint = screen / RectTransform::canvasScale;
+    // Hits are tried in drawing order, so the last one found is the one on
+    // top; a modal panel is hit wherever the point is.
     Object* top = nullptr;
-    for (const auto& root : e->scene().roots()) walk(*root, canvasPoint, top);
+    forEachInDrawOrder(e->scene(), [&](Object& o) {
+        const RectTransform* rt = o.get<RectTransform>();
+        if (!rt) return;
+        if (isModal(o) || (takesHits(o) && rt->canvasRect().contains(canvasPoint))) top = &o;
+    });
     return top;
 }
 
 PointerHandler* Pointers::handlerFor(Object& hit) {
-    for (Object* o = &hit; o; o = o->parent())
+    for (Object* o = &hit; o; o = o->parent()) {
         for (const auto& c : o->components())
             if (PointerHandler* h = handlerOf(*c)) return h;
+        // What lies under a modal panel hears nothing through it.
+        if (isModal(*o)) return nullptr;
+    }
     return nullptr;
 }
 
@@ -78,12 +86,49 @@ void Pointers::down(const PointerEvent& e) {
     ControlTape::deliver(ControlEvent::Kind::Down, *h, ev);
 }
 
+namespace {
+
+// The scrolling area around a control that a press on it should become the
+// drag of, once the pointer has moved this far (canvas units).
+constexpr float kDragThreshold = 24;
+
+PointerHandler* scrollerAround(Component& control, Component*& scroller) {
+    for (Object* o = control.object().parent(); o; o = o->parent()) {
+        for (const auto& c : o->components())
+            if (PointerHandler* h = handlerOf(*c); h && h->scrollsContents()) {
+                scroller = c.get();
+                return h;
+            }
+        if (isModal(*o)) return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void Pointers::move(const PointerEvent& e) {
     Pressed* p = find(e.pointerId);
     if (!p) return;
     Component* c = p->handler.get();
     PointerHandler* h = c ? handlerOf(*c) : nullptr;
     if (!h) return;
+    const float moved = (e.position - p->pressPosition).length() / std::max(RectTransform::canvasScale, 1e-6f);
+    Component* scroller = nullptr;
+    if (!h->scrollsContents() && moved > kDragThreshold)
+        if (PointerHandler* area = scrollerAround(*c, scroller)) {
+            // The control lets go far off itself, which is no click; the
+            // area takes the pointer from where it went down.
+            PointerEvent off = e;
+            off.position = {-1e9f, -1e9f};
+            off.pressPosition = p->pressPosition;
+            ControlTape::deliver(ControlEvent::Kind::Up, *h, off);
+            p->handler = Ref<Component>(scroller);
+            h = area;
+            PointerEvent down = e;
+            down.position = p->pressPosition;
+            down.pressPosition = p->pressPosition;
+            ControlTape::deliver(ControlEvent::Kind::Down, *h, down);
+        }
     PointerEvent ev = e;
     ev.pressPosition = p->pressPosition;
     ControlTape::deliver(ControlEvent::Kind::Drag, *h, ev);

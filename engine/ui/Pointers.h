@@ -21,9 +21,11 @@ public:
     static int pressedCount();
 
     // The topmost object under a screen point that takes hits (an image
-    // with raycastTarget, or an element with a pointer handler), or nullptr.
+    // with raycastTarget, or an element with a pointer handler), or the
+    // topmost modal panel where that lies beneath one; nullptr for none.
     static Object* hitTest(Vec2 screen);
-    // The handler that gets a press on `hit`: on it or its nearest ancestor.
+    // The handler that gets a press on `hit`: on it or its nearest
+    // ancestor, looking no further out than a modal panel.
     static PointerHandler* handlerFor(Object& hit);
 };
 

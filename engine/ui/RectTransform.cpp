@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/LoadContext.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 
@@ -66,6 +67,11 @@ INK_COMPONENT(RectTransform) {
     c.field("pivot", &RectTransform::pivot);
     c.field("anchoredPosition", &RectTransform::anchoredPosition);
     c.field("sizeDelta", &RectTransform::sizeDelta);
+    c.field("layer", &RectTransform::layer);
+    c.field("modal", &RectTransform::modal);
+    c.check([](RectTransform& r, LoadContext& ctx) {
+        if (r.layer < 0) ctx.fail("layer", "a layer is 0 (tree order) or above");
+    });
 }
 
 }  // namespace ink

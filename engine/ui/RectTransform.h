@@ -21,6 +21,15 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};  // interface units (reference pixels)
     Vec2 sizeDelta{100, 100};
+    // Stacking of a panel against the rest of the interface: 0 draws in
+    // tree order (later siblings on top); a panel with a higher layer draws
+    // after, and over, everything of a lower one wherever it hangs, and
+    // takes the pointer before it. Equal layers keep tree order.
+    int layer = 0;
+    // A modal panel takes every press anywhere on the screen that nothing
+    // drawn over it takes, so nothing beneath it hears the pointer while it
+    // is up, not only under its drawn parts.
+    bool modal = false;
 
     // The rectangle in the parent's space, relative to the parent's pivot.
     Rect rect() const;

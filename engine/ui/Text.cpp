@@ -8,35 +8,52 @@
 #include "engine/content/Library.h"
 #include "engine/content/LoadContext.h"
 #include "engine/render/Painter.h"
+#include "engine/render/TextMetrics.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Strings.h"
 
 namespace ink {
 
-void Text::draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale) const {
-    if (text.empty()) return;
-    const float px = fontSize * canvasScale;
-    const int align = alignment == Align::Left ? -1 : alignment == Align::Right ? 1 : 0;
+float Text::measure(std::string_view line, float pixelHeight) { return text_metrics::width(line, pixelHeight); }
+
+const TextLayout& Text::layout(Vec2 boxSize, float canvasScale) const {
     // A counting label draws its number on the way up; its text holds the
     // final value all along.
-    const std::string drawn = countUp > 0 && countAge_ < countUp && text == counting_ ? shown() : text;
-    if (drawn.find('\n') == std::string::npos) {
-        painter.text(drawn, topLeft, boxSize, px, color, align);
+    const bool counting = countUp > 0 && countAge_ < countUp && text == counting_;
+    const float px = fontSize * canvasScale;
+    if (counting) {
+        const std::string now = shown();
+        if (now != laidOut_ || boxSize.x != laidWidth_ || px != laidPixels_ || shrinkToFit != laidShrink_) {
+            layout_ = layoutText(now, boxSize.x, px, shrinkToFit, &Text::measure);
+            laidOut_ = now;
+        }
+    } else if (text != laidOut_ || boxSize.x != laidWidth_ || px != laidPixels_ || shrinkToFit != laidShrink_) {
+        layout_ = layoutText(text, boxSize.x, px, shrinkToFit, &Text::measure);
+        laidOut_ = text;
+    }
+    laidWidth_ = boxSize.x;
+    laidPixels_ = px;
+    laidShrink_ = shrinkToFit;
+    return layout_;
+}
+
+void Text::draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale) const {
+    if (text.empty()) return;
+    const int align = alignment == Align::Left ? -1 : alignment == Align::Right ? 1 : 0;
+    const TextLayout& laid = layout(boxSize, canvasScale);
+    const float px = laid.pixelHeight;
+    if (laid.lines.size() == 1) {
+        painter.text(laid.lines.front(), topLeft, boxSize, px, color, align);
         return;
     }
     // The painter draws one line at a time; the block of lines is centred
     // in the box as a single line would be.
-    const std::string_view all(drawn);
-    const auto lines = static_cast<float>(std::count(all.begin(), all.end(), '\n') + 1);
+    const auto lines = static_cast<float>(laid.lines.size());
     const float lineHeight = px * kLineSpacing;
     float y = topLeft.y + (boxSize.y - lineHeight * lines) * 0.5f;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = all.find('\n', start);
-        const std::string_view line = all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    for (const std::string& line : laid.lines) {
         if (!line.empty()) painter.text(line, {topLeft.x, y}, {boxSize.x, lineHeight}, px, color, align);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
         y += lineHeight;
     }
 }
@@ -66,7 +83,22 @@ std::string Text::shown() const {
     return text.substr(0, begin) + std::to_string(now) + text.substr(end + 1);
 }
 
+void Text::setWords(std::function<std::string()> words) {
+    words_ = std::move(words);
+    fromWords_ = words_ ? words_() : std::string();
+    text = fromWords_;
+}
+
 void Text::relabel() {
+    if (words_) {
+        if (text != fromWords_) {
+            words_ = nullptr;  // code has written since: its words are gone
+            return;
+        }
+        fromWords_ = words_();
+        text = fromWords_;
+        return;
+    }
     if (key.empty() || text != fromKey_) return;
     fromKey_ = strings::text(key);
     text = fromKey_;
@@ -85,6 +117,7 @@ INK_COMPONENT(Text) {
     });
     c.field("color", &Text::color);
     c.field("fontSize", &Text::fontSize);
+    c.field("shrinkToFit", &Text::shrinkToFit);
     c.field("alignment", &Text::alignment);
     c.field("countUp", &Text::countUp);
 }

@@ -1,9 +1,11 @@
 // A text label on an interface rectangle, UTF-8 (Latin and Cyrillic).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/content/Fields.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 
@@ -23,6 +25,11 @@ public:
     Color color{0, 0, 0, 1};
     // Canvas units (the canvas is 1080 tall).
     float fontSize = 40;
+    // A line wider than the box breaks between words (inside a word only
+    // where the word alone is too wide). A label that shrinks to fit first
+    // comes down in size, to no less than kSmallestShrink of it, so that
+    // its lines fit whole, and wraps only below that.
+    bool shrinkToFit = false;
     enum class Align { Left, Center, Right };
     Align alignment = Align::Center;
     // Seconds of real time in which a number the label is given counts up
@@ -38,10 +45,20 @@ public:
     // `canvasScale` pixels per canvas unit.
     void onCreate() override { relabel(); }
     // Looks the key up again; a label without one, or whose text code has
-    // written since, keeps its text.
+    // written since, keeps its text. Words given by `setWords` are made
+    // again, in the language now in use.
     void relabel();
+    // Code's own words for the label, made now and again whenever the
+    // language changes, until code writes `text` or gives other words:
+    // for a caption made of translated words and numbers ("Level: 3").
+    void setWords(std::function<std::string()> words);
 
     void draw(Painter& painter, Vec2 topLeft, Vec2 boxSize, float canvasScale) const;
+    // The lines drawn into a box of this size (picture pixels) and their
+    // size in pixels; kept until the text, the box or the size changes.
+    const TextLayout& layout(Vec2 boxSize, float canvasScale) const;
+    // The game font's measure of a line, in pixels.
+    static float measure(std::string_view line, float pixelHeight);
     // What is drawn this frame.
     std::string shown() const;
 
@@ -53,6 +70,13 @@ private:
     float countAge_ = 0;
     // What the key gave last; a text that differs was written by code.
     std::string fromKey_;
+    std::function<std::string()> words_;
+    std::string fromWords_;
+    // The last layout and what it was made for.
+    mutable TextLayout layout_;
+    mutable std::string laidOut_;
+    mutable float laidWidth_ = -1, laidPixels_ = -1;
+    mutable bool laidShrink_ = false;
 };
 
 }  // namespace ink

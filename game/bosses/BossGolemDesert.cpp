@@ -243,7 +243,7 @@ void BossGolemDesert::Destroy(Vec3 direction) {
     if (!isAlive) return;
     isAlive = false;
     dead_ = true;
-    if (PullOfDeath* pull = dedpull.get()) pull->GetBody(&object());
+    if (BodyHolder* pull = dedpull.get()) pull->GetBody(&object());
     // The stunned list lets go of the golem here: its stun routine, which
     // would, stops with the others.
     if (isStunned) {

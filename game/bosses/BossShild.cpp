@@ -45,7 +45,11 @@ void BossShild::onAreaEnter(ink::Collider& other) {
     const float sx = transform().position().x;
     const bool front = be->facingRight ? wx > sx : wx <= sx;
     if (!front) return;
-    if (ink::Body* b = boss->get<ink::Body>()) b->setBodyType(ink::BodyType::Static);
+    // Only a boss on its feet is pinned: one held for a finishing move keeps
+    // the hold the move gave it.
+    ink::Body* b = boss->get<ink::Body>();
+    if (!b || b->bodyType() != ink::BodyType::Dynamic) return;
+    b->setBodyType(ink::BodyType::Static);
     SpawnSparks();
     if (ink::Object* p = pipka.get()) p->setActive(true);
     startRoutine(Pipkaoff());
@@ -70,5 +74,8 @@ ink::Routine BossShild::Pipkaoff() {
     ink::Body* b = boss ? boss->get<ink::Body>() : nullptr;
     if (!b) co_return;
     if (ink::Object* p = pipka.get()) p->setActive(false);
-    b->setBodyType(ink::BodyType::Dynamic);
+    // Let go only of our own pin: a finishing move that began meanwhile
+    // made the body kinematic, and a dynamic root would be dragged along
+    // by its kinematic limbs, out of the close-up and across the map.
+    if (b->bodyType() == ink::BodyType::Static) b->setBodyType(ink::BodyType::Dynamic);
 }

@@ -5,7 +5,6 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/bosses/Boss.h"
@@ -13,8 +12,6 @@
 #include "game/core/EventSystem.h"
 #include "game/core/Stats.h"
 
-INK_STATIC(ink::Ref<BossEnemy>, EnemyHB::boss);
-INK_STATIC(ink::Ref<EnemyHB>, EnemyHB::instance);
 
 INK_COMPONENT(EnemyHB) {
     c.field("bar", &EnemyHB::bar);

@@ -7,6 +7,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Image;
@@ -28,10 +29,15 @@ public:
     ink::Ref<Stats> stats;
     ink::Ref<Boss> boss2;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<BossEnemy> boss{};
+        ink::Ref<EnemyHB> instance{};
+    };
     // The melee boss of the running level, registered by the boss itself.
-    static ink::Ref<BossEnemy> boss;
+    static constexpr ink::SessionValue<&ScenePart::boss> boss{};
     // The bar of the running level, once it has shown.
-    static ink::Ref<EnemyHB> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     void onFirstRun() override;
     // Redraws the bar; heard on DamageOnBoss.

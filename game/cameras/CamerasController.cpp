@@ -7,19 +7,10 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
 using ink::Ref;
 using ink::VirtualCamera;
 
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1Group);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1GroupNoise);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcam1);
-INK_STATIC(Ref<VirtualCamera>, CamerasController::vcamNoise);
-INK_STATIC(Ref<ink::Object>, CamerasController::targetGroup);
-INK_STATIC(std::vector<ink::TargetGroup::Target>, CamerasController::targets);
-INK_STATIC(Ref<ink::Object>, CamerasController::player);
-INK_STATIC(Ref<CamerasController>, CamerasController::instance);
 
 namespace {
 
@@ -62,12 +53,14 @@ void CamerasController::fitRig() {
 }
 
 void CamerasController::SwitchToPlayerTarget() {
+    if (framingHeld) return;
     setPriority(vcam1, 10);
     setPriority(vcam1Group, 9);
     setPriority(vcam1GroupNoise, 9);
 }
 
 void CamerasController::SwitchToGroupTarget(ink::Object* secondTarget) {
+    if (framingHeld) return;
     ink::Object* p = player.get();
     // Called every frame while a boss keeps the player framed: the lists
     // keep their room, so this allocates nothing after the first call.
@@ -81,6 +74,7 @@ void CamerasController::SwitchToGroupTarget(ink::Object* secondTarget) {
 }
 
 void CamerasController::SwitchToGroupTargetNoise() {
+    if (framingHeld) return;
     setPriority(vcam1GroupNoise, 11);
     setPriority(vcam1Group, 9);
     setPriority(vcam1, 9);
@@ -89,7 +83,7 @@ void CamerasController::SwitchToGroupTargetNoise() {
 void CamerasController::Shake(float duration) {
     VirtualCamera* group = vcam1Group.get();
     CamerasController* self = instance.get();
-    if (!group || !self || group->priority <= 9) return;
+    if (!group || !self || group->priority <= 9 || framingHeld) return;
     self->startRoutine(StartShake(duration));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 class CamerasController : public ink::Component {
 public:
@@ -18,15 +19,30 @@ public:
     ink::Ref<ink::VirtualCamera> m_Vcam1Group;
     ink::Ref<ink::VirtualCamera> m_Vcam1GroupNoise;
 
-    static ink::Ref<ink::VirtualCamera> vcam1Group;
-    static ink::Ref<ink::VirtualCamera> vcam1GroupNoise;
-    static ink::Ref<ink::VirtualCamera> vcam1;
-    static ink::Ref<ink::VirtualCamera> vcamNoise;
-    static ink::Ref<ink::Object> targetGroup;
-    static std::vector<ink::TargetGroup::Target> targets;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<ink::VirtualCamera> vcam1Group{};
+        ink::Ref<ink::VirtualCamera> vcam1GroupNoise{};
+        ink::Ref<ink::VirtualCamera> vcam1{};
+        ink::Ref<ink::VirtualCamera> vcamNoise{};
+        ink::Ref<ink::Object> targetGroup{};
+        std::vector<ink::TargetGroup::Target> targets{};
+        ink::Ref<ink::Object> player{};
+        ink::Ref<CamerasController> instance{};
+        bool framingHeld{false};
+    };
+    static constexpr ink::SessionValue<&ScenePart::vcam1Group> vcam1Group{};
+    static constexpr ink::SessionValue<&ScenePart::vcam1GroupNoise> vcam1GroupNoise{};
+    static constexpr ink::SessionValue<&ScenePart::vcam1> vcam1{};
+    static constexpr ink::SessionValue<&ScenePart::vcamNoise> vcamNoise{};
+    static constexpr ink::SessionValue<&ScenePart::targetGroup> targetGroup{};
+    static constexpr ink::SessionValue<&ScenePart::targets> targets{};
     // The scene's player (the object tagged "Player").
-    static ink::Ref<ink::Object> player;
-    static ink::Ref<CamerasController> instance;
+    static constexpr ink::SessionValue<&ScenePart::player> player{};
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
+    // While set (a finishing move has the close-up), the switches and the
+    // shake below do nothing: the move's framing is not to be overwritten.
+    static constexpr ink::SessionValue<&ScenePart::framingHeld> framingHeld{};
 
     static void SwitchToPlayerTarget();
     static void SwitchToGroupTarget(ink::Object* secondTarget);

@@ -8,18 +8,14 @@
 #include "engine/camera/CameraNoise.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/store/StoreModule.h"
 
-INK_STATIC(Comfort::Gore, Comfort::gore, Comfort::Gore::Full);
-INK_STATIC(Comfort::Shake, Comfort::shake, Comfort::Shake::Full);
-INK_STATIC(bool, Comfort::leftHanded, false);
-INK_STATIC(Comfort::ControlLayout, Comfort::controlsRight);
-INK_STATIC(Comfort::ControlLayout, Comfort::controlsLeft);
-INK_STATIC(int, Comfort::controlsRevision, 0);
 // The broken stored layout already reported.
-INK_STATIC(std::string, comfortReportedLayout);
+struct ReportedLayout {
+    static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+    std::string layout;
+};
 
 namespace {
 
@@ -124,7 +120,7 @@ bool Comfort::Decode(std::string_view text, ControlLayout& right, ControlLayout&
 }
 
 void Comfort::SetControls(ControlLayout layout) {
-    (leftHanded ? controlsLeft : controlsRight) = std::move(layout);
+    (leftHanded ? controlsLeft.value() : controlsRight.value()) = std::move(layout);
     ++controlsRevision;
     ink::SettingsStore& s = ink::settings();
     s.setString(kControlsKey, Encode(controlsRight, controlsLeft));
@@ -154,8 +150,9 @@ void Comfort::Load() {
         // never moved: the authored places
     } else if (!Decode(layout, right, left, error)) {
         // Read again at every HUD start: say so once, not every map.
-        if (comfortReportedLayout != layout) ink::log::error("Comfort: stored control layout ignored: " + error);
-        comfortReportedLayout = layout;
+        std::string& reported = ink::session().part<ReportedLayout>().layout;
+        if (reported != layout) ink::log::error("Comfort: stored control layout ignored: " + error);
+        reported = layout;
     }
     if (right != controlsRight || left != controlsLeft) {
         controlsRight = std::move(right);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/Vec.h"
+#include "game/core/GameSession.h"
 
 class Comfort {
 public:
@@ -32,17 +33,26 @@ public:
     };
     using ControlLayout = std::vector<ControlPlace>;
 
+    struct ProgramPart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+        Gore gore{Comfort::Gore::Full};
+        Shake shake{Comfort::Shake::Full};
+        bool leftHanded{false};
+        ControlLayout controlsRight{};
+        ControlLayout controlsLeft{};
+        int controlsRevision{0};
+    };
     // The choices in force; Load() reads them from the store.
-    static Gore gore;
-    static Shake shake;
-    static bool leftHanded;
+    static constexpr ink::SessionValue<&ProgramPart::gore> gore{};
+    static constexpr ink::SessionValue<&ProgramPart::shake> shake{};
+    static constexpr ink::SessionValue<&ProgramPart::leftHanded> leftHanded{};
     // The player's own layout, one per hand: a layout made for the right
     // hand says nothing about where the left thumb wants its joystick.
-    static ControlLayout controlsRight;
-    static ControlLayout controlsLeft;
+    static constexpr ink::SessionValue<&ProgramPart::controlsRight> controlsRight{};
+    static constexpr ink::SessionValue<&ProgramPart::controlsLeft> controlsLeft{};
     // Bumped on every change of either layout, so a HUD on screen knows to
     // place its controls again.
-    static int controlsRevision;
+    static constexpr ink::SessionValue<&ProgramPart::controlsRevision> controlsRevision{};
 
     // Reads the stored choices (a missing or unknown value is the default)
     // and applies them.
@@ -52,7 +62,7 @@ public:
     static void SetShake(Shake s);
     static void SetLeftHanded(bool left);
     // The layout of the hand in force; Set stores both hands' layouts.
-    static const ControlLayout& Controls() { return leftHanded ? controlsLeft : controlsRight; }
+    static const ControlLayout& Controls() { return leftHanded ? controlsLeft.value() : controlsRight.value(); }
     static void SetControls(ControlLayout layout);
 
     // The stored text of both layouts, and back. Decode is false, with

@@ -3,11 +3,9 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
-INK_STATIC(ink::Ref<EffectsHelper>, EffectsHelper::instance);
 
 INK_COMPONENT(EffectsHelper) {}
 

@@ -7,6 +7,7 @@
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Image;
@@ -14,8 +15,12 @@ class Image;
 
 class EffectsHelper : public ink::Component {
 public:
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<EffectsHelper> instance{};
+    };
     // The helper of the current scene, registered when it is created.
-    static ink::Ref<EffectsHelper> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     // Glides the image's anchored position towards `target` with smoothing
     // time `time` seconds, until it is within 0.05 of it (it is not snapped

@@ -3,9 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
-INK_STATIC(ink::Ref<EventSystem>, EventSystem::eventSystem);
 
 INK_COMPONENT(EventSystem) {}
 

@@ -22,6 +22,7 @@
 #include "engine/scene/RunState.h"
 #include "game/core/Callback.h"
 #include "game/core/EventKey.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 template <class T>
@@ -53,8 +54,12 @@ public:
 
     EventSystem() = default;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<EventSystem> eventSystem{};
+    };
     // The bus found in the scene; empty until first looked up.
-    static ink::Ref<EventSystem> eventSystem;
+    static constexpr ink::SessionValue<&ScenePart::eventSystem> eventSystem{};
 
     // The bus of the current scene, looked up on first use; nullptr (and an
     // error in the log) when the scene has none.

@@ -1,10 +1,62 @@
 // What the rest of the game may know of the running level: a few reads, the
 // end of the level by the player's death, and the adders of the run's
-// earnings. Map owns the storage (its statics keep their names); going
-// through here keeps the other subsystems off the level controller itself.
+// earnings. The values are the level's parts of the game session, declared
+// here so that every subsystem may read them; Map's names for them
+// (Map::Location...) are accessors into the same parts. Going through here
+// keeps the other subsystems off the level controller itself.
 #pragma once
 
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
+
+// How the current level stands, for the headless runner's summary.
+enum class LevelOutcome { Running, Completed, GameOver, TimeOver };
+
+// The level controller as the subsystems below it know it (Map is the one).
+class LevelController : public ink::Component {
+public:
+    virtual bool endlessMap() const = 0;
+    // 1-based number within the location.
+    virtual int numberInLocation() const = 0;
+    // An advertisement, when the service has one ready.
+    virtual void showAdvertisement() = 0;
+};
+
 namespace LevelState {
+
+// One set for the whole game; they outlive scenes.
+struct Program {
+    static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+    int Location = 0;
+    // The level runs; the spawners and the player stop on false.
+    bool lvlActive = false;
+    // Earnings of this run.
+    int coinsOnMap = 0;
+    int fearterOnMap = 0;
+    int expOnMap = 0;
+    // BonusExp of the last campaign map.
+    int bonus_exp = 0;
+    // The last campaign map was completed before (read by bosses).
+    bool isFinished = false;
+    int countMapsOnLocation = 8;
+    float normalTimeScale = 1;
+    float normalFixedDeltaTime = 0.02f;
+    LevelOutcome outcome = LevelOutcome::Running;
+};
+
+// The running scene's level controller and the overlay (HUD) over it.
+struct Scene {
+    static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+    ink::Ref<LevelController> controller;
+    ink::Ref<ink::Component> overlay;
+};
+
+inline Program& program() { return ink::session().part<Program>(); }
+
+// The overlay of the level (UI), when one is running: asked by operation
+// name, so a scene without one simply has nobody to answer.
+ink::Component* overlay();
 
 // A map's level controller is in the scene; tools and bare test scenes
 // have none, and what a level must carry is only an error on a map.

@@ -6,21 +6,22 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
 using ink::Object;
 using ink::Ref;
 using ink::Template;
 using ink::Vec3;
 
-INK_STATIC(std::vector<std::shared_ptr<PoolObjects::PoolList>>, PoolObjects::poolInstances);
-INK_STATIC(Ref<PoolObjects>, PoolObjects::instance);
-INK_STATIC(std::vector<PoolObjects::TrackingToParent>, PoolObjects::updateData);
+
+namespace {
+constexpr double kMostPooled = 10000;
+}  // namespace
 
 INK_COMPONENT(PoolObjects) {
     c.field("templates", &PoolObjects::templates);
-    c.field("initCount", &PoolObjects::initCount);
-    c.field("counts", &PoolObjects::counts);
+    // Every pooled copy is made when the scene loads.
+    c.field("initCount", &PoolObjects::initCount).range(0, kMostPooled);
+    c.field("counts", &PoolObjects::counts).range(0, kMostPooled);
     c.check([](PoolObjects& p, ink::LoadContext& ctx) {
         if (p.counts.size() > p.templates.size())
             ctx.fail("PoolObjects.counts", std::to_string(p.counts.size()) + " counts for " +

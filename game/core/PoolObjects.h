@@ -15,6 +15,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Object.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Template;
@@ -56,10 +57,16 @@ public:
     // fight keeps more of them busy at once; initCount past its end.
     std::vector<int> counts;
 
-    static std::vector<std::shared_ptr<PoolList>> poolInstances;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        std::vector<std::shared_ptr<PoolList>> poolInstances{};
+        ink::Ref<PoolObjects> instance{};
+        std::vector<TrackingToParent> updateData{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::poolInstances> poolInstances{};
     // Registered when the pool is first run.
-    static ink::Ref<PoolObjects> instance;
-    static std::vector<TrackingToParent> updateData;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
+    static constexpr ink::SessionValue<&ScenePart::updateData> updateData{};
 
     // A copy under `parent`, turned by angleZ degrees, placed at `position`,
     // returned after `time` seconds.

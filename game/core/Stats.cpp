@@ -23,7 +23,8 @@ float Stats::CalculationArmor(float armor, float damage) {
 }
 
 INK_COMPONENT(Stats) {
-    c.field("healtPoint", &Stats::healtPoint);
+    // A health a float can add to; an enemy's must be above 0 too.
+    c.field("healtPoint", &Stats::healtPoint).range(0, 1e9);
     c.field("speed", &Stats::speed);
     c.field("MaxExpPoint", &Stats::MaxExpPoint);
     c.field("MinExpPoint", &Stats::MinExpPoint);

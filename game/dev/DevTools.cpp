@@ -79,6 +79,8 @@ private:
 
 void addDevTools(ink::Engine& engine, bool levelReadout) {
     if (!engine.config().dev) return;
+    // The overlay is the program's one (DevOverlay::install), so its lines
+    // are added once for the program, whichever engine asks.
     static bool linesAdded = false;
     ink::DevOverlay& overlay = ink::DevOverlay::install();
     if (!linesAdded) {

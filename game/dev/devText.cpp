@@ -3,7 +3,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/levels/Map.h"
@@ -13,8 +12,6 @@
 
 INK_COMPONENT(devText) {}
 
-INK_STATIC(ink::Ref<devText>, devText::Instance);
-INK_STATIC(ink::Ref<ink::Text>, devText::thisText);
 
 namespace {
 constexpr float kRefreshSeconds = 1;

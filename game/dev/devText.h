@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Routine.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Text;
@@ -17,9 +18,14 @@ class Text;
 
 class devText : public ink::Component {
 public:
-    static ink::Ref<devText> Instance;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<devText> Instance{};
+        ink::Ref<ink::Text> thisText{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::Instance> Instance{};
     // The label on this object, taken at first run.
-    static ink::Ref<ink::Text> thisText;
+    static constexpr ink::SessionValue<&ScenePart::thisText> thisText{};
 
     void onCreate() override;
     void onFirstRun() override;

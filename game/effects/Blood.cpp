@@ -7,13 +7,11 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/Comfort.h"
 #include "game/core/PoolObjects.h"
 #include "game/effects/ColorBloodHolder.h"
 #include "game/effects/PanelChangeColorBlood.h"
 
-INK_STATIC(ink::Ref<Blood>, Blood::instance);
 
 namespace {
 // More ready copies than this per template is a slip of the keyboard.

@@ -9,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "game/effects/BloodType.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -31,8 +32,12 @@ public:
     int simpleCopies = 0;
     int flowCopies = 0;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<Blood> instance{};
+    };
     // Registered when first run.
-    static ink::Ref<Blood> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     // A burst (type Burst) or a flow (any other type) under `parent` at
     // `position`, turned angleZ degrees. Nothing without a Blood in the scene.

@@ -7,11 +7,9 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/Comfort.h"
 #include "game/effects/Blood.h"
 
-INK_STATIC(ink::Ref<HitFeedback>, HitFeedback::instance);
 
 INK_COMPONENT(HitFeedback) {
     c.field("splatCount", &HitFeedback::splatCount);

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Drawable;
@@ -37,7 +38,11 @@ public:
     float splatReach = 6;
     ink::Color splatColor{0.55f, 0.02f, 0.02f, 0.9f};
 
-    static ink::Ref<HitFeedback> instance;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<HitFeedback> instance{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     // Washes the figure drawn on `struck` (or on its nearest ancestor that
     // has one: a blow may land on a bone) towards white.

@@ -5,9 +5,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
-INK_STATIC(ink::Ref<SpecialEffect3>, SpecialEffect3::_instance);
 
 INK_COMPONENT(SpecialEffect3) { c.field("effects", &SpecialEffect3::effects); }
 

@@ -7,6 +7,7 @@
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -28,7 +29,11 @@ public:
     // Attached to `parent`, at the template's own local placement.
     ink::Object* Explosion(ink::Object* parent, ink::Template* particle);
 
-    static ink::Ref<SpecialEffect3> _instance;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<SpecialEffect3> _instance{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::_instance> _instance{};
 
 private:
     ink::Object* Myinstantiate(ink::Template* particle, ink::Vec3 position);

@@ -17,7 +17,6 @@
 #include "engine/render/Shapes.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
 #include "game/effects/Blood.h"
 #include "game/effects/HitFeedback.h"
@@ -25,8 +24,7 @@
 #include "game/finishing/FinishingSystem.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
-#include "game/spawning/Battleground.h"
-#include "game/spawning/PullOfDeath.h"
+#include "game/core/FightState.h"
 #include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
 
@@ -37,8 +35,6 @@ using ink::Vec3;
 using enemy_label::kLabelName;
 
 // Templates live in the engine's library, which a new engine replaces.
-INK_STATIC(ink::Template*, Enemy::soul, nullptr);
-INK_STATIC(ink::Template*, Enemy::stunedLabel, nullptr);
 
 namespace {
 constexpr int kKillZoneLayer = 19;
@@ -71,9 +67,12 @@ INK_COMPONENT(Enemy) {
     c.field("meshes", &Enemy::meshes);
     c.field("collidersPart", &Enemy::collidersPart);
     c.field("randomhp", &Enemy::randomhp);
-    c.field("HpMultipler", &Enemy::HpMultipler);
+    c.field("HpMultipler", &Enemy::HpMultipler).range(1, 1000);
     // Copied when the enemy dies or is stunned, in the middle of play.
-    c.check([](Enemy&, ink::LoadContext& ctx) {
+    c.check([](Enemy& e, ink::LoadContext& ctx) {
+        // An enemy that starts with no health would be dead before it fights.
+        if (const Stats* s = e.object().get<Stats>(); s && !(s->healtPoint > 0))
+            ctx.fail("Stats.healtPoint", "an enemy needs health above 0");
         ink::requireTemplate("Soul", ctx);
         ink::requireTemplate("Stunned Label", ctx);
     });
@@ -155,7 +154,7 @@ void Enemy::onCreate() {
     ink::Scene* sc = scene();
     if (Object* pull = sc->find("PullOfDeath")) {
         _PullOfDeath = pull;
-        dedpull = pull->get<PullOfDeath>();
+        dedpull = pull->get<BodyHolder>();
     }
     player = sc->findWithTag("Player");
 
@@ -196,7 +195,7 @@ void Enemy::Increeser() {
     Stats* st = stat.get();
     if (!st) return;
     const float m = static_cast<float>(LevelState::location());
-    const float g = Battleground::globalPower;
+    const float g = FightState::scene().globalPower;
     if (randomhp) {
         const int k = ink::random().range(1, HpMultipler);
         st->healtPoint = st->healtPoint * (static_cast<float>(k) * m);
@@ -479,6 +478,25 @@ void Enemy::SpawnBlood(float angleZ) {
     HitFeedback::Splat(p);
     PoolObjects::Spawn(GetRandomSplah(), parent, p, 5);
 }
+
+void Enemy::holdForMove() {
+    // The parts take part in the world again, so that the blade touching
+    // them can be found where the blood goes; kinematic, so the clip and not
+    // gravity moves them until the victim dies.
+    // The root too: a dynamic root jointed to kinematic parts would be
+    // dragged after them, and carry them along, across the map.
+    if (ink::Body* root = object().get<ink::Body>()) root->setBodyType(ink::BodyType::Kinematic);
+    for (auto& ref : collidersPart)
+        if (ink::Collider* c = ref.get())
+            if (ink::Body* b = c->attachedBody()) {
+                b->setBodyType(ink::BodyType::Kinematic);
+                b->setSimulated(true);
+            }
+}
+
+ink::Animator* Enemy::moveAnimator() const { return m_Anim.get(); }
+
+ink::Object* Enemy::framedBody() const { return hip.get(); }
 
 void Enemy::MoveToFinishingLayer() {
     // A figure without separate finishing meshes is drawn by the overlay

@@ -13,8 +13,10 @@
 #include "engine/scene/Handle.h"
 #include "game/core/IDestroyable.h"
 #include "game/core/PoolObjects.h"
-#include "game/enemies/EnemyTypes.h"
+#include "game/core/EnemyTypes.h"
+#include "game/enemies/BodyHolder.h"
 #include "game/finishing/Finishable.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Animator;
@@ -25,7 +27,7 @@ class Object;
 class Template;
 }  // namespace ink
 
-class PullOfDeath;
+class BodyHolder;
 class Stats;
 
 class Enemy : public Finishable, public IDestroyable {
@@ -50,7 +52,7 @@ public:
     ink::Ref<ink::Animator> m_Anim;
     ink::Ref<ink::Object> player;
     ink::Ref<ink::Object> _PullOfDeath;
-    ink::Ref<PullOfDeath> dedpull;  // spelling kept: the game's own name
+    ink::Ref<BodyHolder> dedpull;  // spelling kept: the game's own name
     std::vector<ink::Ref<ink::Collider>> mainColliders;
     ink::Ref<ink::FixedJoint> fixedJoint;
     ink::Ref<Stats> stat;
@@ -66,9 +68,14 @@ public:
     float direcionX = 0;  // spelling kept: the game's own name
     float StartHp = 0;
 
+    struct ProgramPart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+        ink::Template* soul{nullptr};
+        ink::Template* stunedLabel{nullptr};
+    };
     // Shared by all enemies, loaded by the first one made.
-    static ink::Template* soul;
-    static ink::Template* stunedLabel;  // spelling kept: the game's own name
+    static constexpr ink::SessionValue<&ProgramPart::soul> soul{};
+    static constexpr ink::SessionValue<&ProgramPart::stunedLabel> stunedLabel{};  // spelling kept: the game's own name
 
     void onWarm() override;
     void onCreate() override;
@@ -107,7 +114,13 @@ public:
     // Steps of a finishing move, called by its clips.
     void DestroyFromFinishing(DirectionRagdoll dirType);
     void SpawnBlood(float angleZ);
-    void MoveToFinishingLayer();
+    void MoveToFinishingLayer() override;
+    void holdForMove() override;
+    void sleepForMove() override { Sleep(); }
+    void flipForMove() override { Flip(); }
+    std::optional<bool> facingRightForMove() const override { return facingRight; }
+    ink::Animator* moveAnimator() const override;
+    ink::Object* framedBody() const override;
     void ReturnOriginLayer();
 
     void RagdollEnabled(ink::Object& part, ink::Vec3 directionForce);
@@ -174,6 +187,10 @@ protected:
     // The first steps of every death: the scream, the body handed to the
     // dead-body holder, and the skeleton let go three levels below the hip.
     void dieIntoRagdoll(ink::Vec3 direction);
+    // What the figure wears on its root (a cap, a shield) falls off as a
+    // piece of its own: the root stays upright over the body, and a cap
+    // left on it would hang in the air where the head was.
+    void dropWornShapes();
     // Off the stunned list, the stars down, every routine stopped.
     void letGo();
     // The enemy's own components removed at the end of the frame.

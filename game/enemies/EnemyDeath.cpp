@@ -1,5 +1,7 @@
 #include "game/enemies/Enemy.h"
 
+#include <vector>
+
 #include "engine/animation/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Body.h"
@@ -16,7 +18,6 @@
 #include "game/core/Stats.h"
 #include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
-#include "game/spawning/PullOfDeath.h"
 
 using ink::Collider;
 using ink::Object;
@@ -36,6 +37,7 @@ void Enemy::Destroy(Vec3 direction) {
 void Enemy::die(Vec3 direction, bool fullExp) {
     dead_ = true;
     dieIntoRagdoll(direction);
+    dropWornShapes();
 
     if (ink::Animator* a = m_Anim.get()) object().removeComponent(*a);
     m_Anim.reset();
@@ -58,7 +60,7 @@ void Enemy::dieIntoRagdoll(Vec3 direction) {
     if (SoundManager* sm = SoundManager::instance.get())
         if (SoundHelper* sh = SoundHelper::Instance()) sm->RandomEffect(sh->EnemyScream);
 
-    if (PullOfDeath* pull = dedpull.get())
+    if (BodyHolder* pull = dedpull.get())
         pull->GetBody(&object());
     else
         ink::log::info("Нет PullOfDeath для " + object().name());
@@ -153,6 +155,42 @@ void Enemy::RagdollEnabled(Object& part, Vec3 directionForce) {
         if (ink::HingeJoint* hinge = part.get<ink::HingeJoint>()) part.removeComponent(*hinge);
         // Off the body: the figure stops joining it back to its parent.
         if (!part.get<ink::DetachedBone>()) markCut(part);
+    }
+}
+
+void Enemy::dropWornShapes() {
+    // As the rig's limbs: light, falling fast, settling within a second.
+    constexpr float kMass = 0.4f, kGravityScale = 8, kLinearDamping = 0.3f, kAngularDamping = 2;
+    const Object* h = hip.get();
+    if (!h) return;
+    std::vector<Object*> worn;
+    for (std::size_t i = 0; i < object().childCount(); ++i) {
+        Object* child = object().child(i);
+        const ink::ShapeRenderer* r = child->get<ink::ShapeRenderer>();
+        if (r && child->activeSelf() && !child->get<ink::Body>() && r->color.a > 0) worn.push_back(child);
+    }
+    std::vector<Collider*> old;
+    for (Object* w : worn) {
+        const ink::ShapeRenderer* r = w->get<ink::ShapeRenderer>();
+        // It lies by the shape it is drawn with; what it was hit by goes.
+        old.clear();
+        w->getAll<Collider>(old);
+        for (Collider* c : old) c->setEnabled(false);
+        w->setLayer(h->layer());
+        if (r->shape == ink::ShapeRenderer::Shape::Circle) {
+            auto& c = w->add<ink::CircleCollider>();
+            c.setRadius(r->size.x * 0.5f);
+            c.setOffset(r->offset);
+        } else {
+            auto& c = w->add<ink::BoxCollider>();
+            c.setSize(r->size);
+            c.setOffset(r->offset);
+        }
+        auto& b = w->add<ink::Body>();
+        b.setMass(kMass);
+        b.setGravityScale(kGravityScale);
+        b.setLinearDamping(kLinearDamping);
+        b.setAngularDamping(kAngularDamping);
     }
 }
 

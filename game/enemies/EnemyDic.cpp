@@ -3,7 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
-#include "game/spawning/InfinitySpawnerController.h"
+#include "game/core/FightState.h"
 
 namespace {
 constexpr float kHealthPerMap = 20;
@@ -18,7 +18,7 @@ void EnemyDic::onFirstRun() {
     if (isDead()) return;
     if (Stats* st = stat.get())
         ScaleByMap(*st, distanceToAttack, LevelState::mapNumber(), LevelState::isEndless(),
-                   InfinitySpawnerController::currentWave);
+                   FightState::program().currentWave);
 }
 
 void EnemyDic::ScaleByMap(Stats& stats, float& reach, int n, bool endless, int wave) {

@@ -15,22 +15,32 @@ INK_COMPONENT(HandGrip) {
     c.field("angle", &HandGrip::angle);
 }
 
+void HandGrip::onFirstRun() {
+    if (const ink::Object* b = bone.get()) {
+        static_cast<ink::Vec2&>(rest_) = b->transform().localPosition().xy();
+        known_ = true;
+    }
+    follow();
+}
+
 // The hand is where the figure draws it: a forearm, a bone without
-// children, is drawn on past its joint along the line of the bone above it,
-// so the held object follows that line rather than the forearm's own turn.
+// children, is drawn on past its joint in its own frame, the way it lay from
+// the bone above at rest; the held object turns with the forearm.
 void HandGrip::follow() {
     const ink::Object* b = bone.get();
-    const ink::Object* above = b ? b->parent() : nullptr;
-    if (!above) return;
+    if (!b || !b->parent()) return;
+    if (!known_) {
+        static_cast<ink::Vec2&>(rest_) = b->transform().localPosition().xy();
+        known_ = true;
+    }
     ink::Vec2 joint = b->transform().position().xy();
-    ink::Vec2 from = above->transform().position().xy();
+    ink::Vec2 hand = b->transform().transformPoint(ink::Vec2(rest_) * reach);
     // In the parent's frame, which a turned-round figure mirrors as a whole.
     if (const ink::Transform* p = transform().parent()) {
         joint = p->inverseTransformPoint(joint);
-        from = p->inverseTransformPoint(from);
+        hand = p->inverseTransformPoint(hand);
     }
-    const ink::Vec2 along = joint - from;
-    const ink::Vec2 hand = joint + along * reach;
+    const ink::Vec2 along = hand - joint;
     const float turn = std::atan2(along.y, along.x) * kDegrees + 90.0f + angle;
     const ink::Vec3 old = transform().localPosition();
     transform().setLocalPosition({hand.x, hand.y, old.z});

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/math/Vec.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/RunState.h"
 
 namespace ink {
 class Object;
@@ -20,9 +22,15 @@ public:
     float reach = 1;
     float angle = 0;
 
-    void onFirstRun() override { follow(); }
+    void onFirstRun() override;
     void onLateFrame() override { follow(); }
 
     // Puts the object at the hand, turned along the arm.
     void follow();
+
+private:
+    // The hand in the bone's own frame at rest: the bone's offset from the
+    // one above it, as the figure draws the forearm on.
+    ink::RunState<ink::Vec2> rest_;
+    ink::RunState<bool> known_;
 };

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/math/Vec.h"
-#include "game/enemies/EnemyTypes.h"
+#include "game/core/EnemyTypes.h"
 
 class Enemy;
 

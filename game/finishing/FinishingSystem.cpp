@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/camera/CameraDirector.h"
 #include "engine/camera/TargetGroup.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/content/Record.h"
@@ -14,23 +15,16 @@
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
+#include "game/cameras/CamerasController.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
-#include "game/enemies/Enemy.h"
 #include "game/finishing/Finishable.h"
 #include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
 
 using ink::Object;
 
-INK_STATIC(int, FinishingSystem::ragePoint, 0);
-INK_STATIC(bool, FinishingSystem::enableStunningAttack, false);
-INK_STATIC(bool, FinishingSystem::globalEpic, false);
-INK_STATIC(std::vector<ink::Ref<Finishable>>, FinishingSystem::stunnedEnemies);
-INK_STATIC(ink::Ref<FinishingSystem>, FinishingSystem::instance);
-INK_STATIC(int, FinishingSystem::finishedMoves, 0);
 
 void readValue(const ink::Data& d, FinishingSystem::AnimatorsPair& out, ink::LoadContext& ctx) {
     static const auto record = ink::Record<FinishingSystem::AnimatorsPair>("a finishing pair")
@@ -54,6 +48,8 @@ void readValue(const ink::Data& d, FinishingSystem::FinishingAnimators& out, ink
                                    .field("pairsAnimators", &FinishingSystem::FinishingAnimators::pairsAnimators);
     record.read(d, out, ctx);
 }
+
+ink::Animator* Finishable::moveAnimator() const { return object().get<ink::Animator>(); }
 
 INK_COMPONENT(FinishingSystem) {
     c.field("countSoulToRage", &FinishingSystem::countSoulToRage);
@@ -196,28 +192,20 @@ void FinishingSystem::FinishHim(Finishable* enemy) {
 
 void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     ink::Scene& sc = *scene();
-    Enemy* e = dynamic_cast<Enemy*>(&victim);
-    // The parts take part in the world again, so that the blade touching
-    // them can be found where the blood goes; kinematic, so the clip and not
-    // gravity moves them until the victim dies.
-    // The root too: a dynamic root jointed to kinematic parts would be
-    // dragged after them, and carry them along, across the map.
-    if (e)
-        if (ink::Body* root = victim.object().get<ink::Body>()) root->setBodyType(ink::BodyType::Kinematic);
-    if (e)
-        for (auto& ref : e->collidersPart)
-            if (ink::Collider* c = ref.get())
-                if (ink::Body* b = c->attachedBody()) {
-                    b->setBodyType(ink::BodyType::Kinematic);
-                    b->setSimulated(true);
-                }
-    std::vector<Enemy*> enemies;
-    sc.findAll<Enemy>(enemies);
-    for (Enemy* other : enemies)
-        if (other->isActiveAndEnabled() && !other->isDead()) other->Sleep();
+    victim.holdForMove();
+    std::vector<Finishable*> enemies;
+    sc.findAll<Finishable>(enemies);
+    for (Finishable* other : enemies)
+        if (other->isActiveAndEnabled() && !other->isDead()) other->sleepForMove();
 
+    // The fighters are framed by their bodies, not by where they stand: a
+    // tall boss's torso is high above its feet, and a body thrown at the end
+    // of the move leaves its feet's place behind.
+    Object* playerBody = object().findPath("Bones/Hip");
+    Object* victimBody = victim.framedBody();
     if (ink::TargetGroup* g = targetGroup_ ? targetGroup_->get<ink::TargetGroup>() : nullptr)
-        g->targets = {{&object(), 1, kTargetRadius}, {&victim.object(), 1, kTargetRadius}};
+        g->targets = {{playerBody ? playerBody : &object(), 1, kTargetRadius},
+                      {victimBody ? victimBody : &victim.object(), 1, kTargetRadius}};
     if (ink::VirtualCamera* v = vcam_.get()) v->setPriority(kCinematicPriority);
 
     // The stunning blow's knock-back would carry the victim out of the
@@ -230,24 +218,33 @@ void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     const ink::Vec3 angles = transform().euler();
     if ((s < 0 && angles != kFaceRight) || (s > 0 && angles != kFaceLeft)) {
         if (player) player->invoke("Flip");
-        if (e) e->Flip();
+        victim.flipForMove();
     }
-    if (e && ((s > 0 && !e->facingRight) || (s < 0 && e->facingRight))) e->Flip();
+    if (const std::optional<bool> right = victim.facingRightForMove(); right && ((s > 0 && !*right) || (s < 0 && *right)))
+        victim.flipForMove();
     if (player) {
         player->invoke("Action", ink::OpArg::ofInt(0));
         player->invoke("ForbidMove");
     }
 
     if (ink::Animator* a = object().get<ink::Animator>()) a->setController(move.playerAnimator);
-    if (ink::Animator* a = e ? e->m_Anim.get() : victim.object().get<ink::Animator>()) {
+    if (ink::Animator* a = victim.moveAnimator()) {
         a->applyRootMotion = true;
         a->setController(move.enemyAnimator);
     }
-    if (e) e->MoveToFinishingLayer();
+    victim.MoveToFinishingLayer();
     DamageHelper::AddDamaged(&victim);
 
-    if (Object* render = finishingRender_.get()) render->setActive(true);
+    if (Object* render = finishingRender_.get()) {
+        render->setActive(true);
+        carryRender(true);
+        updateRenderPosition();
+    }
     if (Object* hud = hud_.get()) hud->setActive(false);
+    // The close-up is the move's alone: a boss that keeps the player and
+    // itself framed would otherwise write its own pair over the fighters.
+    CamerasController::framingHeld = true;
+    victim_ = &victim;
     globalEpic = true;
     timeScaleHandler();
     startRoutine(CheckPosEnemy(&victim, move.distanceToEnemy));
@@ -266,13 +263,30 @@ ink::Routine FinishingSystem::CheckPosEnemy(ink::Ref<Finishable> enemy, float di
 
 void FinishingSystem::onFrame() {
     if (!globalEpic) return;
-    updateRenderPosition();
+    // The main camera moves late in the frame; its director carries the
+    // overlay with it then. Without a director nothing moves it later.
+    if (!renderCarried_) updateRenderPosition();
     timeScaleHandler();
 }
 
 void FinishingSystem::onDeactivate() {
     // A move cut off by leaving the scene must not keep time slowed.
     releaseTime();
+    carryRender(false);
+    if (globalEpic) CamerasController::framingHeld = false;
+}
+
+void FinishingSystem::carryRender(bool carry) {
+    ink::CameraDirector* director = ink::CameraDirector::main();
+    Object* render = finishingRender_.get();
+    renderCarried_ = false;
+    if (!director || !render) return;
+    auto& list = director->carried;
+    std::erase_if(list, [render](const ink::Ref<Object>& r) { return !r || r.get() == render; });
+    if (carry) {
+        list.emplace_back(render);
+        renderCarried_ = true;
+    }
 }
 
 void FinishingSystem::updateRenderPosition() {
@@ -317,7 +331,10 @@ void FinishingSystem::EndFinishing() {
     ink::Scene& sc = *scene();
     if (Object* render = finishingRender_ ? finishingRender_.get() : sc.find("Finishing Render"))
         render->setActive(false);
+    carryRender(false);
+    if (wasPlaying) CamerasController::framingHeld = false;
     globalEpic = false;
+    victim_ = nullptr;
     enableStunningAttack = false;
     if (Object* hud = hud_ ? hud_.get() : rootNamed(sc, "HUD")) hud->setActive(true);
     if (ink::Animator* a = object().get<ink::Animator>(); a && oldPlayerAnimator_ &&
@@ -339,6 +356,10 @@ void FinishingSystem::EndFinishing() {
     ink::clock().setFixedDeltaTime(LevelState::normalFixedDeltaTime());
     if (wasPlaying) ++finishedMoves;
 }
+
+Finishable* FinishingSystem::victim() const { return globalEpic ? victim_.get() : nullptr; }
+
+ink::Camera* FinishingSystem::overlayCamera() const { return cameraFinishingRender_.get(); }
 
 std::string FinishingSystem::playerAnimatorName() const {
     ink::Animator* a = object().get<ink::Animator>();

@@ -10,7 +10,9 @@
 #include "engine/scene/Handle.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Routine.h"
-#include "game/enemies/EnemyTypes.h"
+#include "game/core/EnemyTypes.h"
+#include "game/core/FightState.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Camera;
@@ -45,14 +47,19 @@ public:
     std::vector<FinishingAnimators> finishingAnimators;
     float divAmount = 50;
 
-    static int ragePoint;
-    static bool enableStunningAttack;
+    static constexpr ink::SessionValue<&FightState::Program::ragePoint> ragePoint{};
+    static constexpr ink::SessionValue<&FightState::Program::enableStunningAttack> enableStunningAttack{};
     // A finishing move is playing: the player's own walking stands still.
-    static bool globalEpic;
-    static std::vector<ink::Ref<Finishable>> stunnedEnemies;
-    static ink::Ref<FinishingSystem> instance;
+    static constexpr ink::SessionValue<&FightState::Program::globalEpic> globalEpic{};
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        std::vector<ink::Ref<Finishable>> stunnedEnemies{};
+        ink::Ref<FinishingSystem> instance{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::stunnedEnemies> stunnedEnemies{};
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
     // Moves played to their end since the run began.
-    static int finishedMoves;
+    static constexpr ink::SessionValue<&FightState::Program::finishedMoves> finishedMoves{};
 
     void onFirstRun() override;
     // The two per-frame steps of a move: the overlay kept on the main
@@ -72,6 +79,10 @@ public:
     static void ClearStunned();
 
     void EndFinishing();
+    // The enemy of the move playing now; nullptr between moves.
+    Finishable* victim() const;
+    // The overlay camera that draws the victim during a move.
+    ink::Camera* overlayCamera() const;
     // A shake burst for `time` game seconds, asked by the player's clip.
     void SwitchNoiseCamera(float time);
     void ReturnFinishingVcam();
@@ -87,10 +98,14 @@ private:
     // Stands the player `distance` from the victim, on the side it is on.
     void placeBeside(const Finishable& victim, float distance);
     void updateRenderPosition();
+    // Hands the overlay to the main camera's director, or takes it back.
+    void carryRender(bool carry);
     void timeScaleHandler();
     void releaseTime();
 
     ink::RuntimeController* oldPlayerAnimator_ = nullptr;
+    ink::Ref<Finishable> victim_;
+    bool renderCarried_ = false;
     ink::Ref<ink::Object> finishingRender_;
     ink::Ref<ink::Camera> cameraFinishingRender_;
     ink::Ref<ink::Object> hud_;

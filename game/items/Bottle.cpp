@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/items/HolderEquippedItems.h"
 #include "game/items/Item.h"
-#include "game/player/Player.h"
+#include "game/items/Wearer.h"
 
 INK_COMPONENT(Bottle) {
     c.field("bottle", &Bottle::bottle);
@@ -26,7 +26,7 @@ INK_COMPONENT(Bottle) {
 Items::Bottle* Bottle::potion() const { return dynamic_cast<Items::Bottle*>(bottle); }
 
 void Bottle::onFirstRun() {
-    if (ink::Scene* sc = scene()) player = sc->findFirst<Player>();
+    if (ink::Scene* sc = scene()) player = sc->findFirst<Wearer>();
     if (Items::Bottle* p = potion())
         if (ink::Image* i = iconBottle.get()) HolderEquippedItems::applyIcon(p->iconItem, *i);
     refreshCount();
@@ -34,7 +34,7 @@ void Bottle::onFirstRun() {
 
 void Bottle::UseBottle() {
     Items::Bottle* p = potion();
-    Player* who = player.get();
+    Wearer* who = player.get();
     if (!p || !who || p->count <= 0) return;
     p->Use(*who);
     p->count -= 1;

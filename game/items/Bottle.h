@@ -11,7 +11,7 @@ class Image;
 class Text;
 }  // namespace ink
 class Item;
-class Player;
+class Wearer;
 namespace Items {
 class Bottle;
 }  // namespace Items
@@ -22,7 +22,7 @@ public:
     Item* bottle = nullptr;
     ink::Ref<ink::Image> iconBottle;
     ink::Ref<ink::Text> txtCountBottle;
-    ink::Ref<Player> player;
+    ink::Ref<Wearer> player;
 
     void onFirstRun() override;
     void UseBottle();

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
 #include "game/items/Item.h"
 #include "game/items/SlotItemReferenceHolder.h"
 
-INK_STATIC(std::vector<ink::Ref<BottleBuyHandler>>, BottleBuyHandler::buyHandlers);
 
 INK_COMPONENT(BottleBuyHandler) {
     c.field("txtCountBottle", &BottleBuyHandler::txtCountBottle);
@@ -23,7 +21,7 @@ void BottleBuyHandler::onActivate() {
 }
 
 void BottleBuyHandler::onDeactivate() {
-    std::erase_if(buyHandlers, [this](const ink::Ref<BottleBuyHandler>& h) { return !h || h.get() == this; });
+    std::erase_if(buyHandlers.value(), [this](const ink::Ref<BottleBuyHandler>& h) { return !h || h.get() == this; });
 }
 
 BottleBuyHandler* BottleBuyHandler::GetHandler(const Items::Bottle* bottle) {

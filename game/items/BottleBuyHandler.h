@@ -6,6 +6,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Text;
@@ -24,10 +25,14 @@ public:
     ink::Ref<SlotItemReferenceHolder> sirh;
     int count = 1;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        std::vector<ink::Ref<BottleBuyHandler>> buyHandlers{};
+    };
     // The selectors running in the scene. Each registers while active and
     // leaves alone, so a selector hidden with its screen takes no other
     // selector out with it.
-    static std::vector<ink::Ref<BottleBuyHandler>> buyHandlers;
+    static constexpr ink::SessionValue<&ScenePart::buyHandlers> buyHandlers{};
 
     void onActivate() override;
     void onDeactivate() override;

@@ -13,9 +13,8 @@
 #include "engine/scene/Scene.h"
 #include "game/core/FindChildHelper.h"
 #include "game/items/HolderEquippedItems.h"
-#include "game/player/Player.h"
+#include "game/items/Wearer.h"
 #include "game/save/SaveController.h"
-#include "game/weapons/ColdWeapon.h"
 
 namespace {
 
@@ -32,23 +31,23 @@ T* contentAt(const std::string& path) {
     return library.load<T>(path);
 }
 
-ink::AnimatorOverrideController* overrideOf(Player& player) {
-    return dynamic_cast<ink::AnimatorOverrideController*>(player.animatorOverrideController);
+ink::AnimatorOverrideController* overrideOf(Wearer& player) {
+    return dynamic_cast<ink::AnimatorOverrideController*>(player.overrideController());
 }
 
-void setSlot(Player& player, const char* slot, const std::string& clipPath) {
+void setSlot(Wearer& player, const char* slot, const std::string& clipPath) {
     ink::AnimatorOverrideController* over = overrideOf(player);
     if (!over) return;
     over->set(slot, contentAt<ink::AnimationClip>(clipPath));
 }
 
 void setWeaponDamage(ink::Object& o, float damage) {
-    if (Weapon* w = o.get<Weapon>()) w->weaponDamage = damage;
+    if (Wielded* w = o.get<Wielded>()) w->setItemDamage(damage);
 }
 
 // A copy of the spell's template under the player's holder, named like the
 // template, with the spell's damage on every weapon part of it.
-ink::Object* makeSpell(Player& player, const char* holderName, const std::string& path, float damage,
+ink::Object* makeSpell(Wearer& player, const char* holderName, const std::string& path, float damage,
                        bool weaponSpell) {
     ink::Template* tpl = contentAt<ink::Template>(path);
     if (!tpl) return nullptr;
@@ -60,7 +59,7 @@ ink::Object* makeSpell(Player& player, const char* holderName, const std::string
     ink::Object& copy = player.object().scene()->instantiate(*tpl, holder);
     copy.setName(tpl->root().name());
     if (weaponSpell) ink::log::info(copy.name());
-    if (copy.get<Weapon>()) {
+    if (copy.get<Wielded>()) {
         setWeaponDamage(copy, damage);
         if (weaponSpell) ink::log::info("WeaponSpell Soset Huy");
     }
@@ -73,7 +72,7 @@ ink::Object* makeSpell(Player& player, const char* holderName, const std::string
     return &copy;
 }
 
-void equipSpell(Player& player, const Items::Spell* spell, const char* slot) {
+void equipSpell(Wearer& player, const Items::Spell* spell, const char* slot) {
     if (!spell) {
         if (ink::AnimatorOverrideController* over = overrideOf(player)) over->clear(slot);
         return;
@@ -84,14 +83,14 @@ void equipSpell(Player& player, const Items::Spell* spell, const char* slot) {
 
 }  // namespace
 
-void EquipmentPreset::EquipWeaponAnimator(Items::Weapon* weapon, Player& player) {
+void EquipmentPreset::EquipWeaponAnimator(Items::Weapon* weapon, Wearer& player) {
     if (!weapon) return;
-    ColdWeapon* blade = player.currentWeapon.get();
-    if (blade) blade->weaponDamage = weapon->damage;
+    Wielded* blade = player.wornBlade();
+    if (blade) blade->setItemDamage(weapon->damage);
     ink::Animator* animator = player.animator();
     ink::RuntimeController* stage = weapon->animatorOfStage();
     if (!stage && animator) stage = animator->runtimeController();
-    if (blade) blade->itemWeapon = weapon;
+    if (blade) blade->setItemWeapon(weapon);
     if (!animator) return;
     // Playing the stage through the override keeps the spell clips in their
     // slots whichever stage is underneath.
@@ -104,15 +103,15 @@ void EquipmentPreset::EquipWeaponAnimator(Items::Weapon* weapon, Player& player)
         animator->setController(stage);
     }
     if (ink::RuntimeController* rc = animator->runtimeController(); rc && rc->name() != "Custom")
-        player.animatorName = rc->name();
+        player.setAnimatorName(rc->name());
 }
 
-void EquipmentPreset::Equip(Player& player) {
+void EquipmentPreset::Equip(Wearer& player) {
     if (!weapon) {
         ink::log::error("Снаряжение " + name() + " без оружия");
     } else {
         EquipWeaponAnimator(weapon, player);
-        if (ColdWeapon* blade = player.currentWeapon.get()) blade->SetWeaponSprite(weapon->spriteOfStage());
+        if (Wielded* blade = player.wornBlade()) blade->SetWeaponSprite(weapon->spriteOfStage());
         makeSpell(player, "WeaponSpell", weapon->Weaponspell, weapon->spelldamage, true);
         setSlot(player, "Void", weapon->WeaponSpellClip);
     }

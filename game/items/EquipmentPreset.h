@@ -8,7 +8,7 @@
 #include "engine/content/Resource.h"
 #include "game/items/Item.h"
 
-class Player;
+class Wearer;
 
 class EquipmentPreset : public ink::Resource {
 public:
@@ -22,8 +22,8 @@ public:
     // Dresses the player: the weapon's stage controller under the player's
     // override, its damage and look on the blade, and the spell objects of
     // the weapon and of both slots with their clips and damage.
-    void Equip(Player& player);
-    static void EquipWeaponAnimator(Items::Weapon* weapon, Player& player);
+    void Equip(Wearer& player);
+    static void EquipWeaponAnimator(Items::Weapon* weapon, Wearer& player);
 
     void SetWeapon(Items::Weapon* weapon);
     // A spell already in a slot leaves it; another goes into the first free

@@ -3,13 +3,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 
-INK_STATIC(ink::Ref<HolderEquippedItems>, HolderEquippedItems::instance);
 
 INK_COMPONENT(SlotUsedItem) {
     c.field("icon", &SlotUsedItem::icon);
@@ -55,7 +54,8 @@ void HolderEquippedItems::applyIcon(const ItemIcon& look, ink::Image& image) {
     image.color = look.color;
     image.shape = look.shape;
     if (ink::Text* t = firstLabelBelow(image.object())) {
-        t->text = look.glyph;
+        // An icon's letters are words too: the player's language's own.
+        t->setWords([glyph = look.glyph] { return ink::strings::shown(glyph); });
         t->color = look.glyphColor;
     }
 }

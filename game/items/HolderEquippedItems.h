@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "game/items/ItemSprite.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Animator;
@@ -38,9 +39,13 @@ public:
     ItemIcon iconEmpty;
     ink::Ref<SlotUsedItem> slotWeapon, slotSpell_1, slotSpell_2, slotBottle;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<HolderEquippedItems> instance{};
+    };
     // The holder registered when first run; the static operations do
     // nothing without one (a map scene has no shop).
-    static ink::Ref<HolderEquippedItems> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     void onFirstRun() override;
 

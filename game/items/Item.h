@@ -27,7 +27,7 @@ class Template;
 }  // namespace ink
 
 class EquipmentPreset;
-class Player;
+class Wearer;
 
 enum class Currency { Coins = 0, Fearters = 1 };
 INK_ENUM_NAMES(Currency, "Coins", "Fearters");
@@ -167,7 +167,7 @@ public:
     // Always paid in coins: price times the shop's chosen quantity.
     void Buy() override;
     // Drinks one potion's worth of health.
-    void Use(Player& player);
+    void Use(Wearer& player);
 
     // "unlocked;count".
     void SaveData() override;

@@ -11,8 +11,9 @@
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/items/ShopManager.h"
-#include "game/player/Player.h"
+#include "game/items/Wearer.h"
 #include "game/save/SaveController.h"
+#include "game/save/SavedRanges.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ void Item::Buy() {
     const bool fearters = currency == Currency::Fearters;
     const int balance = fearters ? SaveController::LoadFearters() : SaveController::LoadCoins();
     if (balance >= price) {
+        // The price, the preset and the item go to disk together: a kill
+        // in between must not take the coins and leave the item unbought.
+        ink::StoreChange purchase(ink::settings());
         unlocked = true;
         if (fearters)
             SaveController::SaveFearters(balance - price);
@@ -108,6 +112,7 @@ void Item::Buy() {
             SaveController::SaveCoins(balance - price);
         Select();
         SaveData();
+        if (!purchase.commit()) ink::log::error("Запись предмета " + name() + " не сохранилась");
     }
     ShopManager::UpdateViewSlotItem(this);
 }
@@ -147,7 +152,7 @@ void Spell::Reset() {
 void Weapon::AddExp(float gained, const EvolutionProcess& evolutionProcess) {
     const float threshold = static_cast<float>(currentLvl * expToNextLevel);
     exp += gained;
-    if (exp > threshold) {
+    if (exp > threshold && currentLvl < saved::kMostLevel) {
         ++currentLvl;
         exp -= threshold;
         if (evolutionLvl < kMaxEvolution && evolutionLvl * countLvlToNextEvolution < currentLvl) {
@@ -181,7 +186,8 @@ std::optional<Weapon::Record> Weapon::parseRecord(const std::string& record) {
     // A record cut short or edited out of range would leave a weapon at
     // level 0 or at a stage with no look.
     if (f.size() < 4 || !parseBool(f[0], r.unlocked) || !parseInt(f[1], r.currentLvl) || !parseWhole(f[2], r.exp) ||
-        !parseInt(f[3], r.evolutionLvl) || r.currentLvl < 1 || r.exp < 0 || r.evolutionLvl < 1 ||
+        !parseInt(f[3], r.evolutionLvl) || r.currentLvl < 1 || r.currentLvl > saved::kMostLevel || r.exp < 0 ||
+        r.evolutionLvl < 1 ||
         r.evolutionLvl > kMaxEvolution)
         return std::nullopt;
     return r;
@@ -228,13 +234,15 @@ void Bottle::Buy() {
     const long long cost = static_cast<long long>(price) * quantity;
     const int balance = SaveController::LoadCoins();
     if (balance < cost) return;
+    ink::StoreChange purchase(ink::settings());
     SaveController::SaveCoins(static_cast<int>(balance - cost));
     if (EquipmentPreset* p = ShopManager::GetEquipment()) p->AddBottle(quantity);
     ShopManager::ResetBottleQuantity(this);
     SaveData();
+    if (!purchase.commit()) ink::log::error("Запись предмета " + name() + " не сохранилась");
 }
 
-void Bottle::Use(Player& player) {
+void Bottle::Use(Wearer& player) {
     player.AddHp(regenerationPercent);
     SaveData();
 }

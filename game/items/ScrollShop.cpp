@@ -5,7 +5,26 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
+#include "engine/content/Template.h"
 #include "engine/ui/RectTransform.h"
+#include "game/items/ShopManager.h"
+
+INK_COMPONENT(ShopGridDrag) {}
+
+void ShopGridDrag::onPointerDown(const ink::PointerEvent& e) {
+    anchorY_ = e.position.y / std::max(ink::RectTransform::canvasScale, 1e-6f);
+}
+
+void ShopGridDrag::onPointerDrag(const ink::PointerEvent& e) {
+    ShopManager* shop = ShopManager::instance.get();
+    if (!shop || !shop->rowItems) return;
+    const float rowHeight = shop->rowItems->root().get<ink::RectTransform>()->sizeDelta.y;
+    if (rowHeight <= 0) return;
+    const float y = e.position.y / std::max(ink::RectTransform::canvasScale, 1e-6f);
+    // A finger moving up brings the rows below into view.
+    while (y - anchorY_ >= rowHeight * 0.5f && shop->ScrollRows(1)) anchorY_ += rowHeight;
+    while (anchorY_ - y >= rowHeight * 0.5f && shop->ScrollRows(-1)) anchorY_ -= rowHeight;
+}
 
 INK_COMPONENT(ScrollShop) {
     c.field("kScroll", &ScrollShop::kScroll);

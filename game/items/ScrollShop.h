@@ -25,3 +25,16 @@ public:
     void onPointerDrag(const ink::PointerEvent& e) override;
     void onPointerUp(const ink::PointerEvent&) override { inputVector = {0, 0}; }
 };
+
+// The shop's grid dragged by a finger, on a slot or between them: the rows
+// follow it a whole row at a time.
+class ShopGridDrag : public ink::Component, public ink::PointerHandler {
+public:
+    void onPointerDown(const ink::PointerEvent& e) override;
+    void onPointerDrag(const ink::PointerEvent& e) override;
+    bool scrollsContents() const override { return true; }
+
+private:
+    // The finger's height, canvas units, where the grid last turned a row.
+    float anchorY_ = 0;
+};

@@ -1,6 +1,9 @@
 #include "game/items/ShopManager.h"
 
 #include <algorithm>
+#include <functional>
+#include <cmath>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/content/Template.h"
@@ -9,7 +12,6 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -18,18 +20,19 @@
 #include "game/items/BottleBuyHandler.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/HolderEquippedItems.h"
+#include "game/items/ScrollShop.h"
 #include "game/items/Item.h"
 #include "game/items/SlotItemReferenceHolder.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/save/SaveController.h"
-#include "game/weapons/ProgressBarWeapon.h"
+#include "game/items/ProgressBarWeapon.h"
 
-INK_STATIC(ink::Ref<ShopManager>, ShopManager::instance);
 
 INK_COMPONENT(ShopManager) {
     c.field("equipment", &ShopManager::equipment);
     c.field("items", &ShopManager::items);
     c.field("gridItems", &ShopManager::gridItems);
+    c.field("scrollKnob", &ShopManager::scrollKnob);
     c.field("rowItems", &ShopManager::rowItems);
     c.field("slotItem", &ShopManager::slotItem);
     c.field("slotItemEmpty", &ShopManager::slotItemEmpty);
@@ -47,6 +50,17 @@ namespace {
 void setText(const ink::Ref<ink::Text>& label, std::string text) {
     if (ink::Text* t = label.get()) t->text = std::move(text);
 }
+// Words the label makes again when the language changes.
+void setWords(const ink::Ref<ink::Text>& label, std::function<std::string()> words) {
+    if (ink::Text* t = label.get()) t->setWords(std::move(words));
+}
+// An item's property line as the player reads it: the game's own line
+// ("Damage:" and the number) with its caption in the language in use.
+std::string shownProperty(const std::string& line) {
+    const std::size_t colon = line.rfind(':');
+    if (colon == std::string::npos) return ink::strings::shown(line);
+    return ink::strings::shown(line.substr(0, colon + 1)) + line.substr(colon + 1);
+}
 void setActive(ink::Object* o, bool on) {
     if (o) o->setActive(on);
 }
@@ -55,6 +69,16 @@ ink::Object* buttonObject(const SlotItemReferenceHolder& s) {
     return b ? &b->object() : nullptr;
 }
 constexpr ink::Color kWhite{1, 1, 1, 1};
+
+// A bought weapon or spell is owned for good: no buy button and no price.
+// A potion keeps both, being bought again and again.
+void showBought(SlotItemReferenceHolder& slot, const Item& item) {
+    if (dynamic_cast<const Items::Bottle*>(&item)) return;
+    setActive(buttonObject(slot), false);
+    if (ink::Text* price = slot.price.get()) setActive(&price->object(), false);
+    if (ink::Image* currency = slot.iconCurrency.get()) setActive(&currency->object(), false);
+    if (dynamic_cast<const Items::Weapon*>(&item)) setActive(slot.weaponProgress.get(), true);
+}
 
 // The interface has no layout groups: rows stack down from the grid's top,
 // slots sit side by side across the row's middle, each by its template's
@@ -66,10 +90,22 @@ ink::Vec2 sizeOf(const ink::Object& o) {
     const auto* r = o.get<ink::RectTransform>();
     return r ? r->sizeDelta : ink::Vec2{0, 0};
 }
+
+// A row out of the grid's view: its images, labels and controls off, its
+// objects as they are, so nothing of its state (a selector's count, a
+// hidden buy button) changes by scrolling.
+void showRow(ink::Object& o, bool shown) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<ink::Image*>(c.get()) || dynamic_cast<ink::Text*>(c.get()) ||
+            dynamic_cast<ink::PointerHandler*>(c.get()))
+            c->setEnabled(shown);
+    for (std::size_t i = 0; i < o.childCount(); ++i) showRow(*o.child(i), shown);
+}
 }  // namespace
 
 void ShopManager::onCreate() {
     instance = ink::Ref<ShopManager>(this);
+    SaveController::OnBalancesChanged(&ShopManager::UpdateCoins);
     if (items.empty()) items = Item::shipped(ink::library());
     // The records first: a free item bought by the grid must not be read
     // back as not bought.
@@ -79,7 +115,7 @@ void ShopManager::onCreate() {
     if (equipment) SaveController::LoadEquipment(*equipment, items);
     UpdateAllSlots();
     UpdateCoins();
-    setText(txtYouLevel, ink::strings::shown("You Level: ") + std::to_string(UpgradeSystem::level()));
+    setWords(txtYouLevel, [] { return ink::strings::shown("You Level: ") + std::to_string(UpgradeSystem::level()); });
 }
 
 int ShopManager::coins() { return SaveController::LoadCoins(); }
@@ -114,8 +150,7 @@ void ShopManager::UpdateAllSlots() {
     for (const auto& [item, ref] : shop->slots) {
         SlotItemReferenceHolder* slot = ref.get();
         if (!item || !slot || !item->unlocked) continue;
-        setActive(buttonObject(*slot), false);
-        if (dynamic_cast<Items::Weapon*>(item)) setActive(slot->weaponProgress.get(), true);
+        showBought(*slot, *item);
         const bool equipped = e && (item == e->weapon || item == e->spell_1 || item == e->spell_2);
         ink::Image* image = slot->GetImageSlot();
         if (equipped) {
@@ -135,8 +170,7 @@ void ShopManager::UpdateViewSlotItem(Item* item) {
     ShopManager* shop = instance.get();
     SlotItemReferenceHolder* slot = shop ? shop->slotOf(item) : nullptr;
     if (!slot || !item->unlocked) return;
-    setActive(buttonObject(*slot), false);
-    if (dynamic_cast<Items::Weapon*>(item)) setActive(slot->weaponProgress.get(), true);
+    showBought(*slot, *item);
 }
 
 void ShopManager::SetWeapon(Items::Weapon* weapon) {
@@ -191,13 +225,7 @@ void ShopManager::GenerateItems() {
             ink::log::error(item->name() + " -------------- такой предмет уже существует !!!!!!!!!!!");
             continue;
         }
-        if (placed % kSlotsPerRow == 0 && rowItems) {
-            row = &sc->instantiate(*rowItems, grid);
-            const float h = sizeOf(*row).y;
-            const auto* g = grid->get<ink::RectTransform>();
-            const float top = g ? g->rect().height / 2 : 0;
-            place(*row, {0, top - h / 2 - h * static_cast<float>(placed / kSlotsPerRow)});
-        }
+        if (placed % kSlotsPerRow == 0 && rowItems) row = &sc->instantiate(*rowItems, grid);
         ink::Object& slotObject = sc->instantiate(*slotItem, row);
         place(slotObject, slotAt(placed % kSlotsPerRow, sizeOf(slotObject).x));
         ++placed;
@@ -224,7 +252,7 @@ void ShopManager::GenerateItems() {
             setText(slot->titleName, "unknown");
             ink::log::info("У предмета: " + item->name() + " нет названия");
         } else {
-            setText(slot->titleName, item->titleName);
+            setWords(slot->titleName, [item] { return ink::strings::shown(item->titleName); });
         }
         if (ink::Image* icon = slot->icon.get()) {
             const bool none = item->iconItem == ItemIcon{};
@@ -233,7 +261,7 @@ void ShopManager::GenerateItems() {
         }
         if (!dynamic_cast<Items::Bottle*>(item)) setText(slot->price, std::to_string(item->price));
         slot->SetIconCurrency(iconsCurrency[item->currency == Currency::Coins ? 0 : 1]);
-        setText(slot->property_1, item->GetProperty_1());
+        setWords(slot->property_1, [item] { return shownProperty(item->GetProperty_1()); });
         if (item->price == 0 && !item->unlocked) {
             item->unlocked = true;
             item->SaveData();
@@ -252,6 +280,72 @@ void ShopManager::GenerateItems() {
             ink::Object& filler = sc->instantiate(*slotItemEmpty, row);
             place(filler, slotAt(i % kSlotsPerRow, sizeOf(filler).x));
         }
+    firstRow_ = 0;
+    layoutRows();
+}
+
+// Rows of an earlier build stay, hidden, until the frame's end: the rows
+// are the grid's children that are shown.
+namespace {
+std::vector<ink::Object*> liveRows(ink::Object& grid) {
+    std::vector<ink::Object*> rows;
+    for (std::size_t i = 0; i < grid.childCount(); ++i)
+        if (grid.child(i)->activeSelf()) rows.push_back(grid.child(i));
+    return rows;
+}
+}  // namespace
+
+int ShopManager::rowCount() const {
+    ink::Object* grid = gridItems.get();
+    return grid ? static_cast<int>(liveRows(*grid).size()) : 0;
+}
+
+int ShopManager::rowsInView() const {
+    ink::Object* grid = gridItems.get();
+    const auto* g = grid ? grid->get<ink::RectTransform>() : nullptr;
+    const float h = rowItems ? rowItems->root().get<ink::RectTransform>()->sizeDelta.y : 0;
+    if (!g || h <= 0) return rowCount();
+    return std::max(1, static_cast<int>(g->rect().height / h));
+}
+
+bool ShopManager::ScrollRows(int rows) {
+    const int last = std::max(0, rowCount() - rowsInView());
+    const int to = std::clamp(firstRow_ + rows, 0, last);
+    if (to == firstRow_) return false;
+    firstRow_ = to;
+    layoutRows();
+    return true;
+}
+
+void ShopManager::layoutRows() {
+    ink::Object* grid = gridItems.get();
+    if (!grid) return;
+    const auto* g = grid->get<ink::RectTransform>();
+    const float top = g ? g->rect().height / 2 : 0;
+    const int view = rowsInView();
+    const std::vector<ink::Object*> rows = liveRows(*grid);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int at = static_cast<int>(i) - firstRow_;
+        const float h = sizeOf(*rows[i]).y;
+        place(*rows[i], {0, top - h / 2 - h * static_cast<float>(at)});
+        showRow(*rows[i], at >= 0 && at < view);
+    }
+    if (ScrollShop* knob = scrollKnob.get()) knob->object().setActive(static_cast<int>(rows.size()) > view);
+}
+
+void ShopManager::onFrame() {
+    ScrollShop* knob = scrollKnob.get();
+    const float y = knob && knob->isActiveAndEnabled() ? knob->inputVector.y : 0;
+    // Held towards an end, the knob turns a row at once and then one every
+    // little while, as a key held down repeats.
+    if (std::abs(y) < 0.5f) {
+        knobWait_ = 0;
+        return;
+    }
+    knobWait_ -= ink::clock().unscaledDeltaTime();
+    if (knobWait_ > 0) return;
+    knobWait_ = kKnobRepeat;
+    ScrollRows(y > 0 ? -1 : 1);
 }
 
 void ShopManager::tryBuy(Item* item) {
@@ -260,8 +354,7 @@ void ShopManager::tryBuy(Item* item) {
         if (slot) slot->say(why);
     };
     if (!item || (item->unlocked && !dynamic_cast<Items::Bottle*>(item))) return say("");
-    if (UpgradeSystem::level() < item->requiredLevel)
-        return say(ink::strings::text("shop.needsLevel") + " " + std::to_string(item->requiredLevel));
+    // The required level only orders the grid; whoever can pay may buy.
     auto* potion = dynamic_cast<Items::Bottle*>(item);
     const bool fearters = !potion && item->currency == Currency::Fearters;
     const long long cost = static_cast<long long>(item->price) * (potion ? std::max(1, BottleQuantity(potion)) : 1);

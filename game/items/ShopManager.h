@@ -17,6 +17,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "game/items/ItemSprite.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -25,6 +26,7 @@ class Text;
 }  // namespace ink
 class EquipmentPreset;
 class Item;
+class ScrollShop;
 class SlotItemReferenceHolder;
 namespace Items {
 class Bottle;
@@ -38,6 +40,9 @@ public:
     // Empty: every item the content ships.
     std::vector<Item*> items;
     ink::Ref<ink::Object> gridItems;
+    // The drag knob beside the grid; shown only while the grid has more
+    // rows than its height holds.
+    ink::Ref<ScrollShop> scrollKnob;
     ink::Template* rowItems = nullptr;
     ink::Template* slotItem = nullptr;
     ink::Template* slotItemEmpty = nullptr;
@@ -54,10 +59,15 @@ public:
     static constexpr int kSlotsPerRow = 5;
     static constexpr float kSlotGap = 16;  // interface units between slots
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<ShopManager> instance{};
+    };
     // The shop registered at creation; empty once its scene is gone.
-    static ink::Ref<ShopManager> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     void onCreate() override;
+    void onFrame() override;
 
     // The balances, read and written through the store.
     static int coins();
@@ -82,13 +92,28 @@ public:
     // Builds the grid from `items` (sorted by required level) under
     // `gridItems`, replacing what is there. A free item is bought here.
     void GenerateItems();
+    // The grid shows as many whole rows as its height holds, from
+    // `firstRow()` down; the rest are hidden (drawn and pressed nowhere,
+    // but live, so a potion's selector keeps its count). Scrolling moves
+    // the first row by `rows`, within the grid; true if it moved.
+    bool ScrollRows(int rows);
+    int firstRow() const { return firstRow_; }
+    int rowsInView() const;
+    int rowCount() const;
     // The slot of `item`, or nullptr.
     SlotItemReferenceHolder* slotOf(const Item* item) const;
     // A press of a slot's buy button: a player too low for the item or too
     // poor for it is told so on the slot; otherwise the item is bought.
     void tryBuy(Item* item);
 
+    // Real seconds between the rows a held knob scrolls.
+    static constexpr float kKnobRepeat = 0.3f;
+
 private:
     // Where the slot of a column sits in its row.
     static ink::Vec2 slotAt(int column, float width);
+    void layoutRows();
+    int firstRow_ = 0;
+    // While the knob is held off its middle: real seconds to the next row.
+    float knobWait_ = 0;
 };

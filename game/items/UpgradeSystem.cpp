@@ -1,5 +1,6 @@
 #include "game/items/UpgradeSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -13,8 +14,9 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRoster.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
+#include "game/save/SaveController.h"
+#include "game/save/SavedRanges.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
@@ -23,11 +25,6 @@
 #include "game/core/Stats.h"
 #include "game/save/SaveController.h"
 
-INK_STATIC(int, UpgradeSystem::exp, 0);
-INK_STATIC(int, UpgradeSystem::expCurrent, 0);
-INK_STATIC(int, UpgradeSystem::countNewLevels, 0);
-INK_STATIC(ink::Ref<UpgradeSystem>, UpgradeSystem::instance);
-INK_STATIC(int, UpgradeSystem::lastPerLevel_, UpgradeSystem::kDefaultLearningPoints);
 
 INK_COMPONENT(UpgradeSystem) {
     c.field("btnOk", &UpgradeSystem::btnOk);
@@ -62,8 +59,10 @@ INK_COMPONENT(UpgradableProperty) {
 namespace {
 
 // The bad values already reported, so a value read every frame is told once.
-INK_STATIC(std::string, reportedLevel_);
-INK_STATIC(std::string, reportedWaiting_);
+struct Reported {
+    static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+    std::string level, waiting;
+};
 
 // An int stored under `key`; nothing when absent or stored as another type.
 std::optional<int> storedInt(const char* key) {
@@ -126,11 +125,11 @@ std::string amountText(float v) {
 }  // namespace
 
 
-int UpgradeSystem::level() { return checkedInt("level", 1, 1, reportedLevel_); }
+int UpgradeSystem::level() { return std::min(checkedInt("level", 1, 1, ink::session().part<Reported>().level), saved::kMostLevel); }
 
 void UpgradeSystem::setLevel(int value) { ink::settings().setInt("level", value); }
 
-int UpgradeSystem::waitingPoints() { return checkedInt(kWaitingKey, 0, 0, reportedWaiting_); }
+int UpgradeSystem::waitingPoints() { return checkedInt(kWaitingKey, 0, 0, ink::session().part<Reported>().waiting); }
 
 void UpgradeSystem::setWaitingPoints(int points) {
     ink::SettingsStore& s = ink::settings();
@@ -160,26 +159,39 @@ void UpgradeSystem::onFirstRun() {
 
 int UpgradeSystem::step() { return expCurrent > 0 ? expCurrent : kDefaultExpStep; }
 
-int UpgradeSystem::GetNeedExpToLevelUp() { return level() * step(); }
+namespace {
+// A level's need in experience, held within an int whatever the step.
+int needFor(int level, int step) {
+    const long long need = static_cast<long long>(level) * step;
+    return need > saved::kMostExp ? saved::kMostExp : static_cast<int>(need);
+}
+}  // namespace
+
+int UpgradeSystem::GetNeedExpToLevelUp() { return needFor(level(), step()); }
 
 void UpgradeSystem::AddExp(int expValue) {
-    exp += expValue;
+    // A level and the points it gives are saved together.
+    ink::StoreChange levelUp(ink::settings());
+    // Experience and levels stop at the most play keeps, rather than
+    // running past what an int holds.
+    auto gain = [](int added) { exp = std::clamp(addHeld(exp, added), 0, saved::kMostExp); };
+    gain(expValue);
     if (!LevelState::isFinished()) {
-        exp += LevelState::bonusExp();
+        gain(LevelState::bonusExp());
         ink::log::info("Бонусный опыт " + std::to_string(LevelState::bonusExp()));
     }
     const int perLevel = step();
     UpgradeSystem* panel = instance.get();
     if (panel && !panel->isActiveAndEnabled()) panel = nullptr;
-    while (exp > level() * perLevel) {
-        exp -= level() * perLevel;
+    while (level() < saved::kMostLevel && exp > needFor(level(), perLevel)) {
+        exp -= needFor(level(), perLevel);
         setLevel(level() + 1);
         countNewLevels += 1;
         if (panel) ink::log::info(panel->object().path());
     }
     if (countNewLevels > 0) {
-        const int granted = (panel ? panel->perLevel_ : lastPerLevel_) * countNewLevels;
-        const int waiting = waitingPoints() + granted;
+        const long long granted = static_cast<long long>(panel ? panel->perLevel_ : lastPerLevel_) * countNewLevels;
+        const int waiting = static_cast<int>(std::min<long long>(waitingPoints() + granted, saved::kMostPoints));
         setWaitingPoints(waiting);
         // Several levels at once show once, with the points of all of them.
         if (panel) panel->startRoutine(panel->ShowLevelUp(waiting - panel->spentOnRows()));
@@ -209,8 +221,9 @@ int UpgradeSystem::spentOnRows() const {
 }
 
 void UpgradeSystem::refreshTexts() {
-    if (ink::Text* t = txtLearningPoints.get()) t->text = levelText("Learning Points:", learningPoints);
-    if (ink::Text* t = txtLevel.get()) t->text = levelText("Level:", level());
+    if (ink::Text* t = txtLearningPoints.get())
+        t->setWords([points = learningPoints] { return levelText("Learning Points:", points); });
+    if (ink::Text* t = txtLevel.get()) t->setWords([lv = level()] { return levelText("Level:", lv); });
 }
 
 void UpgradeSystem::setOk(bool enabled) {
@@ -247,6 +260,9 @@ void UpgradeSystem::PropertySwitch(Property property, const std::function<float(
 }
 
 void UpgradeSystem::AcceptChanges() {
+    // The raised stats and the points left are one choice: a kill between
+    // them must not hand the points out again, nor lose what they bought.
+    ink::StoreChange accepted(ink::settings());
     if (Stats* s = stats.get()) {
         SaveController::SaveHP(s->healtPoint);
         SaveController::SaveHealthRegen(s->healthRegen);
@@ -260,6 +276,7 @@ void UpgradeSystem::AcceptChanges() {
             if (r->upgradeSys.get() == this) r->Accepted();
     }
     setWaitingPoints(learningPoints);
+    if (!accepted.commit()) ink::log::error("Очки обучения не сохранились");
     shown_ = false;
     if (auto* animator = object().get<ink::Animator>()) animator->setTrigger("Hide");
 }

@@ -15,6 +15,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Routine.h"
+#include "game/core/GameSession.h"
+#include "game/save/SaveController.h"
 
 namespace ink {
 class Button;
@@ -41,14 +43,24 @@ public:
 
     ink::Ref<Stats> stats;
 
+    struct ProgramPart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+        int expCurrent{0};
+        int countNewLevels{0};
+        int lastPerLevel_{UpgradeSystem::kDefaultLearningPoints};
+    };
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<UpgradeSystem> instance{};
+    };
     // Experience towards the next level; saved under "exp" with the progress.
-    static int exp;
+    static constexpr ink::SessionValue<&SaveController::ProgramPart::exp> exp{};
     // The step in use, copied from the panel's expToNextLevel.
-    static int expCurrent;
+    static constexpr ink::SessionValue<&ProgramPart::expCurrent> expCurrent{};
     // Levels gained in the running AddExp call.
-    static int countNewLevels;
+    static constexpr ink::SessionValue<&ProgramPart::countNewLevels> countNewLevels{};
     // The panel of the scene; empty when the scene has none.
-    static ink::Ref<UpgradeSystem> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     static constexpr int kDefaultExpStep = 100;
     // Points per level granted in a scene without a panel, until a panel
@@ -107,7 +119,7 @@ private:
 
 public:
     // The points per level of the last panel created, for scenes without.
-    static int lastPerLevel_;
+    static constexpr ink::SessionValue<&ProgramPart::lastPerLevel_> lastPerLevel_{};
 };
 
 class UpgradableProperty : public ink::Component {

@@ -4,15 +4,18 @@
 #include "engine/ads/HouseAds.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "game/levels/StartupScenes.h"
 
-INK_STATIC(int, Advertising::countSession, 0);
 
 namespace {
-INK_STATIC(int, gShown, 0);
-}
+// Advertisements shown since the program started.
+struct ShownAds {
+    static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+    int count = 0;
+};
+int& gShown() { return ink::session().part<ShownAds>().count; }
+}  // namespace
 
 INK_COMPONENT(Advertising) {
     c.field("appKey", &Advertising::appKey);
@@ -44,7 +47,7 @@ void Advertising::onFirstRun() {
 }
 
 void Advertising::ShowAds() {
-    ++gShown;
+    ++gShown();
     ink::AdService* service = ink::ads();
     // Without a started service (no consent answer yet, a headless run)
     // nothing is shown; the spacing starts again all the same.
@@ -63,4 +66,4 @@ void Advertising::ShowAds() {
     }
 }
 
-int Advertising::shownCount() { return gShown; }
+int Advertising::shownCount() { return gShown(); }

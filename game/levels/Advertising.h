@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "game/core/GameSession.h"
 
 class Advertising : public ink::Component {
 public:
@@ -20,8 +21,12 @@ public:
     float houseAdClosableAfter = 3;
     std::vector<std::string> housePanels;
 
+    struct ProgramPart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+        int countSession{0};
+    };
     // Level exits since the last advertisement.
-    static int countSession;
+    static constexpr ink::SessionValue<&ProgramPart::countSession> countSession{};
 
     // Starts the service: not before the consent question has an answer,
     // and personalised only when the answer was yes.

@@ -1,10 +1,10 @@
+#include "game/core/GameSession.h"
 #include "game/levels/HUDControls.h"
 
 #include "engine/log/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ControlTape.h"
 #include "engine/ui/HoldButton.h"
@@ -67,7 +67,11 @@ ink::Component* findOperation(const char* op, bool onPlayer) {
     return nullptr;
 }
 
-INK_STATIC(std::vector<std::string>, g_told);
+// The controls already said to do nothing, for the whole program.
+struct ToldControls {
+    static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+    std::vector<std::string> names;
+};
 
 // Placeholder until the operation exists: said once per control, not on
 // every press.
@@ -76,9 +80,10 @@ void call(const char* control, const char* op, const ink::OpArg& arg, bool onPla
         c->invoke(op, arg);
         return;
     }
-    for (const auto& t : g_told)
+    std::vector<std::string>& told = ink::session().part<ToldControls>().names;
+    for (const auto& t : told)
         if (t == control) return;
-    g_told.emplace_back(control);
+    told.emplace_back(control);
     ink::log::info(std::string("HUD: \"") + control + "\" has nothing to do yet (no " + op + ")");
 }
 

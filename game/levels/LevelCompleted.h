@@ -1,12 +1,15 @@
 // The level-completed panel: shows the run's earnings when it opens, adds
 // them to the saved totals and saves the progress; its buttons restart the
-// map or go back to the map list.
+// map, go back to the map list, or go on to the next map once it is open.
 #pragma once
+
+#include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
 namespace ink {
+class Button;
 class Text;
 class Image;
 }  // namespace ink
@@ -22,10 +25,19 @@ public:
     // Experience bars (fill 0..1): before this run, and after it.
     ink::Ref<ink::Image> fillBarOrigin;
     ink::Ref<ink::Image> fillBarNew;
+    // On to the next map: shown when the run leaves the next campaign map
+    // open, beside Restart and Maps.
+    ink::Ref<ink::Button> btnNext;
 
     // The tally, every time the panel opens.
     void onActivate() override;
 
     void Restart();
     void LoadMaps();
+    // Loads the map after this one, when it is open.
+    void LoadNext();
+
+private:
+    // The scene of the next map, empty where there is none to go on to.
+    static std::string nextMap();
 };

@@ -6,22 +6,23 @@
 #include "engine/platform/LocalTime.h"
 #include "engine/platform/WebPage.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/effects/AnimationsLauncher.h"
 #include "game/save/SaveController.h"
 
-INK_STATIC(std::string, MainMenu::startState);
-INK_STATIC(std::function<void()>, MainMenu::showLoadingPanel);
-INK_STATIC(int, MainMenu::timeStartGame, 0);
 
 INK_COMPONENT(MainMenu) {
     c.field("panelChangeColorBlood", &MainMenu::panelChangeColorBlood);
     c.field("panelLoading", &MainMenu::panelLoading);
     c.field("animator", &MainMenu::animator);
+    c.field("canvas", &MainMenu::canvas);
     c.field("animationsLauncher", &MainMenu::animationsLauncher);
     c.field("panelSettings", &MainMenu::panelSettings);
     c.field("promotionAddresses", &MainMenu::promotionAddresses);
+    c.field("promotionTitles", &MainMenu::promotionTitles);
     c.op("ChangeState", &MainMenu::ChangeState);
     c.op("Back", &MainMenu::Back);
     c.op("OpenPanelChangeColorBlood", &MainMenu::OpenPanelChangeColorBlood);
@@ -48,6 +49,25 @@ void MainMenu::onFirstRun() {
         if (ink::Object* p = panel.get()) p->setActive(true);
     };
     SetTimeStartGame();
+    showPromotions();
+}
+
+void MainMenu::showPromotions() {
+    ink::Object* screen = canvas.get() ? canvas->findChild("Main Screen") : nullptr;
+    if (!screen) return;
+    bool any = false;
+    for (int i = 0; i < kPromotions; ++i) {
+        ink::Object* button = screen->findChild("Btn Promotion " + std::to_string(i + 1));
+        if (!button) continue;
+        const auto at = static_cast<std::size_t>(i);
+        const bool shown = at < promotionAddresses.size() && !promotionAddresses[at].empty();
+        button->setActive(shown);
+        any = any || shown;
+        if (!shown || at >= promotionTitles.size()) continue;
+        if (ink::Text* title = button->getInChildren<ink::Text>(/*includeInactive=*/true))
+            title->setWords([key = promotionTitles[at]] { return ink::strings::text(key); });
+    }
+    if (ink::Object* caption = screen->findChild("More Games Caption")) caption->setActive(any);
 }
 
 void MainMenu::onFocus(bool focused) {
@@ -81,7 +101,11 @@ void MainMenu::StartMap(const std::string& nameMap) {
 }
 
 void MainMenu::OpenPanelChangeColorBlood() {
-    if (panelChangeColorBlood) ink::scene().instantiate(*panelChangeColorBlood, &object());
+    // On the menu's canvas, after its screens: drawn over them and taking
+    // their presses, as a panel of the canvas.
+    if (!panelChangeColorBlood) return;
+    ink::Object* onto = canvas.get();
+    ink::scene().instantiate(*panelChangeColorBlood, onto ? onto : &object());
 }
 
 void MainMenu::LoadEndless() {

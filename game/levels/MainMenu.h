@@ -11,6 +11,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Animator;
@@ -25,24 +26,39 @@ public:
     ink::Template* panelChangeColorBlood = nullptr;
     ink::Ref<ink::Object> panelLoading;
     ink::Ref<ink::Animator> animator;
+    // The canvas the menu's panels hang under.
+    ink::Ref<ink::Object> canvas;
     ink::Ref<AnimationsLauncher> animationsLauncher;
     // The settings screen, opened over any menu screen.
     ink::Ref<ink::Object> panelSettings;
-    // Store pages of the promoted games, one per promotion button.
+    // Store pages of the house's other games, one per promotion button, and
+    // the keys of their titles. A button without an address is not shown,
+    // nor "More Games" while none has one.
     std::vector<std::string> promotionAddresses;
+    std::vector<std::string> promotionTitles;
+    static constexpr int kPromotions = 4;
 
     // Hashes of the states "Shop", "Maps" and "Shop To Maps", when first run.
     int hashShop = 0;
     int hashMaps = 0;
     int hashShopToMaps = 0;
 
+    struct ProgramPart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+        std::string startState{};
+        int timeStartGame{0};
+    };
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        std::function<void()> showLoadingPanel{};
+    };
     // The trigger the menu fires when it starts ("Maps" after a level);
     // empty at program start and never cleared.
-    static std::string startState;
+    static constexpr ink::SessionValue<&ProgramPart::startState> startState{};
     // Shows the loading panel of the running menu; set when it first runs.
-    static std::function<void()> showLoadingPanel;
+    static constexpr ink::SessionValue<&ScenePart::showLoadingPanel> showLoadingPanel{};
     // Minutes stamp of the start of the current play period.
-    static int timeStartGame;
+    static constexpr ink::SessionValue<&ProgramPart::timeStartGame> timeStartGame{};
 
     void onFirstRun() override;
     void onFocus(bool focused) override;
@@ -75,4 +91,5 @@ public:
 
 private:
     void openPromotion(std::size_t index);
+    void showPromotions();
 };

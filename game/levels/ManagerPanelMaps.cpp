@@ -9,15 +9,14 @@
 #include "engine/math/Vec.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "game/levels/MainMenu.h"
 #include "game/save/SaveController.h"
 
-INK_STATIC(ink::Ref<ManagerPanelMaps>, ManagerPanelMaps::instance);
 
 INK_COMPONENT(ManagerPanelMaps) {
     c.field("btn", &ManagerPanelMaps::btn);
@@ -84,6 +83,12 @@ void ManagerPanelMaps::buildList() {
             if (auto* text = label->get<ink::Text>()) text->text = std::to_string(i + 1);
         if (ink::Object* mark = b.child(1)) mark->setActive(sceneNameOf(i).ends_with(" Boss"));
         if (ink::Object* lock = b.child(2)) lock->setActive(!open);
+        // A map already won carries its mark, so the list reads as a path.
+        const bool done = static_cast<std::size_t>(i) < SaveController::completedMaps.size() &&
+                          SaveController::completedMaps[static_cast<std::size_t>(i)];
+        if (ink::Object* mark = b.child(3)) mark->setActive(done);
+        if (done)
+            if (auto* image = b.get<ink::Image>()) image->color = kCompletedColour;
     }
     if (row && btnEmpty)
         for (int k = rows * kMapsPerRow - count; k > 0; --k) ink::scene().instantiate(*btnEmpty, row);

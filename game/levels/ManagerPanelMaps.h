@@ -6,8 +6,10 @@
 
 #include <functional>
 
+#include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -37,10 +39,16 @@ public:
     // Holds the list on its first page until a page button is pressed.
     std::function<void()> ebanayiZatichka;
 
-    static ink::Ref<ManagerPanelMaps> instance;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<ManagerPanelMaps> instance{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     static constexpr int kMapsPerPage = 8;
     static constexpr int kMapsPerRow = 4;
+    // The button of a map already completed.
+    static constexpr ink::Color kCompletedColour{0.16f, 0.42f, 0.3f, 1};
 
     void onFirstRun() override;
     void onFrame() override;

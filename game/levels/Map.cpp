@@ -1,12 +1,12 @@
 #include "game/levels/Map.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
 #include "game/core/EventSystem.h"
@@ -17,18 +17,6 @@
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
 
-INK_STATIC(ink::Ref<Map>, Map::instance);
-INK_STATIC(int, Map::Location, 0);
-INK_STATIC(bool, Map::lvlActive, false);
-INK_STATIC(int, Map::coinsOnMap, 0);
-INK_STATIC(int, Map::fearterOnMap, 0);
-INK_STATIC(int, Map::expOnMap, 0);
-INK_STATIC(int, Map::bonus_exp, 0);
-INK_STATIC(bool, Map::isFinished, false);
-INK_STATIC(int, Map::countMapsOnLocation, 8);
-INK_STATIC(float, Map::normalTimeScale, 1);
-INK_STATIC(float, Map::normalFixedDeltaTime, 0.02f);
-INK_STATIC(LevelOutcome, Map::outcome, LevelOutcome::Running);
 
 INK_COMPONENT(Map) {
     c.field("isInfinity", &Map::isInfinity);
@@ -47,6 +35,25 @@ INK_COMPONENT(Map) {
     // once; the endless map leaves its campaign spawner empty.
     c.check([](Map& map, ink::LoadContext& ctx) {
         if (map.isInfinity) return;
+        // The map's place in the campaign's lists: eight maps a location,
+        // as many as the campaign's "GameData" counts.
+        if (map.location < 1 || map.number < 1 || map.number > 8)
+            ctx.fail("Map.number", "a campaign map is number 1 to 8 of a location from 1 up, found location " +
+                                       std::to_string(map.location) + " number " + std::to_string(map.number));
+        if (auto* data = ctx.library.load<ink::TextAsset>("GameData")) {
+            const std::string_view text = data->text;
+            constexpr std::string_view prefix = "Count Maps = ";
+            int count = 0;
+            if (text.substr(0, prefix.size()) == prefix) {
+                const std::string_view rest = text.substr(prefix.size(), 2);
+                std::from_chars(rest.data(), rest.data() + rest.size(), count);
+            }
+            const int index = map.number + 8 * map.location - 9;
+            if (count > 0 && index >= count)
+                ctx.fail("Map.location", "location " + std::to_string(map.location) + " number " +
+                                             std::to_string(map.number) + " is map " + std::to_string(index + 1) +
+                                             ", past the campaign's " + std::to_string(count));
+        }
         ink::Object* root = &map.object();
         while (root->parent()) root = root->parent();
         std::vector<NewSpawnerController*> spawners;
@@ -71,23 +78,7 @@ const char* outcomeName(LevelOutcome outcome) {
     return "running";
 }
 
-bool LevelState::hasMap() { return static_cast<bool>(Map::instance); }
-bool LevelState::isActive() { return Map::lvlActive; }
-void LevelState::stop() { Map::lvlActive = false; }
-bool LevelState::isEndless() { return Map::IsInfinity(); }
-int LevelState::location() { return Map::Location; }
-int LevelState::mapNumber() {
-    const Map* m = Map::instance.get();
-    return m ? m->number : 0;
-}
-bool LevelState::isFinished() { return Map::isFinished; }
-int LevelState::bonusExp() { return Map::bonus_exp; }
-float LevelState::normalTimeScale() { return Map::normalTimeScale; }
-float LevelState::normalFixedDeltaTime() { return Map::normalFixedDeltaTime; }
-void LevelState::addCoins(int amount) { Map::coinsOnMap += amount; }
-void LevelState::addFearters(int amount) { Map::fearterOnMap += amount; }
-void LevelState::addExp(int amount) { Map::expOnMap += amount; }
-void LevelState::showAdvert() { Advertising::ShowAds(); }
+void Map::showAdvertisement() { Advertising::ShowAds(); }
 
 bool Map::IsInfinity() {
     const Map* m = instance.get();
@@ -103,6 +94,7 @@ int Map::GetMapIndex() const {
 void Map::onCreate() {
     SaveController::LoadData();
     instance = this;
+    ink::session().part<LevelState::Scene>().controller = this;
     normalTimeScale = ink::clock().baseTimeScale();
     normalFixedDeltaTime = ink::clock().baseFixedDeltaTime();
     lvlActive = true;

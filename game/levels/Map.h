@@ -9,17 +9,17 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Routine.h"
+#include "game/core/GameSession.h"
+#include "game/core/LevelState.h"
 #include "game/levels/GameTime2.h"
 
 namespace ink {
 class Text;
 }
 
-// How the current level stands, for the headless runner's summary.
-enum class LevelOutcome { Running, Completed, GameOver, TimeOver };
 const char* outcomeName(LevelOutcome outcome);
 
-class Map : public ink::Component {
+class Map : public LevelController {
 public:
     // Configured per scene.
     bool isInfinity = false;
@@ -36,30 +36,37 @@ public:
     ink::Ref<ink::Text> Timer;
     GameTime2 timer;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<Map> instance;
+    };
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
     // One set for the whole game; they outlive scenes. Subsystems outside
     // the level's own screens reach them through LevelState.h.
-    static ink::Ref<Map> instance;
-    static int Location;
+    static constexpr ink::SessionValue<&LevelState::Program::Location> Location{};
     // The level runs; the spawners and the player stop on false.
-    static bool lvlActive;
+    static constexpr ink::SessionValue<&LevelState::Program::lvlActive> lvlActive{};
     // Earnings of this run.
-    static int coinsOnMap;
-    static int fearterOnMap;
-    static int expOnMap;
+    static constexpr ink::SessionValue<&LevelState::Program::coinsOnMap> coinsOnMap{};
+    static constexpr ink::SessionValue<&LevelState::Program::fearterOnMap> fearterOnMap{};
+    static constexpr ink::SessionValue<&LevelState::Program::expOnMap> expOnMap{};
     // BonusExp of the last campaign map.
-    static int bonus_exp;
+    static constexpr ink::SessionValue<&LevelState::Program::bonus_exp> bonus_exp{};
     // The last campaign map was completed before (read by bosses).
-    static bool isFinished;
-    static int countMapsOnLocation;
+    static constexpr ink::SessionValue<&LevelState::Program::isFinished> isFinished{};
+    static constexpr ink::SessionValue<&LevelState::Program::countMapsOnLocation> countMapsOnLocation{};
     // The clock's base values when the map was made. Features that slow or
     // stop time hold clock requests and let go of them, so nothing has to
     // write these back.
-    static float normalTimeScale;
-    static float normalFixedDeltaTime;
+    static constexpr ink::SessionValue<&LevelState::Program::normalTimeScale> normalTimeScale{};
+    static constexpr ink::SessionValue<&LevelState::Program::normalFixedDeltaTime> normalFixedDeltaTime{};
     // Where the current level stands; Running from a map's creation.
-    static LevelOutcome outcome;
+    static constexpr ink::SessionValue<&LevelState::Program::outcome> outcome{};
 
     static bool IsInfinity();
+    bool endlessMap() const override { return isInfinity; }
+    int numberInLocation() const override { return number; }
+    void showAdvertisement() override;
     // 0-based position in the saved per-map arrays.
     int GetMapIndex() const;
     // The campaign time limit in seconds; 0 on the endless map.

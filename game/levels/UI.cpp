@@ -4,17 +4,11 @@
 #include "engine/platform/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/levels/PanelGameOver.h"
 #include "game/levels/SpellButton.h"
 
-INK_STATIC(ink::Ref<UI>, UI::instance);
-INK_STATIC(ink::Ref<SpellButton>, UI::Btn_Weapon_Spell);
-INK_STATIC(ink::Ref<SpellButton>, UI::Btn_Spell1);
-INK_STATIC(ink::Ref<SpellButton>, UI::Btn_Spell2);
-INK_STATIC(int, UI::spellsCast, 0);
 
 INK_COMPONENT(UI) {
     c.field("panelPause", &UI::panelPause);
@@ -36,6 +30,7 @@ void UI::onCreate() {
     if (ink::Object* p = panelLevelCompleted.get()) p->setActive(false);
     if (ink::Object* p = panelGameOver.get()) p->setActive(false);
     instance = this;
+    ink::session().part<LevelState::Scene>().overlay = this;
     ink::Object* hud = object().findChild("HUD");
     bossHealthbar = hud ? hud->findChild("Healthbar Boss") : nullptr;
 }
@@ -55,9 +50,9 @@ void UI::onFirstRun() {
 }
 
 void UI::Coldown(const std::string& StateNamne) {
-    const ink::Ref<SpellButton>* button = StateNamne == "Weapon_Spell" ? &Btn_Weapon_Spell
-                                          : StateNamne == "Spell2"     ? &Btn_Spell1
-                                          : StateNamne == "Spell3"     ? &Btn_Spell2
+    const ink::Ref<SpellButton>* button = StateNamne == "Weapon_Spell" ? &Btn_Weapon_Spell.value()
+                                          : StateNamne == "Spell2"     ? &Btn_Spell1.value()
+                                          : StateNamne == "Spell3"     ? &Btn_Spell2.value()
                                                                        : nullptr;
     if (!button) return;
     ++spellsCast;

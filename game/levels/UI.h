@@ -8,6 +8,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -29,14 +30,22 @@ public:
     ink::Ref<ink::Object> btnColorBlood;
     ink::Ref<ink::Object> bossHealthbar;
 
-    static ink::Ref<UI> instance;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<UI> instance{};
+        ink::Ref<SpellButton> Btn_Weapon_Spell{};
+        ink::Ref<SpellButton> Btn_Spell1{};
+        ink::Ref<SpellButton> Btn_Spell2{};
+        int spellsCast{0};
+    };
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
     // The buttons on the scene objects of these names, found when first run.
-    static ink::Ref<SpellButton> Btn_Weapon_Spell;
-    static ink::Ref<SpellButton> Btn_Spell1;
-    static ink::Ref<SpellButton> Btn_Spell2;
+    static constexpr ink::SessionValue<&ScenePart::Btn_Weapon_Spell> Btn_Weapon_Spell{};
+    static constexpr ink::SessionValue<&ScenePart::Btn_Spell1> Btn_Spell1{};
+    static constexpr ink::SessionValue<&ScenePart::Btn_Spell2> Btn_Spell2{};
     // Casts of the three special attacks since the engine started (the run
     // summary), whether or not the scene has their buttons.
-    static int spellsCast;
+    static constexpr ink::SessionValue<&ScenePart::spellsCast> spellsCast{};
 
     void onCreate() override;
     void onFirstRun() override;

@@ -4,14 +4,12 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EffectsHelper.h"
 
 using namespace ink;
 
-INK_STATIC(Ref<InputJoystick>, InputJoystick::instance);
 
 float InputJoystick::getHorizontal() {
     InputJoystick* j = instance.get();

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/ui/Pointer.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Image;
@@ -19,8 +20,12 @@ public:
     ink::Vec2 inputVector;
     ink::RoutineHandle executableEffect;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<InputJoystick> instance{};
+    };
     // The joystick, registered when first run.
-    static ink::Ref<InputJoystick> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
     // The stick value; 0 while no joystick has registered.
     static float getHorizontal();
 

@@ -153,6 +153,7 @@ void Player::PlayerAuraEffect(Template* z) {
 
 Body* Player::body() const { return body_.get(); }
 Animator* Player::animator() const { return animator_.get(); }
+Wielded* Player::wornBlade() const { return currentWeapon.get(); }
 
 void Player::developerKeys() {
     // Keys that skip play or shove the figure across the level stay out of

@@ -18,6 +18,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Routine.h"
+#include "game/items/Wearer.h"
 
 namespace ink {
 class Animator;
@@ -36,7 +37,7 @@ class EquipmentPreset;
 class PlayerInput;
 class Stats;
 
-class Player : public ink::Component {
+class Player : public Wearer {
 public:
     // Configured.
     float maxSpeed = 10;   // world units per second at full deflection
@@ -95,7 +96,7 @@ public:
     void Action(bool value) { attack = value; }
     void AiraAttack();  // spelling kept: an operation called by this name
     void SpecialHit(const std::string& hit);
-    void AddHp(float percent);
+    void AddHp(float percent) override;
     void Damage(float damage);
     void PlayerDestroy();
     void OnEnemyDestroy(const EnemyDestroyedEventData& eded);
@@ -131,7 +132,11 @@ public:
     void Blowing(float sign);
 
     ink::Body* body() const;
-    ink::Animator* animator() const;
+    ink::Animator* animator() const override;
+    ink::RuntimeController* overrideController() const override { return animatorOverrideController; }
+    void setAnimatorName(const std::string& name) override { animatorName = name; }
+    Wielded* wornBlade() const override;
+    EquipmentPreset* wornEquipment() const override { return equipment; }
 
 private:
     // The combat update of the attack button.

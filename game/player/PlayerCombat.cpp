@@ -9,7 +9,7 @@
 #include "engine/scene/Registry.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/items/EquipmentPreset.h"
-#include "game/levels/UI.h"
+#include "game/core/LevelState.h"
 #include "game/sound/SoundManager.h"
 #include "game/weapons/DamageHelper.h"
 
@@ -86,7 +86,7 @@ void Player::SpecialHit(const std::string& hit) {
     a->play(hit);
     // The overlay starts the button's cooldown; asked by name so a scene
     // without spell buttons simply has nobody to answer.
-    if (UI* ui = UI::instance.get(); ui && ui->info() && ui->info()->op("Coldown"))
+    if (ink::Component* ui = LevelState::overlay(); ui && ui->info() && ui->info()->op("Coldown"))
         ui->invoke("Coldown", OpArg::ofString(hit));
 }
 

@@ -13,16 +13,8 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
-#include "game/items/EquipmentPreset.h"
-#include "game/items/Item.h"
-#include "game/items/ShopManager.h"
-#include "game/items/UpgradeSystem.h"
 
-INK_STATIC(std::vector<bool>, SaveController::accessToMaps);
-INK_STATIC(std::vector<bool>, SaveController::completedMaps);
-INK_STATIC(std::vector<int>, SaveController::indexesMapsWithBoss);
 
 namespace {
 
@@ -111,14 +103,13 @@ void loadFloat(std::string_view key, float& value) {
 
 const char* word(bool b) { return b ? "True" : "False"; }
 
-// The texts a progress save writes, kept from save to save: they are as long
-// every time, so a save at a level's end reuses their room.
-struct ProgressTexts {
-    std::string line, maps, completed;
-};
-ProgressTexts& progressTexts() {
-    static ProgressTexts texts;
-    return texts;
+SaveController::ProgressTexts& progressTexts() { return ink::session().part<SaveController::ProgramPart>().texts; }
+
+void balancesChanged() {
+    if (const auto& listener = ink::session().part<SaveController::ScenePart>().balancesChanged)
+        listener();
+    else
+        ink::log::info("-=| Не выбран магазин, но если ты на карте, то похуй |=-");
 }
 
 }  // namespace
@@ -233,7 +224,10 @@ void SaveController::LoadData() {
     unlock(7, 8);
     unlock(15, 16);
 
-    if (s.has("exp")) UpgradeSystem::exp = s.getInt("exp", UpgradeSystem::exp);
+    if (s.has("exp")) {
+        int& exp = ink::session().part<ProgramPart>().exp;
+        exp = s.getInt("exp", exp);
+    }
 }
 
 bool SaveController::SaveData() {
@@ -252,19 +246,19 @@ bool SaveController::SaveData() {
     auto& s = ink::settings();
     s.setString("completed", completed);
     s.setString("maps", maps);
-    s.setInt("exp", UpgradeSystem::exp);
+    s.setInt("exp", ink::session().part<ProgramPart>().exp);
     return s.flush();
 }
 
 void SaveController::SaveCoins(int coins) {
     setFlushed("coins", coins);
-    ShopManager::UpdateCoins();
+    balancesChanged();
 }
 int SaveController::LoadCoins() { return ink::settings().getInt("coins", 0); }
 
 void SaveController::SaveFearters(int fearters) {
     setFlushed("fearters", fearters);
-    ShopManager::UpdateCoins();
+    balancesChanged();
 }
 int SaveController::LoadFearters() { return ink::settings().getInt("fearters", 0); }
 
@@ -300,46 +294,27 @@ void SaveController::LoadArmor(float& armor) { loadFloat("armor", armor); }
 void SaveController::SaveDamageFactor(float damageFactor) { setFlushed("damageFactor", damageFactor); }
 void SaveController::LoadDamageFactor(float& damageFactor) { loadFloat("damageFactor", damageFactor); }
 
-void SaveController::SaveEquipment(const EquipmentPreset& ep) {
-    // An empty weapon slot is written like an empty spell slot: loading
-    // "null" then matches no weapon and keeps the preset's own.
-    auto nameOf = [](const Item* item) { return item ? item->name() : std::string("null"); };
-    std::string value = nameOf(ep.weapon) + ";" + nameOf(ep.spell_1) + ";" + nameOf(ep.spell_2) + ";";
-    ink::settings().setString(ep.name(), value);
+void SaveController::SaveEquipmentRecord(const std::string& preset, const std::string& record) {
+    ink::settings().setString(preset, record);
     ink::settings().flush();
     ink::log::info("ебать я сохранил");
 }
 
-void SaveController::LoadEquipment(EquipmentPreset& ep, const std::vector<Item*>& items) {
+std::optional<SaveController::EquipmentRecord> SaveController::LoadEquipmentRecord(const std::string& preset) {
     auto& s = ink::settings();
-    if (!s.has(ep.name())) return;
-    const std::string record = s.getString(ep.name());
-    const auto entries = split(record, ';');
-    // A record cut short names fewer slots; the slots it does not name keep
-    // what the preset holds.
-    auto entry = [&](std::size_t i) { return i < entries.size() ? entries[i] : std::string_view(); };
-    const std::string_view weaponName = entry(0), spell1 = entry(1), spell2 = entry(2);
+    if (!s.has(preset)) return std::nullopt;
+    EquipmentRecord r;
+    r.text = s.getString(preset);
+    for (std::string_view e : split(r.text, ';')) r.entries.emplace_back(e);
+    return r;
+}
 
-    for (Item* item : items) {
-        if (!item) continue;
-        const std::string& name = item->name();
-        auto* weapon = dynamic_cast<Items::Weapon*>(item);
-        auto* spell = dynamic_cast<Items::Spell*>(item);
-        if (weapon && !weaponName.empty() && name == weaponName)
-            ep.weapon = weapon;
-        else if (spell && !spell1.empty() && name == spell1)
-            ep.spell_1 = spell;
-        else if (spell && !spell2.empty() && name == spell2)
-            ep.spell_2 = spell;
-    }
-    if (spell1 == "null") ep.spell_1 = nullptr;
-    if (spell2 == "null") ep.spell_2 = nullptr;
-    // What was kept is the preset's own; the record itself is worth a word.
-    const bool weaponFound = std::any_of(items.begin(), items.end(), [&](Item* item) {
-        return item && dynamic_cast<Items::Weapon*>(item) && item->name() == weaponName;
-    });
-    if (entries.size() < 3 || !weaponFound)
-        ink::log::error("Запись снаряжения \"" + ep.name() + "\" не годится (" + record + "), оставлено своё");
+void SaveController::ReportEquipmentRecord(const std::string& preset, const std::string& record) {
+    ink::log::error("Запись снаряжения \"" + preset + "\" не годится (" + record + "), оставлено своё");
+}
+
+void SaveController::OnBalancesChanged(std::function<void()> listener) {
+    ink::session().part<ScenePart>().balancesChanged = std::move(listener);
 }
 
 void SaveController::SaveVolume(float value) { setFlushed("volume", value); }

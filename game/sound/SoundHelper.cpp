@@ -4,9 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 
-INK_STATIC(ink::Ref<SoundHelper>, SoundHelper::instance_);
 
 INK_COMPONENT(SoundHelper) {
     c.field("EnemyScream", &SoundHelper::EnemyScream);

@@ -6,6 +6,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class AudioClip;
@@ -21,5 +22,9 @@ public:
     // the log when the scene holds none or more than one.
     static SoundHelper* Instance();
 
-    static ink::Ref<SoundHelper> instance_;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<SoundHelper> instance_{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::instance_> instance_{};
 };

@@ -5,11 +5,9 @@
 #include "engine/random/Random.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/save/SaveController.h"
 #include "game/sound/SoundHelper.h"
 
-INK_STATIC(ink::Ref<SoundManager>, SoundManager::instance);
 
 INK_COMPONENT(SoundManager) {
     c.field("sorcesCount", &SoundManager::sorcesCount);

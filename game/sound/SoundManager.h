@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Routine.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class AudioClip;
@@ -38,8 +39,12 @@ public:
     // Position in SoundHelper.Musics for the music switch.
     int musicIndex = 0;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<SoundManager> instance{};
+    };
     // The registered service; empty once its object is destroyed.
-    static ink::Ref<SoundManager> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
 
     // The saved master volume ("volume" in the store, 1 when absent).
     static float mainVolume();

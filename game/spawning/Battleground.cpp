@@ -4,13 +4,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/enemies/Enemy.h"
 
-INK_STATIC(ink::Ref<Battleground>, Battleground::instance);
-INK_STATIC(bool, Battleground::IsLocked, false);
-INK_STATIC(int, Battleground::Child, 0);
-INK_STATIC(float, Battleground::globalPower, 1);
 
 INK_COMPONENT(Battleground) { c.field("p_GlobalPower", &Battleground::p_GlobalPower); }
 

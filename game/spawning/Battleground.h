@@ -6,20 +6,28 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/FightState.h"
+#include "game/core/GameSession.h"
 
 class Battleground : public ink::Component {
 public:
     // Configured: the map's enemy strength factor.
     float p_GlobalPower = 1;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<Battleground> instance{};
+        bool IsLocked{false};
+        int Child{0};
+    };
     // The registered battleground; empty once its object is gone.
-    static ink::Ref<Battleground> instance;
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
     // Result of the last cap test: live enemies have reached the cap.
-    static bool IsLocked;
+    static constexpr ink::SessionValue<&ScenePart::IsLocked> IsLocked{};
     // Live enemies.
-    static int Child;
+    static constexpr ink::SessionValue<&ScenePart::Child> Child{};
     // Strength factor every enemy reads when it starts.
-    static float globalPower;
+    static constexpr ink::SessionValue<&FightState::Scene::globalPower> globalPower{};
 
     // A second battleground in a scene removes itself, after lending the
     // map its strength factor.

@@ -1,4 +1,5 @@
 #include "game/spawning/InfinitySpawnerController.h"
+#include "game/save/SavedRanges.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
@@ -22,12 +22,6 @@
 #include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"
 
-INK_STATIC(ink::Ref<InfinitySpawnerController>, InfinitySpawnerController::instance);
-INK_STATIC(int, InfinitySpawnerController::currentWave, 1);
-INK_STATIC(int, InfinitySpawnerController::countPassedWave, 0);
-INK_STATIC(ink::Ref<ink::Object>, NextWaveMessage::mesageObj);
-INK_STATIC(ink::Ref<ink::Text>, NextWaveMessage::text);
-INK_STATIC(std::string, NextWaveMessage::_NextWaveMessage);
 
 namespace {
 constexpr const char* kWaveKey = "CurrentWave";
@@ -130,6 +124,7 @@ int InfinitySpawnerController::storedWave() {
         ink::log::error("Сохранённая волна " + std::to_string(a) + " меньше 1; начинаем с волны 1");
         return 1;
     }
+    if (a > saved::kMostWave) return saved::kMostWave;
     return a;
 }
 
@@ -213,7 +208,8 @@ ink::Routine InfinitySpawnerController::WaweMonitoring() {
     // A wave the player died in is not paid and not stored as passed.
     if (!levelRuns()) co_return;
     LevelState::addFearters(kFeartersPerWave);
-    currentWave += 1;
+    // The wave count stops where the save's range does.
+    if (currentWave < saved::kMostWave) currentWave += 1;
     countPassedWave += 1;
     if (countPassedWave >= kWavesPerAdvert) {
         LevelState::showAdvert();

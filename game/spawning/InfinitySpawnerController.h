@@ -11,7 +11,9 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "game/enemies/EnemyTypes.h"
+#include "game/core/EnemyTypes.h"
+#include "game/core/FightState.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -59,12 +61,16 @@ public:
     // Enemies of the current wave not yet spawned.
     int AllCurrentEnemies = 0;
 
-    static ink::Ref<InfinitySpawnerController> instance;
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<InfinitySpawnerController> instance{};
+    };
+    static constexpr ink::SessionValue<&ScenePart::instance> instance{};
     // The wave number, from 1; stored under "CurrentWave" after each wave
     // cleared.
-    static int currentWave;
+    static constexpr ink::SessionValue<&FightState::Program::currentWave> currentWave{};
     // Waves cleared since the last advertisement; starts at 0 with the game.
-    static int countPassedWave;
+    static constexpr ink::SessionValue<&FightState::Program::countPassedWave> countPassedWave{};
     // Waves cleared before an advertisement is shown.
     static constexpr int kWavesPerAdvert = 10;
     // Fearters paid for each cleared wave.
@@ -98,13 +104,19 @@ public:
 // The wave announcement: "Wave N" on the child named "NextWave".
 class NextWaveMessage : public ink::Component {
 public:
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<ink::Object> mesageObj{};
+        ink::Ref<ink::Text> text{};
+        std::string _NextWaveMessage{};
+    };
     // The child named "NextWave"; it carries the animator with the state
     // "NextWaveMessage".
-    static ink::Ref<ink::Object> mesageObj;  // spelling kept: the game's own name
+    static constexpr ink::SessionValue<&ScenePart::mesageObj> mesageObj{};  // spelling kept: the game's own name
     // The first text label inside mesageObj.
-    static ink::Ref<ink::Text> text;
+    static constexpr ink::SessionValue<&ScenePart::text> text{};
     // The last announcement.
-    static std::string _NextWaveMessage;
+    static constexpr ink::SessionValue<&ScenePart::_NextWaveMessage> _NextWaveMessage{};
 
     void onCreate() override;
 

@@ -9,12 +9,10 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/enemies/Enemy.h"
 #include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"
 
-INK_STATIC(int, NewSpawnerController::AllCurrentEnemies, 0);
 
 namespace {
 // More live enemies than any battleground holds, and more in one map than a

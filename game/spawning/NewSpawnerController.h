@@ -8,7 +8,8 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "game/enemies/EnemyTypes.h"
+#include "game/core/EnemyTypes.h"
+#include "game/core/GameSession.h"
 
 namespace ink {
 class Object;
@@ -48,8 +49,12 @@ public:
     int TotalEnemiesForMap = 0;
     std::vector<ink::Ref<NewSpawner>> Spawners;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        int AllCurrentEnemies{0};
+    };
     // Enemies of this map not yet created.
-    static int AllCurrentEnemies;
+    static constexpr ink::SessionValue<&ScenePart::AllCurrentEnemies> AllCurrentEnemies{};
 
     // The queue starts with every enemy of the map, so what a map left
     // queued when it was quit does not carry over to the next.

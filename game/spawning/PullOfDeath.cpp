@@ -6,14 +6,10 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/StaticState.h"
 #include "game/core/LevelState.h"
 #include "game/effects/HitFeedback.h"
 #include "game/spawning/Battleground.h"
 
-INK_STATIC(ink::Ref<ink::Object>, PullOfDeath::parent);
-INK_STATIC(int, PullOfDeath::bodys, 0);
-INK_STATIC(int, PullOfDeath::DeathForAllTime, 0);
 
 INK_COMPONENT(PullOfDeath) {}
 INK_COMPONENT(OneShotPull) {}

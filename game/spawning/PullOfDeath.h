@@ -8,23 +8,31 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
+#include "game/enemies/BodyHolder.h"
 
 namespace ink {
 class AudioSource;
 class Object;
 }  // namespace ink
 
-class PullOfDeath : public ink::Component {
+class PullOfDeath : public BodyHolder {
 public:
     // Bodies received, oldest first.
     std::vector<ink::Ref<ink::Object>> Body;
 
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        ink::Ref<ink::Object> parent{};
+        int bodys{0};
+        int DeathForAllTime{0};
+    };
     // The holder's own object; bodies are moved under it.
-    static ink::Ref<ink::Object> parent;
+    static constexpr ink::SessionValue<&ScenePart::parent> parent{};
     // Bodies held now.
-    static int bodys;  // spelling kept: the game's own name
+    static constexpr ink::SessionValue<&ScenePart::bodys> bodys{};  // spelling kept: the game's own name
     // Enemies that died since the holder started.
-    static int DeathForAllTime;
+    static constexpr ink::SessionValue<&ScenePart::DeathForAllTime> DeathForAllTime{};
     // More bodies than this and the oldest goes, one per half second.
     static constexpr int kMaxBodies = 8;
     // Bodies a fight hands over faster than the oldest go.
@@ -34,7 +42,7 @@ public:
     void onFirstRun() override;
 
     // Moves a dying enemy's object under the holder and counts it.
-    void GetBody(ink::Object* enemi);
+    void GetBody(ink::Object* enemi) override;
 
     ink::Routine BodyCount();
 };

@@ -15,10 +15,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "game/core/EventSystem.h"
-#include "game/finishing/FinishingSystem.h"
+#include "game/core/FightState.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
-#include "game/player/Player.h"
+#include "game/items/Wearer.h"
 
 INK_COMPONENT(ColdWeapon) {
     c.base<Weapon>();
@@ -60,10 +60,10 @@ void addAlpha(ink::Image* image, float delta) {
 
 }  // namespace
 
-Player* ColdWeapon::player() const {
+Wearer* ColdWeapon::player() const {
     if (GetPlayer)
-        if (Player* p = GetPlayer()) return p;
-    return object().getInParent<Player>();
+        if (Wearer* p = GetPlayer()) return p;
+    return object().getInParent<Wearer>();
 }
 
 ink::ShapeRenderer* ColdWeapon::blade() const {
@@ -72,12 +72,12 @@ ink::ShapeRenderer* ColdWeapon::blade() const {
 }
 
 void ColdWeapon::onFirstRun() {
-    Player* p = player();
+    Wearer* p = player();
     // The preset names the equipped weapon. A blade that nobody equipped
     // takes it from there, before its damage is worked out from it, so the
     // kills of the level reach the item the player chose.
-    if (!itemWeapon && p && p->equipment && p->equipment->weapon) {
-        itemWeapon = p->equipment->weapon;
+    if (!itemWeapon && p && p->wornEquipment() && p->wornEquipment()->weapon) {
+        itemWeapon = p->wornEquipment()->weapon;
         weaponDamage = itemWeapon->damage;
         SetWeaponSprite(itemWeapon->spriteOfStage());
     }
@@ -115,7 +115,7 @@ void ColdWeapon::CheckAttack() {
     if (!clip) return;
     const std::size_t at = clip->name().find("Atack_3");  // spelling kept: the clips' own names
     if (at != std::string::npos && at > 0) {
-        if (FinishingSystem::enableStunningAttack) stunningAttack = true;
+        if (FightState::program().enableStunningAttack) stunningAttack = true;
     } else {
         stunningAttack = false;
     }
@@ -128,7 +128,7 @@ void ColdWeapon::AddWeaponExp(EnemyDestroyedEventData eded) {
 }
 
 void ColdWeapon::evolutionProcess(Items::Weapon* w) {
-    if (FinishingSystem::globalEpic || !w) return;
+    if (FightState::program().globalEpic || !w) return;
     if (effect) {
         // A new stage while the last close-up still plays: finish that one
         // at once, so only one effect ever holds the time.

@@ -25,13 +25,13 @@ namespace Items {
 class Weapon;
 }  // namespace Items
 struct WeaponSprite;
-class Player;
+class Wearer;
 
 class ColdWeapon : public Weapon {
 public:
     // Set by the player at its creation. Unset, the player is the nearest
     // Player above the weapon.
-    std::function<Player*()> GetPlayer;
+    std::function<Wearer*()> GetPlayer;
     // "Effect Evolution Weapon": child 0 the close-up camera, child 1 → 0
     // the overlay image, 1 → 0 → 0 the level-up text, 1 → 1 the sparks.
     ink::Ref<ink::Object> effect;
@@ -56,13 +56,13 @@ public:
 
     void AddWeaponExp(EnemyDestroyedEventData eded);
     // nullptr hides the blade.
-    void SetWeaponSprite(const WeaponSprite* sprite);
+    void SetWeaponSprite(const WeaponSprite* sprite) override;
     const WeaponSprite* GetWeaponSprite() const { return sprite_; }
     ink::Routine PlayEffect(Items::Weapon* w);
     void CheckAttack();
     void OnPlayerDestroy();
 
-    Player* player() const;
+    Wearer* player() const;
     bool effectPlaying() const { return live_.effectHeld; }
 
 private:

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/StaticState.h"
 
-INK_STATIC(std::vector<ink::Ref<ink::Component>>, DamageHelper::damaged);
 
 void DamageHelper::AddDamaged(ink::Component* enemy) {
     if (!enemy) return;

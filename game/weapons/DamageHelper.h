@@ -9,11 +9,16 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/GameSession.h"
 
 class DamageHelper : public ink::Component {
 public:
+    struct ProgramPart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
+        std::vector<ink::Ref<ink::Component>> damaged{};
+    };
     // Enemies (and bosses) hit by the current swing.
-    static std::vector<ink::Ref<ink::Component>> damaged;
+    static constexpr ink::SessionValue<&ProgramPart::damaged> damaged{};
 
     static void AddDamaged(ink::Component* enemy);
     // True while the list holds the enemy and the enemy still exists.

@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "game/finishing/FinishingSystem.h"
+#include "game/core/FightState.h"
 
 INK_COMPONENT(Spells) {
     c.base<Weapon>();
@@ -26,6 +26,6 @@ bool Spells::armed() const {
 void Spells::CheckStunning() {
     if (!armed())
         stunningAttack = false;
-    else if (FinishingSystem::enableStunningAttack)
+    else if (FightState::program().enableStunningAttack)
         stunningAttack = true;
 }

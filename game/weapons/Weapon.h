@@ -5,6 +5,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/items/Wearer.h"
 
 namespace ink {
 class Collider;
@@ -14,7 +15,7 @@ class Weapon;
 }  // namespace Items
 class Stats;
 
-class Weapon : public ink::Component {
+class Weapon : public ink::Component, public Wielded {
 public:
     // Damage per registered hit, computed at the first run.
     float damage = 0;
@@ -35,6 +36,9 @@ public:
     // The upgrade adds at most 100 and approaches that slowly; a bonus above
     // the base damage is compressed to w + 2b/w.
     static float DamageFor(float weaponDamage, float damageFactor);
+
+    void setItemDamage(float d) override { weaponDamage = d; }
+    void setItemWeapon(Items::Weapon* item) override { itemWeapon = item; }
 
     Stats* playerStats() const;
 

@@ -20,10 +20,20 @@ void counted() {
 // The C allocator is counted too: the physics library, SDL and SQLite take
 // their memory from malloc, not from operator new. The sanitizer owns malloc
 // in its builds, so there only operator new is counted.
-#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+// g++ says so with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define INK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define INK_ASAN 1
+#endif
+#endif
+#if defined(INK_ASAN) || !defined(__GLIBC__)
 namespace {
 void* rawAlloc(std::size_t n) { return std::malloc(n); }
-void* rawAligned(std::size_t align, std::size_t n) { return std::aligned_alloc(align, (n + align - 1) / align * align); }
+void* rawAligned(std::size_t align, std::size_t n) {
+    return std::aligned_alloc(align, (n + align - 1) / align * align);
+}
 }  // namespace
 #else
 extern "C" {

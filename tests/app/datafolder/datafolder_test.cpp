@@ -96,10 +96,11 @@ void seed(const fs::path& folder, int coins) {
     ASSERT_TRUE(s->flush());
 }
 
-std::string coinsImport(const fs::path& dir, int coins) {
+// `extra`: more entries of the "values" list, each with its leading comma.
+std::string coinsImport(const fs::path& dir, int coins, const std::string& extra = "") {
     const fs::path file = dir / "import.json";
     std::ofstream(file) << R"({"format": "inkblade-save", "version": 1, "values": [{"key": "coins", "type": "int", "value": )"
-                        << coins << "}]}";
+                        << coins << "}" << extra << "]}";
     return file.string();
 }
 
@@ -182,7 +183,13 @@ TEST(DataFolder, SaveCommandsBesideARunningGame) {
 TEST(DataFolder, ImportedTopBalanceStaysAtTheTopAfterAMap) {
     TempDir dir;
     const fs::path folder = dir / "rich";
-    Exit import = inkblade({"--data-dir", folder.string(), "save", "import", coinsImport(dir.path(), 2147483647)});
+    // Every weapon already owned, so the bot, which buys one as a map
+    // starts, leaves the balance to the map.
+    std::string owned;
+    for (const char* weapon : {"Shovel", "Staff", "Stave", "Cudgel"})
+        owned += std::string(R"(, {"key": ")") + weapon + R"(", "type": "string", "value": "True;1;0;1"})";
+    Exit import =
+        inkblade({"--data-dir", folder.string(), "save", "import", coinsImport(dir.path(), 2147483647, owned)});
     ASSERT_EQ(import.code, 0) << import.out;
     Exit run = inkblade(botRunOfMap1(folder));
     ASSERT_EQ(run.code, 0) << run.out;

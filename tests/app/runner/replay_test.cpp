@@ -43,7 +43,7 @@ nlohmann::json lastLine(const std::string& out) {
 // step in): when a change is meant to alter the fight, run
 //   inkblade --headless --scene map1 --bot --seed 7 --data-dir "$(mktemp -d)"
 // and put its "state_hash" here, saying in the commit why the fight moved.
-constexpr const char* kMap1BotSeed7 = "fade3ad525839d96";
+constexpr const char* kMap1BotSeed7 = "e47b29e14ea08528";
 
 TEST(StateHash, ABotRunOfMap1EndsOnItsGoldenHash) {
     const ink::test::TempDir data;
@@ -161,6 +161,8 @@ TEST_F(Replays, RefuseWhatTheyCannotPlayExactly) {
         {"no replay at all", "inkblade-replay ", "P3", "line 1: this is not an inkblade replay"},
         {"a cut file", "end ", "", "the replay stops before its end record (cut short?)"},
         {"a broken frame", "f ", "f soon", "a frame needs its real seconds"},
+        {"an endless frame", "f ", "f inf", "a frame needs its real seconds"},
+        {"a frame of no number", "f ", "f nan", "a frame needs its real seconds"},
         {"a broken focus change", "f ", "focus 0 maybe", "a focus change needs a frame and 0 or 1"},
     };
     const std::string text = read(file());
@@ -175,6 +177,21 @@ TEST_F(Replays, RefuseWhatTheyCannotPlayExactly) {
         EXPECT_NE(r.out.find("error: " + f.string() + ": "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("\"replay\""), std::string::npos) << r.out;
+    }
+}
+
+// A frame longer than the window ever hands the engine is played as the
+// longest it does: the run ends at once, told apart from the recording.
+TEST_F(Replays, HoldAFrameOfHoursToTheWindowsLongest) {
+    const std::string text = read(file());
+    for (const char* step : {"f 1e6", "f 300000"}) {
+        SCOPED_TRACE(step);
+        const std::filesystem::path f = dir / "long.replay";
+        write(f, withLine(text, "f ", step));
+        const CommandResult r = ink::test::runCommand("timeout 5 " + game(INK_CONTENT_DIR, playData.path(),
+                                                                          "--replay " + shellQuoted(f.string()) + " 2>&1"));
+        EXPECT_NE(r.code, 124) << "still running after 5 s";
+        EXPECT_EQ(lastLine(r.out)["replay"], "differs") << r.out;
     }
 }
 

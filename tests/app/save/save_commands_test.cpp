@@ -6,6 +6,10 @@
 #include <iterator>
 #include <random>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "engine/store/SqliteStore.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
@@ -51,7 +55,7 @@ TEST(SaveCommands, RandomBytesGiveOneClearErrorAndTheFileIsKept) {
     std::ofstream(file, std::ios::binary).write(junk.data(), static_cast<std::streamsize>(junk.size()));
     auto r = inkblade("save show --data-dir " + quoted(dir.path()));
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("error: settings store: " + file.string() + " was damaged"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("inkblade save: " + file.string() + " was damaged"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("0 keys"), std::string::npos) << r.out;
     std::ifstream kept(std::filesystem::path(file) += ".damaged", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), junk);
@@ -85,6 +89,126 @@ TEST(SaveCommands, ExportAndImportMoveProgressToANewDevice) {
     EXPECT_NE(bad.out.find("not changed"), std::string::npos) << bad.out;
     EXPECT_EQ(ink::SqliteStore::open(dir / "new")->getInt("coins"), 99);
     EXPECT_EQ(inkblade("save import " + quoted(dir / "nothing.json") + " --data-dir " + quoted(dir / "new")).code, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What is not a plain file, or too large to be a save or a replay, is
+// refused in one line: nothing is read from it and nothing waits on it.
+TEST(SaveCommands, InputsThatAreNotPlainFilesAreRefusedInOneLine) {
+    ink::test::TempDir dir;
+    const auto fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = dir / "huge.json";
+    std::ofstream{huge};
+    std::filesystem::resize_file(huge, 65u * 1024 * 1024);
+    struct Case {
+        std::filesystem::path input;
+        const char* says;
+    } cases[] = {
+        {dir.path(), "is a folder, not a file"},
+        {fifo, "is a pipe (FIFO), not a file"},
+        {"/dev/zero", "is a device, not a file"},
+        {huge, "is larger than 64 MB"},
+        {dir / "missing.json", "cannot be read (No such file or directory)"},
+    };
+    const auto data = quoted(dir / "data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.string());
+        for (const std::string& command : {"save import " + quoted(c.input), "--headless --replay " + quoted(c.input)}) {
+            auto r = inkblade(command + " --data-dir " + data);
+            EXPECT_NE(r.code, 0) << command;
+            EXPECT_NE(r.out.find(c.says), std::string::npos) << command << ": " << r.out;
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << command << ": " << r.out;
+        }
+    }
+}
+
+// An export goes to a plain file or nowhere: a link keeps pointing at what
+// it pointed to, untouched, and a pipe stays a pipe.
+TEST(SaveCommands, AnExportNeverReplacesALinkOrWhatIsNotAPlainFile) {
+    ink::test::TempDir dir;
+    { ink::SqliteStore::open(dir / "data")->setInt("coins", 3); }
+    const auto precious = dir / "precious.txt";
+    std::ofstream(precious) << "keep me";
+    const auto link = dir / "link.json";
+    std::filesystem::create_symlink(precious, link);
+    const auto fifo = dir / "pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path target;
+        const char* says;
+    } cases[] = {
+        {link, "is a link"},
+        {fifo, "is not a plain file"},
+        {dir.path(), "is not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        auto r = inkblade("save export " + quoted(c.target) + " --data-dir " + quoted(dir / "data"));
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(precious).rdbuf()), {}), "keep me");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    // A plain file is still replaced whole.
+    auto r = inkblade("save export " + quoted(dir / "plain.json") + " --data-dir " + quoted(dir / "data"));
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+// A name read from a file cannot cut the line short, start another or turn
+// the rest of it around; and the commands do not speak of a game going on.
+TEST(SaveCommands, MessagesShowControlCharactersEscapedAndEndTheCommand) {
+    ink::test::TempDir dir;
+    const auto file = dir / "odd.json";
+    std::ofstream(file) << R"({"format": "inkblade-save", "version": 1, "values": [)"
+                        << R"({"key": "a\u0000b\u202Ec\nd", "type": "int", "value": "q"}]})";
+    auto r = inkblade("save import " + quoted(file) + " --data-dir " + quoted(dir / "data"));
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.out.find(R"(a\u{0}b\u{202E}c\u{A}d)"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+
+    std::ofstream(dir / "plainfile") << "x";
+    const auto valid = dir / "valid.json";
+    std::ofstream(valid) << R"({"format": "inkblade-save", "version": 1, "values": []})";
+    for (const std::string& command : {std::string("save show"), "save import " + quoted(valid)}) {
+        auto s = inkblade(command + " --data-dir " + quoted(dir / "plainfile" / "below"));
+        EXPECT_NE(s.code, 0) << command;
+        EXPECT_EQ(s.out.find("goes on"), std::string::npos) << command << ": " << s.out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An import holds the counters to what play can reach, so that the first
+// map after it cannot run them past an int.
+TEST(SaveCommands, AnImportRefusesCountersPlayCannotReach) {
+    ink::test::TempDir dir;
+    struct Case {
+        const char* key;
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"exp", "2147483647", false}, {"level", "2147483647", false}, {"level", "0", false},
+        {"CurrentWave", "-4", false}, {"coins", "-1", false},         {"learningPoints", "2000000", false},
+        {"exp", "1000000000", true},  {"level", "10000", true},       {"coins", "2147483647", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        const auto file = dir / "one.json";
+        std::ofstream(file) << R"({"format": "inkblade-save", "version": 1, "values": [{"key": ")" << c.key
+                            << R"(", "type": "int", "value": )" << c.value << "}]}";
+        auto r = inkblade("save import " + quoted(file) + " --data-dir " + quoted(dir / "data"));
+        EXPECT_EQ(r.code == 0, c.taken) << r.out;
+        if (!c.taken) {
+            EXPECT_NE(r.out.find("out of the range play can reach"), std::string::npos) << r.out;
+        }
+    }
 }
 
 }  // namespace

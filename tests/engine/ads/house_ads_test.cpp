@@ -8,7 +8,9 @@
 
 #include "engine/ads/HouseAds.h"
 #include "engine/scene/Object.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "tests/support/SceneFixture.h"
 
 namespace ink {
@@ -88,6 +90,29 @@ TEST_F(HouseAdsTest, ThePanelHoldsTheGameStillAndClosesOnlyAfterItsFirstSeconds)
     EXPECT_FALSE(clock().paused());
     frames(6);
     EXPECT_GT(clock().time(), gameTime);
+}
+
+// The close button says how long until it works, and the back key closes
+// the panel once it may, not before.
+TEST_F(HouseAdsTest, TheCloseButtonCountsDownAndTheBackKeyClosesOnceItMay) {
+    started();
+    house().show(AdKind::Video);
+    ASSERT_NE(shownPanel(), nullptr);
+    const auto label = [&] { return shownPanel()->findChild("Btn Close")->getInChildren<Text>(true)->text; };
+    EXPECT_EQ(label(), "Close (3)");
+    realSeconds(1.05);
+    EXPECT_EQ(label(), "Close (2)");
+    Input::press(Key::Escape);
+    frames(1);
+    Input::release(Key::Escape);
+    EXPECT_TRUE(house().showing()) << "the back key waits as the button does";
+    realSeconds(2);
+    EXPECT_EQ(label(), "Close");
+    EXPECT_TRUE(closeButton().interactable);
+    Input::press(Key::Escape);
+    frames(2);
+    EXPECT_FALSE(house().showing());
+    EXPECT_EQ(shownPanel(), nullptr);
 }
 
 // The menus ask for an advertisement and load the next scene in the same

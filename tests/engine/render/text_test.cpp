@@ -189,6 +189,8 @@ TEST_F(AtlasText, ShapesSamplingTheAtlasLookAsPlainOnes) {
     textured.texturedOpaque = true;
     textured.texturedSeeThrough = true;
     textured.unblendedOpaque = false;
+    // As triangles, against the plain painter's rows: the same pixels.
+    textured.rowFill = false;
     SdlPainter sampled(renderer_, textured);
     drawAll(sampled);
     const test::Picture got = picture(sampled);

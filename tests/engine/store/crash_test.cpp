@@ -1,7 +1,8 @@
 // A child process writes and flushes in a loop and is killed with SIGKILL
 // at random moments. After every kill the file must open cleanly, pass the
-// integrity check and hold at least every flush the child saw return, each
-// flush whole or not at all.
+// integrity check and hold every flush the child saw committed, each flush
+// whole or not at all; flushes handed to the writer and not yet committed
+// may be lost, but no more than those.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include "engine/log/Log.h"
@@ -34,8 +36,13 @@ constexpr int kSlots = 20;
         s->setInt("v" + std::to_string(n % kSlots), n);
         s->setString("s", std::string(static_cast<std::size_t>(n % 300), 'x'));
         if (n % 7 == 0) s->remove("v" + std::to_string((n + 1) % kSlots));
+        // Positive: handed to the writer; negative: known to be on disk.
         if (s->flush()) {
             if (write(reportFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(3);
+        }
+        if (n % 5 == 0 && s->settle()) {
+            const int committed = -n;
+            if (write(reportFd, &committed, sizeof committed) != static_cast<ssize_t>(sizeof committed)) _exit(3);
         }
     }
 }
@@ -65,7 +72,7 @@ TEST(StoreCrash, KilledWriterLosesNoReturnedFlush) {
     test::TempDir dir;
     std::mt19937 rng(20240611);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    int kills = 0, lastSeen = 0;
+    int kills = 0, lastSeen = 0, lastQueued = 0;
     while (kills < 200 && std::chrono::steady_clock::now() < deadline) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -82,9 +89,13 @@ TEST(StoreCrash, KilledWriterLosesNoReturnedFlush) {
         // tests nothing but start-up (an empty file then opens as a new
         // store, which is right, and not what this test is about).
         pollfd ready{fds[0], POLLIN, 0};
+        auto heard = [&](int n) {
+            if (n < 0) lastSeen = std::max(lastSeen, -n);
+            lastQueued = std::max(lastQueued, std::abs(n));
+        };
         if (poll(&ready, 1, 5000) == 1) {
             int n = 0;
-            if (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastSeen = std::max(lastSeen, n);
+            if (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) heard(n);
         }
         usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(rng));
         kill(pid, SIGKILL);
@@ -92,7 +103,7 @@ TEST(StoreCrash, KilledWriterLosesNoReturnedFlush) {
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
         int n = 0;
-        while (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) lastSeen = std::max(lastSeen, n);
+        while (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) heard(n);
         close(fds[0]);
         ++kills;
 
@@ -103,9 +114,10 @@ TEST(StoreCrash, KilledWriterLosesNoReturnedFlush) {
         auto s = SqliteStore::open(dir.path());
         ASSERT_EQ(log.errors(), 0u) << log.lines()[0].text;
         const int stored = s->getInt("n");
-        // One flush may have committed without the child living to say so.
-        ASSERT_GE(stored, lastSeen) << "a flush that returned was lost, kill " << kills;
-        ASSERT_LE(stored, lastSeen + 1);
+        ASSERT_GE(stored, lastSeen) << "a committed flush was lost, kill " << kills;
+        // One flush may have been handed over without the child living to
+        // say so.
+        ASSERT_LE(stored, lastQueued + 1);
         for (int j = 0; j < kSlots; ++j) {
             int want = expectedSlot(stored, j);
             if (want < 0)
@@ -114,10 +126,10 @@ TEST(StoreCrash, KilledWriterLosesNoReturnedFlush) {
                 ASSERT_EQ(s->getInt("v" + std::to_string(j), -1), want) << j;
         }
         ASSERT_EQ(s->getString("s").size(), static_cast<std::size_t>(stored % 300));
-        lastSeen = stored;
+        lastSeen = lastQueued = stored;
     }
     EXPECT_GE(kills, 10);
-    EXPECT_GT(lastSeen, 0) << "no flush ever returned before a kill";
+    EXPECT_GT(lastSeen, 0) << "no flush was ever committed before a kill";
     RecordProperty("kills", kills);
     RecordProperty("flushes", lastSeen);
     std::printf("%d kills, %d flushes survived\n", kills, lastSeen);

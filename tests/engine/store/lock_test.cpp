@@ -6,7 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cstdio>
 #include <string>
 
@@ -136,6 +141,56 @@ TEST(FolderLock, NoUsableFolderIsAFailureThatSaysWhy) {
         EXPECT_EQ(lock.state(), FolderLock::State::Failed);
         EXPECT_NE(lock.why().find(c.says), std::string::npos) << lock.why();
     }
+}
+
+}  // namespace
+}  // namespace ink
+
+namespace ink {
+namespace {
+
+// A lock file that is not the folder's own plain file is not used, and what
+// it points to is neither written nor cut short.
+TEST(FolderLock, ALockFileThatIsALinkOrNotAPlainFileIsRefusedAndLeftAsItIs) {
+    TempDir dir;
+    const fs::path victim = dir / "victim.txt";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& lockFile)> make;
+        const char* says;
+    } cases[] = {
+        {"a link", [&](const fs::path& f) { fs::create_symlink(victim, f); }, "is a link"},
+        {"a second name", [&](const fs::path& f) { fs::create_hard_link(victim, f); }, "one of several names"},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a plain file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(victim) << "keep me, all of me"; }
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        c.make(folder / "settings.lock");
+        FolderLock lock = FolderLock::take(folder, FolderLock::Holder::Game, 0);
+        EXPECT_FALSE(lock.held());
+        EXPECT_NE(lock.why().find(c.says), std::string::npos) << lock.why();
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me, all of me");
+    }
+}
+
+// The owner's line is written over the file's start and blanked on release;
+// the file keeps its length.
+TEST(FolderLock, TheLockFileIsNeverCutShort) {
+    TempDir dir;
+    const fs::path file = dir / "settings.lock";
+    { std::ofstream(file) << std::string(100, 'x'); }
+    {
+        FolderLock lock = FolderLock::take(dir.path(), FolderLock::Holder::Tool, 0);
+        ASSERT_TRUE(lock.held()) << lock.why();
+        EXPECT_EQ(fs::file_size(file), 100u);
+    }
+    EXPECT_EQ(fs::file_size(file), 100u);
+    FolderLock again = FolderLock::take(dir.path(), FolderLock::Holder::Game, 0);
+    EXPECT_TRUE(again.held()) << again.why();
 }
 
 }  // namespace

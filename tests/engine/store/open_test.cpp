@@ -37,7 +37,7 @@ std::set<std::string> listing(const fs::path& folder) {
 
 fs::path side(const fs::path& file, const char* suffix) { return fs::path(file) += suffix; }
 
-// A store whose last writes are only in its log: the writer flushed them
+// A store whose last writes are only in its log: the writer committed them
 // and was gone before any checkpoint, as a killed game leaves it.
 void leaveWritesInTheLog(const fs::path& folder) {
     pid_t pid = fork();
@@ -45,7 +45,7 @@ void leaveWritesInTheLog(const fs::path& folder) {
         log::setQuiet(true);
         auto s = SqliteStore::open(folder);
         for (int i = 0; i < kLoggedRows; ++i) s->setInt("row " + std::to_string(i), i);
-        _exit(s->flush() ? 0 : 1);
+        _exit(s->flush() && s->settle() ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -226,10 +226,12 @@ TEST(StoreOpen, AReadOnlyFolderCanBeRead) {
     leaveWritesInTheLog(killed);
     EXPECT_EQ(inReadOnlyFolder(killed, keysRead), kLoggedRows) << "the log and its index read in place";
 
-    // A log without its index cannot be replayed where no index can be made:
-    // refused, rather than read as the older database file alone.
+    // A log without its index, where no index can be made: read from a
+    // copy, with the log, rather than as the older database file alone.
     fs::remove(side(killed / SqliteStore::kFileName, "-shm"));
-    EXPECT_EQ(inReadOnlyFolder(killed, keysRead), 99);
+    const auto before = listing(killed);
+    EXPECT_EQ(inReadOnlyFolder(killed, keysRead), kLoggedRows) << "the log read from a copy";
+    EXPECT_EQ(listing(killed), before) << "nothing was left behind";
 }
 
 }  // namespace

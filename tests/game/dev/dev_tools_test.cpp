@@ -67,8 +67,8 @@ protected:
 
 TEST_F(DevTools, ReadoutShowsTheLevelsCountersOnceASecond) {
     Map::lvlActive = true;
-    setCounters(3, 5, 2, 7, 4, 40);
     loadReadout();
+    setCounters(3, 5, 2, 7, 4, 40);
     seconds(0.9);
     EXPECT_EQ(readout(), "authored") << "the first refresh comes after a second";
     seconds(0.2);
@@ -82,8 +82,8 @@ TEST_F(DevTools, ReadoutShowsTheLevelsCountersOnceASecond) {
 
 TEST_F(DevTools, ReadoutStopsRefreshingWhenTheLevelEndsAndKeepsItsLastText) {
     Map::lvlActive = true;
-    setCounters(3, 5, 2, 7, 4, 40);
     loadReadout();
+    setCounters(3, 5, 2, 7, 4, 40);
     seconds(1.1);
     const std::string last = readout();
     ASSERT_NE(last, "authored");

@@ -409,7 +409,9 @@ TEST_F(Variants, AMapScaledOfficerTakesItsStartHealthBeforeTheMap) {
     m.setActive(false);
     Map& map = m.add<Map>();
     map.number = 3;
+    // Not run (inactive), so it is made the level's controller by hand.
     Map::instance = &map;
+    ink::session().part<LevelState::Scene>().controller = &map;
     Template* t = engine().library().load<Template>("Enemies/Enemy23Dic");
     const Stats& raw = *t->root().get<Stats>();
     const float reach = t->root().get<Enemy>()->distanceToAttack;

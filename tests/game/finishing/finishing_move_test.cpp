@@ -9,15 +9,20 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/camera/TargetGroup.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/content/Template.h"
 #include "engine/physics/Body.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
+#include "game/bosses/BossShild.h"
+#include "game/cameras/CamerasController.h"
 #include "game/core/EventSystem.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
+#include "game/player/RunWatch.h"
 #include "game/spawning/Battleground.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
@@ -163,6 +168,86 @@ TEST_F(ShippedFinishing, EveryShippedMovePlaysThroughAndPutsEverythingBack) {
         EXPECT_GT(thrown.x * c.thrown.x + thrown.y * c.thrown.y, 3) << thrown.x << ", " << thrown.y;
         x += 10;
     }
+}
+
+// Every shipped move, ordinary or boss, in the open and against a wall:
+// while it plays, both fighters' torsos stay in the middle of the picture,
+// though a boss asks every frame to frame itself (as the golem does) and a
+// shield's pin runs out in the middle of the move; the overlay that draws
+// the victim stands where the main camera is in the same frame.
+TEST_F(ShippedFinishing, EveryMoveKeepsBothFightersInTheCloseUp) {
+    const std::vector<FinishingSystem::AnimatorsPair> pairs = fs->finishingAnimators[0].pairsAnimators;
+    struct Case {
+        const char* victim;
+        float x;
+    } cases[] = {
+        {"Enemies/Enemy1", -20},      {"Enemies/Enemy1", 29},       {"Enemies/Enemy22Boss1", -10},
+        {"Enemies/Enemy22Boss1", 29}, {"Enemies/Enemy30BossDesert", 0}, {"Enemies/Enemy30BossDesert", 29},
+    };
+    Object* group = scene().find("Target Group");
+    ASSERT_NE(group, nullptr);
+    int caseNo = 0;
+    for (const Case& c : cases) {
+        for (const FinishingSystem::AnimatorsPair& pair : pairs) {
+            Enemy& victim = spawn(c.x + 1.5f, c.victim);
+            const Wrag kind = victim.GetEnemyType();
+            if (std::find(pair.enemyTypes.begin(), pair.enemyTypes.end(), kind) == pair.enemyTypes.end()) {
+                scene().destroy(victim.object());
+                Battleground::Child -= 1;
+                frames(1);
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << c.victim << " at " << c.x << ", case " << caseNo++);
+            fs->finishingAnimators = {{"GENERIC", {pair}}};
+            playerObj->transform().setPosition({c.x, 0, 0});
+            Enemy& framer = spawn(c.x - 6);
+            fillRage();
+            victim.StartStun();
+            // A blow on the shield pinned the boss just before the move.
+            BossShild* shield = victim.object().getInChildren<BossShild>();
+            if (shield) {
+                victim.object().get<Body>()->setBodyType(BodyType::Static);
+                shield->startRoutine(shield->Pipkaoff());
+            }
+            Ref<Enemy> alive = &victim;
+            Ref<Object> hip = victim.hip;
+            Object* victimObj = &victim.object();
+
+            FinishingSystem::FinishHim(&victim);
+            ASSERT_TRUE(FinishingSystem::globalEpic);
+            int frame = 0;
+            for (; FinishingSystem::globalEpic && frame < 60 * 5; ++frame) {
+                CamerasController::SwitchToGroupTarget(victimObj);
+                CamerasController::Shake(1.5f);
+                frames(1);
+                if (!FinishingSystem::globalEpic) break;
+                const Camera* main = Camera::main();
+                const Camera* overlay = fs->overlayCamera();
+                ASSERT_TRUE(main && overlay);
+                EXPECT_NEAR(overlay->transform().position().x, main->transform().position().x, 1e-4) << "frame " << frame;
+                EXPECT_NEAR(overlay->transform().position().y, main->transform().position().y, 1e-4) << "frame " << frame;
+                EXPECT_FLOAT_EQ(overlay->orthographicSize, main->orthographicSize) << "frame " << frame;
+                EXPECT_TRUE(RunWatch::insideMiddle(*main, RunWatch::torsoCentre(*playerObj), 0.8f))
+                    << "frame " << frame << ": the player leaves the close-up";
+                ASSERT_TRUE(hip);
+                const Vec2 v = RunWatch::torsoCentre(*victimObj);
+                EXPECT_TRUE(RunWatch::insideMiddle(*main, v, 0.8f))
+                    << "frame " << frame << ": the victim leaves the close-up at " << v.x << ", " << v.y;
+                const auto& targets = group->get<TargetGroup>()->targets;
+                ASSERT_EQ(targets.size(), 2u);
+                EXPECT_EQ(targets[1].target.get(), hip.get()) << "frame " << frame << ": the group was rewritten";
+                if (alive && !alive->isDead() && shield && frame > 30) {
+                    EXPECT_EQ(victimObj->get<Body>()->bodyType(), BodyType::Kinematic) << "the shield let the boss loose";
+                }
+            }
+            ASSERT_FALSE(FinishingSystem::globalEpic) << "the player's clip ends the move";
+            EXPECT_FALSE(CamerasController::framingHeld) << "the boss frames itself again";
+            scene().destroy(framer.object());
+            Battleground::Child -= 1;
+            seconds(1.5);
+        }
+    }
+    EXPECT_EQ(caseNo, 3 * 2 + 1 * 2 + 1 * 2) << "an ordinary enemy fits three moves, each boss one";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "game/items/Item.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/player/Player.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
@@ -58,16 +58,16 @@ TEST_F(BotProgress, SpendsThePointsEvenlyAndAccepts) {
     EXPECT_EQ(ink::settings().getInt("hp", -1), static_cast<int>(s.healtPoint));
 }
 
-TEST_F(BotProgress, BuysTheNextWeaponItMayHaveAndCanPayFor) {
+TEST_F(BotProgress, BuysTheNextWeaponInTheShopsOrderThatItCanPayFor) {
     struct Case {
         int level, coins, fearters;
         const char* bought;  // nullptr: nothing
     } cases[] = {
-        {1, 1000, 0, nullptr},     // every weapon with a price wants a higher level
+        {1, 1000, 0, "Shovel"},    // the level a weapon is meant for keeps no one from it
         {2, 149, 0, nullptr},      // the Shovel is 150
-        {2, 150, 0, "Shovel"},
+        {1, 150, 0, "Shovel"},
         {9, 150, 100, "Shovel"},   // the lowest level first
-        {9, 0, 8, "Stave"},        // in fearters
+        {1, 0, 8, "Stave"},        // in fearters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " coins " << c.coins << " fearters " << c.fearters);

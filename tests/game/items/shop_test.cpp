@@ -5,14 +5,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/content/Template.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Pointers.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/items/BottleBuyHandler.h"
@@ -54,6 +57,22 @@ protected:
         return *s;
     }
     Item& item(const char* name) { return *engine().library().load<Item>(name); }
+    // More items than the shelf's height holds: the shipped ones and a row
+    // of plain ones of a high level after them.
+    void overfill() {
+        for (int i = 0; i < ShopManager::kSlotsPerRow; ++i) {
+            auto extra = std::make_unique<Item>();
+            extra->titleName = "Extra " + std::to_string(i);
+            extra->price = 5;
+            extra->requiredLevel = 99;
+            shop->items.push_back(extra.get());
+            extras.push_back(std::move(extra));
+        }
+        shop->GenerateItems();
+        shop->UpdateAllSlots();
+        frames(1);
+    }
+    std::vector<std::unique_ptr<Item>> extras;
     void buy(const char* name) { slot(name).button->click(); }
     std::string said(const char* name) { return slot(name).message->text; }
     bool buyShown(const char* name) { return slot(name).button->object().activeSelf(); }
@@ -91,26 +110,20 @@ TEST_F(Shop, APurchaseSaysWhyNotUntilItCanBeMadeThenEquips) {
     open();
     store->setInt("coins", 120);
     store->setInt("fearters", 3);
-    struct Case {
-        const char* item;
-        const char* said;
-    } refused[] = {
-        {"Shovel", "Needs level 2"},
-        {"Shadow Attack", "Needs level 3"},
-    };
-    for (const Case& c : refused) {
-        buy(c.item);
-        EXPECT_EQ(said(c.item), c.said);
-        EXPECT_FALSE(item(c.item).unlocked);
-    }
-    store->setInt("level", 9);
-    for (const Case& c : {Case{"Shovel", "Not enough coins"}, Case{"Stave", "Not enough fearters"}}) {
-        buy(c.item);
-        EXPECT_EQ(said(c.item), c.said);
-        EXPECT_FALSE(item(c.item).unlocked);
+    // Level 1 throughout: the level an item is meant for only orders the
+    // grid; the money alone decides.
+    ASSERT_EQ(store->getInt("level", 1), 1);
+    for (const auto& [name, why] : {std::pair{"Shovel", "Not enough coins"}, std::pair{"Stave", "Not enough fearters"},
+                                    std::pair{"Cudgel", "Not enough fearters"}}) {
+        buy(name);
+        EXPECT_EQ(said(name), why);
+        EXPECT_FALSE(item(name).unlocked);
     }
     EXPECT_EQ(store->getInt("coins", -1), 120) << "nothing was paid";
 
+    // Exactly the Shovel's price, at level 1.
+    ASSERT_EQ(item("Shovel").price, 150);
+    ASSERT_GT(item("Shovel").requiredLevel, 1);
     store->setInt("coins", 150);
     buy("Shovel");
     EXPECT_EQ(said("Shovel"), "");
@@ -119,6 +132,8 @@ TEST_F(Shop, APurchaseSaysWhyNotUntilItCanBeMadeThenEquips) {
     EXPECT_EQ(shop->txtCoins->text, "0") << "the balance label follows";
     EXPECT_EQ(static_cast<Item*>(shop->equipment->weapon), &item("Shovel"));
     EXPECT_FALSE(buyShown("Shovel"));
+    EXPECT_FALSE(slot("Shovel").price->object().activeSelf()) << "a weapon owned shows no price";
+    EXPECT_FALSE(slot("Shovel").iconCurrency->object().activeSelf());
     // The tint and the glow move to the new weapon, once.
     EXPECT_EQ(tint("Shovel"), shop->colorSelect);
     EXPECT_TRUE(glows("Shovel"));
@@ -153,6 +168,7 @@ TEST_F(Shop, PotionsGoByTheSelectorsQuantity) {
     EXPECT_EQ(selector->count, 1);
     EXPECT_EQ(slot("Elixir").price->text, "40");
     EXPECT_TRUE(buyShown("Elixir")) << "potions are bought again and again";
+    EXPECT_TRUE(slot("Elixir").price->object().activeSelf()) << "and keep their price";
 }
 
 TEST_F(Shop, APurchaseIsOnDiskTheMomentItIsMade) {
@@ -177,6 +193,7 @@ namespace {
 
 TEST_F(Shop, TheScrollKnobFollowsTheFingerWithinItsTravelAndStaysWhenLetGo) {
     open();
+    overfill();
     auto* knob = scene().find("Canvas/Shop Screen/Shelf/Scroll")->get<ScrollShop>();
     ASSERT_NE(knob, nullptr);
     auto* track = knob->object().get<ink::RectTransform>();
@@ -197,6 +214,80 @@ TEST_F(Shop, TheScrollKnobFollowsTheFingerWithinItsTravelAndStaysWhenLetGo) {
     knob->onPointerUp({centre, 0, centre});
     EXPECT_EQ(knob->inputVector, (ink::Vec2{0, 0}));
     EXPECT_FLOAT_EQ(knobRect->anchoredPosition.y, -h * knob->bro / knob->kScroll) << "the knob stays";
+}
+
+// Whether a slot's title is drawn (a row out of view draws nothing).
+bool drawn(const SlotItemReferenceHolder& s) { return s.titleName->isActiveAndEnabled(); }
+
+TEST_F(Shop, TheGridScrollsByRowsWithTheKnobAndByDraggingAndShowsTheKnobOnlyWhenItMust) {
+    ink::RectTransform::fitCanvasToScreen(1920, 1080);
+    open();
+    ink::Object* knobObject = shop->scrollKnob->object().parent()->findChild("Scroll");
+    EXPECT_EQ(shop->rowCount(), shop->rowsInView()) << "the shipped items fit";
+    EXPECT_FALSE(knobObject->activeSelf()) << "a knob that could scroll nothing is not shown";
+
+    overfill();
+    ASSERT_EQ(shop->rowCount(), 3);
+    ASSERT_EQ(shop->rowsInView(), 2);
+    EXPECT_TRUE(knobObject->activeSelf());
+    SlotItemReferenceHolder& extra = *shop->slots.back().second;
+    SlotItemReferenceHolder& elixir = slot("Elixir");
+    EXPECT_TRUE(drawn(elixir));
+    EXPECT_FALSE(drawn(extra));
+    EXPECT_FALSE(extra.button->isActiveAndEnabled()) << "a hidden row takes no presses";
+    BottleBuyHandler* selector = BottleBuyHandler::GetHandler(dynamic_cast<Items::Bottle*>(&item("Elixir")));
+    ASSERT_NE(selector, nullptr);
+    selector->AddBottle();
+
+    // The knob held at its lower end turns the rows until the last is in
+    // view, and no further.
+    ScrollShop* knob = shop->scrollKnob.get();
+    const ink::Vec2 centre = knob->object().get<ink::RectTransform>()->screenPivot();
+    knob->onPointerDown({{centre.x, centre.y - 100000}, 0, centre});
+    seconds(2);
+    knob->onPointerUp({centre, 0, centre});
+    EXPECT_EQ(shop->firstRow(), 1);
+    EXPECT_FALSE(drawn(elixir));
+    EXPECT_TRUE(drawn(extra));
+
+    // A finger on a slot dragged down a row brings the first row back and
+    // clicks nothing it started on.
+    store->setInt("coins", 1000);
+    ink::Object& onSlot = extra.object();
+    const ink::Vec2 from = onSlot.get<ink::RectTransform>()->canvasRect().center() * ink::RectTransform::canvasScale;
+    const float row = shop->rowItems->root().get<ink::RectTransform>()->sizeDelta.y * ink::RectTransform::canvasScale;
+    ink::Pointers::down({from, 0, {}});
+    for (int step = 1; step <= 10; ++step) ink::Pointers::move({from - ink::Vec2{0, row * step / 10.0f}, 0, {}});
+    ink::Pointers::up({from - ink::Vec2{0, row}, 0, {}});
+    EXPECT_EQ(shop->firstRow(), 0);
+    EXPECT_TRUE(drawn(elixir));
+    EXPECT_FALSE(extra.item->unlocked) << "the drag bought nothing";
+    EXPECT_EQ(store->getInt("coins", -1), 1000);
+    EXPECT_EQ(BottleBuyHandler::GetHandler(dynamic_cast<Items::Bottle*>(&item("Elixir"))), selector);
+    EXPECT_EQ(selector->count, 2) << "the selector kept its count out of view";
+}
+
+}  // namespace
+
+
+namespace {
+
+// A finger on the shop as the player uses it: a press and release where
+// the control is drawn.
+TEST_F(Shop, TappingBuyOnASpellBuysAndEquipsItAndTheSlotUnderneathHearsNothing) {
+    ink::RectTransform::fitCanvasToScreen(1920, 1080);
+    open();
+    store->setInt("coins", 100);
+    ink::Object& buyButton = slot("Shadow Thorns").button->object();
+    const ink::Vec2 p = buyButton.get<ink::RectTransform>()->canvasRect().center() * ink::RectTransform::canvasScale;
+    ink::Pointers::down({p, 0, {}});
+    frames(1);
+    ink::Pointers::up({p, 0, {}});
+    frames(2);
+    EXPECT_TRUE(item("Shadow Thorns").unlocked);
+    EXPECT_EQ(static_cast<Item*>(shop->equipment->spell_1), &item("Shadow Thorns"));
+    EXPECT_EQ(store->getString("Equipment"), "Sword;Shadow Thorns;null;");
+    EXPECT_FALSE(slot("Shadow Thorns").price->object().activeSelf()) << "a spell owned shows no price";
 }
 
 }  // namespace

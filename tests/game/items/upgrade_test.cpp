@@ -2,6 +2,7 @@
 // panel in the scene; the panel's learning points per level gained.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -11,6 +12,7 @@
 #include "game/core/Stats.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/levels/Map.h"
+#include "game/save/SavedRanges.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -146,6 +148,37 @@ TEST_F(LevelUpPanel, PointsNotAcceptedWaitForTheNextScene) {
     seconds(1.1);
     EXPECT_EQ(UpgradeSystem::level(), 4);
     EXPECT_EQ(panel->learningPoints, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// However much experience comes, experience and levels stay within what the
+// save holds, and the learning points with them.
+TEST_F(Upgrades, ExperienceAndLevelsStopAtTheMostPlayKeeps) {
+    struct Case {
+        int level, exp, gained;
+    } cases[] = {
+        {1, saved::kMostExp, std::numeric_limits<int>::max()},
+        {saved::kMostLevel, 0, std::numeric_limits<int>::max()},
+        {saved::kMostLevel - 1, saved::kMostExp - 5, 1000},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1},
+    };
+    Map::isFinished = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ink::settings().setInt("level", c.level);
+        ink::settings().remove(UpgradeSystem::kWaitingKey);
+        UpgradeSystem::exp = c.exp;
+        UpgradeSystem::AddExp(c.gained);
+        EXPECT_GE(UpgradeSystem::level(), 1);
+        EXPECT_LE(UpgradeSystem::level(), saved::kMostLevel);
+        EXPECT_GE(UpgradeSystem::exp, 0);
+        EXPECT_LE(UpgradeSystem::exp, saved::kMostExp);
+        EXPECT_LE(UpgradeSystem::waitingPoints(), saved::kMostPoints);
+        EXPECT_GT(UpgradeSystem::GetNeedExpToLevelUp(), 0);
+    }
 }
 
 }  // namespace

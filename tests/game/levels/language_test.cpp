@@ -3,6 +3,7 @@
 // settings' switch turns the whole game over at once and for good.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +23,8 @@
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "game/levels/Language.h"
+#include "game/levels/MainMenu.h"
+#include "game/items/ProgressBarWeapon.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -80,6 +83,30 @@ TEST(StringTables, EveryShippedLabelShowsItsWordsThroughAKeyThatEveryTableHolds)
             }
         }
     EXPECT_GT(keyed, 0u) << "the walk found no labels at all";
+}
+
+// What the shop draws of an item is words too: its title, its property
+// line's caption and its icon's letters each have an English entry (so the
+// other tables have theirs).
+TEST(StringTables, EveryItemsTitlePropertyCaptionAndIconLettersHaveAnEntry) {
+    const auto tables = shippedTables();
+    std::set<std::string> english;
+    for (const auto& [key, text] : tables.at("en").items()) english.insert(text.get<std::string>());
+    std::size_t items = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(INK_CONTENT_DIR) / "items")) {
+        const json item = readJson(entry.path());
+        if (!item.contains("kind")) continue;  // the equipment preset
+        ++items;
+        const std::string where = entry.path().filename().string();
+        const std::string kind = item["kind"];
+        EXPECT_TRUE(english.count(item.value("titleName", ""))) << where << ": the title has no entry";
+        const std::string glyph = item["iconItem"].value("glyph", "");
+        EXPECT_TRUE(!hasLetters(glyph) || english.count(glyph)) << where << ": the icon's letters have no entry";
+        // The property line: "Damage:" or "Cooldown:" before the number.
+        const char* caption = kind == "Weapon" ? "Damage:" : kind == "Spell" ? "Cooldown:" : nullptr;
+        EXPECT_TRUE(!caption || english.count(caption)) << where << ": no entry for " << caption;
+    }
+    EXPECT_GT(items, 5u);
 }
 
 TEST(StringTables, TheTablesHoldTheSameKeysEachWithATextOfItsOwn) {
@@ -193,6 +220,48 @@ TEST_F(LanguageScenes, TheHudAndThePausePanelFollowTheLanguage) {
         ASSERT_NE(pause, nullptr);
         EXPECT_EQ(pause->get<ink::Text>()->text, c.resume) << "an inactive panel follows too";
     }
+}
+
+// The shop open while the language changes: what it wrote itself turns
+// over at once with the keyed labels.
+TEST_F(LanguageScenes, TheShopsOwnWordsFollowTheLanguageAtOnce) {
+    ink::overrideSystemLanguage("en");
+    load("Menu");
+    frames(2);
+    scene().find("Menu")->get<MainMenu>()->ChangeState("Shop");
+    frames(40);
+    const auto slotText = [&](const char* title, const char* child) {
+        std::vector<ink::Text*> labels;
+        scene().findAll(labels, /*includeInactive=*/true);
+        for (ink::Text* t : labels)
+            if (t->object().name() == "Title" && (t->text == title) && t->object().parent())
+                if (ink::Object* o = t->object().parent()->findPath(child))
+                    if (ink::Text* c = o->getInChildren<ink::Text>(true)) return c->text;
+        return std::string("no slot ") + title;
+    };
+    ASSERT_EQ(slotText("Sword", "Property"), "Damage:10");
+    ASSERT_TRUE(ink::strings::setLanguage("ru", /*remember=*/false));
+    EXPECT_EQ(slotText("Меч", "Property"), "Урон:10");
+    EXPECT_EQ(slotText("Меч", "Icon/Glyph"), "Мч");
+    std::vector<ProgressBarWeapon*> bars;
+    scene().findAll(bars, /*includeInactive=*/true);
+    int shown = 0;
+    for (ProgressBarWeapon* bar : bars)
+        if (bar->object().activeInHierarchy()) {
+            ++shown;
+            EXPECT_EQ(bar->txtLevel->text, "Уровень:1");
+        }
+    EXPECT_EQ(shown, 1) << "the sword's";
+    EXPECT_EQ(slotText("Лопата", "Currency/Glyph"), "М");
+    EXPECT_EQ(slotText("Буря Клинков", "Property"), "Перезарядка:14");
+    EXPECT_EQ(slotText("Буря Клинков", "Currency/Glyph"), "С");
+    std::vector<ink::Text*> labels;
+    scene().findAll(labels, /*includeInactive=*/true);
+    const auto level = std::find_if(labels.begin(), labels.end(), [](ink::Text* t) { return t->object().name() == "You Level"; });
+    ASSERT_NE(level, labels.end());
+    EXPECT_EQ((*level)->text, "Твой уровень: 1");
+    ASSERT_TRUE(ink::strings::setLanguage("en", /*remember=*/false));
+    EXPECT_EQ(slotText("Sword", "Property"), "Damage:10") << "and back";
 }
 
 // The object at a path from a root, shown or not.

@@ -442,3 +442,54 @@ TEST_F(Pause, ComfortButtonsStepTheirChoiceNameItAndApplyIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a won map the panel leads on to the next one, and the map list
+// marks the won maps.
+TEST_F(Menus, AWonMapLeadsOnToTheNextAndTheListMarksWhatWasWon) {
+    struct Case {
+        const char* map;
+        bool nextShown;
+        const char* next;  // the scene Next loads
+    };
+    const Case cases[] = {{"map1", true, "map2"}, {"map7", true, "map8 Boss"}, {"map24 Boss", false, nullptr},
+                          {"Map Endless", false, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        load(c.map);
+        frames(2);
+        ink::Object* ui = scene().find("UI");
+        ASSERT_NE(ui, nullptr);
+        ink::Object* panel = ui->findChild("PanelLevelCompleted");
+        for (const auto& root : scene().roots())
+            if (root->name() == "PanelEndlessLevelOver") panel = root.get();
+        ASSERT_NE(panel, nullptr);
+        panel->setActive(true);
+        frames(1);
+        ink::Object* next = panel->findPath("Window/BtnNext");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->activeSelf(), c.nextShown);
+        if (!c.nextShown) continue;
+        next->get<ink::Button>()->click();
+        EXPECT_TRUE(reach(c.next, 3));
+    }
+    load("Menu");
+    frames(2);
+    scene().find("Menu")->get<MainMenu>()->ChangeState("Maps");
+    frames(3);
+    ink::Object* rows = scene().find("Canvas")->findPath("Maps Screen/Pages/Page 1/Rows");
+    ASSERT_NE(rows, nullptr);
+    const auto done = [&](int map) {
+        ink::Object* row = rows->child(static_cast<std::size_t>(map / 4));
+        ink::Object* button = row ? row->child(static_cast<std::size_t>(map % 4)) : nullptr;
+        ink::Object* mark = button ? button->findChild("Done") : nullptr;
+        EXPECT_NE(mark, nullptr) << "map " << map + 1;
+        return mark && mark->activeSelf();
+    };
+    EXPECT_TRUE(done(0));
+    EXPECT_TRUE(done(6));
+    EXPECT_FALSE(done(1)) << "map 2 was opened, not won";
+}
+
+}  // namespace

@@ -45,7 +45,7 @@ TEST_F(SaveWithGameContent, FirstStartOpensOnlyTheFirstOfTheShippedMaps) {
     EXPECT_EQ(SaveController::LoadFearters(), 0);
     EXPECT_EQ(SaveController::LoadVolume(), 1.0f);
     EXPECT_EQ(SaveController::LoadTime(), 0);
-    EXPECT_EQ(UpgradeSystem::level(), 1);
+    EXPECT_FALSE(ink::settings().has("level"));  // the character level reads 1
     EXPECT_EQ(log.errors(), 0u);
 }
 
@@ -227,7 +227,7 @@ TEST_F(SaveTest, CharacterValuesKeepTheirStoredForm) {
     }
 }
 
-TEST_F(SaveTest, BalancesFlushAndTellTheShop) {
+TEST_F(SaveTest, BalancesFlushAndTellTheirListener) {
     SaveController::SaveCoins(120);
     SaveController::SaveFearters(3);
     SaveController::SaveVolume(0.4f);
@@ -240,9 +240,13 @@ TEST_F(SaveTest, BalancesFlushAndTellTheShop) {
     // No shop on a map: both balance writes say so.
     EXPECT_EQ(log.count("-=| Не выбран магазин, но если ты на карте, то похуй |=-"), 2u);
 
+    // The shop, once it is there, hears of both instead.
     log.clear();
-    loadSceneJson(R"({"objects": [{"name": "Shop", "components": [{"type": "ShopManager"}]}]})");
+    int told = 0;
+    SaveController::OnBalancesChanged([&] { ++told; });
     SaveController::SaveCoins(5);
+    SaveController::SaveFearters(1);
+    EXPECT_EQ(told, 2);
     EXPECT_EQ(log.count("-=| Не выбран магазин, но если ты на карте, то похуй |=-"), 0u);
 }
 

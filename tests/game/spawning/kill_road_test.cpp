@@ -11,7 +11,7 @@
 #include "engine/store/StoreModule.h"
 #include "game/core/EventSystem.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/items/Item.h"
-#include "game/weapons/ProgressBarWeapon.h"
+#include "game/items/ProgressBarWeapon.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/core/PoolObjects.h"
 #include "game/weapons/Spirit.h"
 #include "game/levels/Map.h"
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 #include "game/spawning/PullOfDeath.h"
 #include "game/weapons/ColdWeapon.h"
 #include "tests/support/MapScene.h"

@@ -1,3 +1,4 @@
-// A back-edge Layers.cmake still lists, and the engine: no fault.
-#include "game/spawning/PullOfDeath.h"
+// A subsystem below, by a path from this folder, and the engine: no fault.
+#include "../finishing/Finishable.h"
 #include "engine/physics/Body.h"
+#include "Neighbour.h"

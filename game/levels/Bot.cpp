@@ -1,4 +1,4 @@
-#include "game/player/Bot.h"
+#include "game/levels/Bot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +181,7 @@ bool Bot::wantsCast(const Player& p, float dx) const {
 }
 
 SpellButton* Bot::readySpell() {
-    for (const ink::Ref<SpellButton>* slot : {&UI::Btn_Weapon_Spell, &UI::Btn_Spell1, &UI::Btn_Spell2}) {
+    for (const ink::Ref<SpellButton>* slot : {&UI::Btn_Weapon_Spell.value(), &UI::Btn_Spell1.value(), &UI::Btn_Spell2.value()}) {
         SpellButton* b = slot->get();
         // No cooldown: nothing equipped there, or a cast the bot would make
         // instead of every swing.
@@ -213,13 +213,13 @@ Items::Weapon* Bot::buyNextWeapon() {
     EquipmentPreset* preset = p ? p->equipment : nullptr;
     if (!preset) return nullptr;
     // The next weapon is the cheapest of those of the lowest required level
-    // that the player may have and can pay for; one a map, as a player
-    // would between maps.
+    // that the player can pay for, as the shop's order offers them; one a
+    // map, as a player would between maps. The level a weapon is meant for
+    // only orders the shop: it keeps no one from buying.
     Items::Weapon* next = nullptr;
-    const int level = UpgradeSystem::level();
     for (Item* item : Item::shipped(ink::library())) {
         auto* w = dynamic_cast<Items::Weapon*>(item);
-        if (!w || w->unlocked || w->price == 0 || w->requiredLevel > level) continue;
+        if (!w || w->unlocked || w->price == 0) continue;
         const int balance =
             w->currency == Currency::Fearters ? SaveController::LoadFearters() : SaveController::LoadCoins();
         if (balance < w->price) continue;
@@ -245,7 +245,7 @@ void Bot::spendLearningPoints() {
     }
     // Evenly: the point goes to the row with the fewest so far, the first
     // such row in the panel's order on a tie. One a frame, as taps come.
-    static std::vector<UpgradableProperty*> rows;
+    std::vector<UpgradableProperty*>& rows = rows_;
     rows.clear();
     if (ink::Scene* sc = scene()) UpgradableProperty::running().members(*sc, rows);
     UpgradableProperty* least = nullptr;

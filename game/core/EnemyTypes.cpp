@@ -1,4 +1,4 @@
-#include "game/enemies/EnemyTypes.h"
+#include "game/core/EnemyTypes.h"
 
 #include "engine/content/Record.h"
 

@@ -1,4 +1,4 @@
-#include "game/weapons/ProgressBarWeapon.h"
+#include "game/items/ProgressBarWeapon.h"
 
 #include <algorithm>
 #include <string>
@@ -19,11 +19,11 @@ void ProgressBarWeapon::onFirstRun() {
     ink::Text* label = txtLevel.get();
     ink::Image* bar = fillBar.get();
     if (weapon->evolutionLvl > 2) {
-        if (label) label->text = ink::strings::shown("MAX LEVEL");
+        if (label) label->setWords([] { return ink::strings::shown("MAX LEVEL"); });
         if (bar) bar->fillAmount = 1;
         return;
     }
-    if (label) label->text = ink::strings::shown("Level:") + std::to_string(weapon->currentLvl);
+    if (label) label->setWords([level = weapon->currentLvl] { return ink::strings::shown("Level:") + std::to_string(level); });
     const int needed = weapon->currentLvl * weapon->expToNextLevel;
     // An item with no experience step would divide by zero; it shows empty.
     if (bar) bar->fillAmount = needed > 0 ? std::clamp(weapon->exp / static_cast<float>(needed), 0.0f, 1.0f) : 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "engine/random/Random.h"
 #include "engine/scene/Component.h"
@@ -47,6 +48,7 @@ struct BotOptions {
     bool human = false;      // play with a person's limits (HumanLimits)
     std::uint64_t seed = 1;  // the run's seed; seeds the person's draws
 };
+class UpgradableProperty;
 
 class Bot : public ink::Component {
 public:
@@ -130,4 +132,7 @@ private:
     ink::Ref<PlayerInput> input_;
     ink::Ref<InputJoystick> stick_;
     float nextJump_ = 0;
+    // The level-up panel's rows, found again each frame it shows; kept so
+    // that finding them allocates nothing.
+    std::vector<UpgradableProperty*> rows_;
 };

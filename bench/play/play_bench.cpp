@@ -1,0 +1,148 @@
+// Real play, as the game ships: the bot on a shipped map with the SQLite
+// store in a scratch data folder (see bench/support/Play.h for what is left
+// out).
+//
+// PlayAllocations: heap allocations per steady frame, on every path and
+// thread, in three stretches of play: map 1 after its first five seconds,
+// the boss of "map24 Boss" once it has come (from the save a campaign has
+// after map 23), and the endless map from wave 10 to wave 20 (the player's
+// health refilled every frame, as the soak does, so the bot lives to see
+// wave 20). Counted per frame, with the worst frame and how many frames
+// allocated at all.
+//
+// PlayRealTime: game seconds per wall second of the bot's play on every map
+// from its first frame to its result (the endless map: its first two
+// minutes), each map after map 8 from the save a campaign has after the
+// location before it, as the balance runs start them (the endless map from
+// the one after map 23). Under callgrind, collect inside 'bench::playFrames*' and read
+// the inclusive count of 'b2World::Step' in the same profile for the whole
+// frame against the engine's own Box2D step (bench/play/frame_vs_step.sh).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "bench/support/Play.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Object.h"
+#include "game/core/Stats.h"
+#include "game/levels/Map.h"
+#include "game/player/Player.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace {
+
+// The soak's refill: health far past any blow, every frame.
+void keepAlive(ink::Engine& engine) {
+    constexpr float kHealth = 1e9f;
+    if (ink::Object* p = engine.scene().findWithTag("Player"))
+        if (Player* player = p->get<Player>()) {
+            if (Stats* st = player->stats.get()) st->healtPoint = kHealth;
+            player->currentHealthPoints = kHealth;
+        }
+}
+
+struct Window {
+    const char* label;
+    bench::PlayOptions options;
+};
+const Window kWindows[] = {
+    {"map1", {"map1", "", 0}},
+    {"map24 Boss after the boss came", {"map24 Boss", "tests/saves/after-map23.json", 0}},
+    {"Map Endless waves 10-20", {"Map Endless", "", 10}},
+};
+
+void PlayAllocations(benchmark::State& state) {
+    const Window& w = kWindows[state.range(0)];
+    state.SetLabel(w.label);
+    long allocs = 0, frames = 0, worst = 0, allocating = 0;
+    for (auto _ : state) {
+        bench::Play play(w.options);
+        ink::Engine& engine = play.engine();
+        const bool endless = state.range(0) == 2;
+        // Into the steady part: map 1's start-up, the boss's entrance.
+        if (state.range(0) == 0) play.runUntil([] { return false; }, 5);
+        if (state.range(0) == 1) {
+            if (!play.runUntil(bench::Play::bossArrived, 180)) {
+                state.SkipWithError("the boss never came");
+                return;
+            }
+            play.runUntil([] { return false; }, 2);
+        }
+        if (endless) {
+            keepAlive(engine);
+            play.runUntil([] { return false; }, 2);
+        }
+        const double end = engine.clock().time() + (endless ? 1e9 : 10.0);
+        while (engine.clock().time() < end && bench::Play::running()) {
+            if (endless) {
+                keepAlive(engine);
+                if (bench::Play::wave() > 20) break;
+                if (engine.clock().time() > 3000) break;
+            }
+            long n = 0;
+            {
+                ink::test::AllocationCounter counter;
+                engine.step();
+                n = counter.count();
+            }
+            allocs += n;
+            worst = std::max(worst, n);
+            allocating += n > 0;
+            ++frames;
+        }
+        if (endless) state.counters["last_wave"] = bench::Play::wave();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["worst_frame"] = static_cast<double>(worst);
+    state.counters["frames_allocating"] = static_cast<double>(allocating);
+}
+BENCHMARK(PlayAllocations)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Maps 1..24, then 25 for the endless map.
+std::string sceneOf(int map) {
+    if (map == 25) return "Map Endless";
+    const std::string name = "map" + std::to_string(map);
+    return map % 8 == 0 ? name + " Boss" : name;
+}
+
+// The save a player reaching `map` has.
+std::string saveBefore(int map) {
+    if (map > 23) return "tests/saves/after-map23.json";
+    if (map > 15) return "tests/saves/after-map15.json";
+    if (map > 8) return "tests/saves/after-map7.json";
+    return "";
+}
+
+void PlayRealTime(benchmark::State& state) {
+    const int map = static_cast<int>(state.range(0));
+    const std::string scene = sceneOf(map);
+    state.SetLabel(scene);
+    double game = 0, wall = 0;
+    long frames = 0;
+    int completed = 0;
+    for (auto _ : state) {
+        bench::Play play({scene, saveBefore(map), 0});
+        ink::Engine& engine = play.engine();
+        const double limit = map == 25 ? 120 : Map::instance ? Map::instance->timeLimitSeconds() + 10.0 : 120;
+        const double start = engine.clock().time();
+        const auto begin = engine.clock().frameCount();
+        const auto t0 = std::chrono::steady_clock::now();
+        while (bench::Play::running() && engine.clock().time() - start < limit) bench::playFrames(engine, 60);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game += engine.clock().time() - start;
+        frames += static_cast<long>(engine.clock().frameCount() - begin);
+        completed += Map::outcome == LevelOutcome::Completed;
+    }
+    state.counters["realtime_factor"] = wall > 0 ? game / wall : 0;
+    state.counters["game_s"] = game;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["completed"] = completed;
+}
+BENCHMARK(PlayRealTime)->DenseRange(1, 25)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

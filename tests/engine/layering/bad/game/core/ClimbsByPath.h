@@ -1,0 +1,2 @@
+// Up two subsystems by a path from this folder.
+#include "../bosses/Boss.h"
