@@ -57,9 +57,9 @@ MAPS = [
     dict(n=1, loc=1, time=(1, 30), bonus=50, power=2.1, cap=2, light="morning",
          ranks=[("soldier", 6)],
          # The first map leaves room to find the controls: everyone comes from
-         # the far right, over most of the ground's width.
+         # the far right, 30 m off, and the left half is the player's alone.
          kinds={"Spawn Enemy1": ("Enemy1", 29), "Spawn Enemy33RoadWorker": ("Enemy1", 30)},
-         player_x=-22, props="cart"),
+         props="cart"),
     dict(n=2, loc=1, time=(1, 35), bonus=60, power=1.6, cap=2, light="day",
          ranks=[("soldier", 6)], kinds={}, props="well"),
     dict(n=3, loc=1, time=(1, 40), bonus=70, power=1.5, cap=2, light="afternoon",
@@ -285,8 +285,34 @@ def scene(m):
     return {"objects": objects}
 
 
+def one_line(value):
+    return json.dumps(value, ensure_ascii=False)
+
+
 def text(m):
-    return json.dumps(scene(m), indent=1, ensure_ascii=False) + "\n"
+    """The scene as the hand-written maps were laid out: one line an edit (the
+    spawner's list of ranks on a line of its own), the level's own edits
+    first, then the spawner points; one line for each object after it."""
+    objects = scene(m)["objects"]
+    edit = objects[0]["edit"]
+    first = ["Spawners", "Battleground", "Map", "Sound", "Main Camera"]
+    keys = first + [k for k in edit if k not in first]
+    lines = []
+    for k in keys:
+        if k not in edit:
+            continue
+        if k == "Spawners":
+            c = edit[k]["components"][0]
+            head = {key: v for key, v in c.items() if key != "EnamyRanked"}
+            lines.append('       "Spawners": {"components": [' + one_line(head)[:-1] + ",\n         " +
+                         '"EnamyRanked": ' + one_line(c["EnamyRanked"]) + "}]}")
+        else:
+            lines.append("       " + one_line(k) + ": " + one_line(edit[k]))
+    out = '{\n  "objects": [\n    {"template": "Levels/MapBase",\n     "edit": {\n'
+    out += ",\n".join(lines) + "\n     }}"
+    for o in objects[1:]:
+        out += ",\n    " + one_line(o)
+    return out + "\n  ]\n}\n"
 
 
 def main():
