@@ -54,7 +54,7 @@ LIGHTS = {
 # list sends nobody). ranks: (rank, count) in list order.
 MAPS = [
     # The outskirts: one kind at first, then one new kind a map.
-    dict(n=1, loc=1, time=(1, 30), bonus=50, power=2.1, cap=2, light="morning",
+    dict(n=1, loc=1, time=(1, 30), bonus=50, power=2.0, cap=2, light="morning",
          ranks=[("soldier", 6)],
          # The first map leaves room to find the controls: everyone comes from
          # the far right, 30 m off, and the left half is the player's alone.
@@ -102,7 +102,7 @@ MAPS = [
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy12": ("Enemy21NotFoot2", None),
                 "Spawn Enemy23Dic": ("Enemy14Ranger", None), "Spawn Enemy15Strong": ("Enemy26Dic2", None)},
          props="barrels"),
-    dict(n=14, loc=2, time=(2, 20), bonus=180, power=0.68, cap=3, light="dusk",
+    dict(n=14, loc=2, time=(2, 20), bonus=180, power=0.71, cap=3, light="dusk",
          ranks=[("soldier", 6), ("serge", 2), ("officer", 1), ("Commandor", 1)],
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy12": ("Enemy21NotFoot2", None),
                 "Spawn Enemy23Dic": ("Enemy19NewEnemy", None), "Spawn Enemy32Swordman": ("Enemy31Lanser", None)},
