@@ -22,8 +22,15 @@ count() {  # $1: function whose inclusive instructions are collected
     # read: stopping early would fail the pipe under pipefail.
     callgrind_annotate "$out/cg.$2" 2>/dev/null | awk '/PROGRAM TOTALS/ && !seen {v = $1; gsub(",", "", v); print v; seen = 1}'
 }
+# The inclusive count of b2World::Step in the engine side's profile.
+ownStep() {
+    callgrind_annotate --inclusive=yes "$out/cg.engine" 2>/dev/null | awk '/b2World::Step\(/ && !seen {v = $1; gsub(",", "", v); print v; seen = 1}'
+}
 engine=$(count 'bench::stepEngineFrames*' engine)
 copy=$(count 'bench::WorldCopy::step*' copy)
-echo "instructions engine frames: $engine"
-echo "instructions copy steps:    $copy"
+own=$(ownStep)
+echo "instructions engine frames:            $engine"
+echo "instructions engine's own Box2D steps: $own"
+echo "instructions copy steps:               $copy"
+awk -v e="$engine" -v s="$own" 'BEGIN { if (s > 0) printf "ratio engine / its own b2World::Step (instructions): %.3f\n", e / s }'
 awk -v e="$engine" -v c="$copy" 'BEGIN { if (c > 0) printf "ratio engine / copy (instructions): %.3f\n", e / c }'

@@ -27,6 +27,13 @@ endfunction()
 # nothing for our code, which never calls through a cast function pointer.
 set(INK_CLANG_SANITIZE_FIXES "$<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=function>")
 
+# Every build computes the simulation to the same bits (engine/math/SimMath.h):
+# no fused multiply-add, which rounds once where a separate multiply and add
+# round twice (clang contracts within a statement by default, where the CPU
+# has one), and no value-changing float optimisation.
+# tests/engine/math checks the flags on every compiled file.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
 if(INK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -O1 ${INK_CLANG_SANITIZE_FIXES})
   add_link_options(-fsanitize=address,undefined)

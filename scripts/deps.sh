@@ -5,11 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+  dpkg-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+# Box2D is compiled from Debian's source package (cmake/Box2D.cmake), which
+# scripts/debian-source.sh fetches with apt and unpacks with dpkg-dev.
 # scripts/make_sounds.py, which remakes content/sounds, needs only python3 (not needed to build).
 # Extra packages for ./test: the window smoke test, clang for the sanitizer
 # build (with its sanitizer runtimes) and clang-format for the layout check.

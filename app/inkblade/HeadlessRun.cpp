@@ -1,6 +1,7 @@
 // The headless runner: loads a scene, runs it with an exact frame time and
 // prints a one-line JSON summary.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -28,6 +29,8 @@ constexpr double kDefaultSeconds = 10.0;
 constexpr double kPastTimeLimit = 10.0;
 // A clock that stands still (time scale 0) must not hold a run for ever.
 constexpr int kMostFrames = 1 << 30;
+// Seconds of frames a map runs on once its result panel is up.
+constexpr double kPastResult = 3.0;
 
 // A run stops at the first content fault found in play: what follows is no
 // longer the game its content describes.
@@ -89,6 +92,12 @@ void stepOnce(ink::Engine& engine, RunRecorder* recorder, Soak& soak) {
 void runMapToItsEnd(ink::Engine& engine, const Map& map, RunRecorder* recorder, Soak& soak) {
     const double until = engine.clock().realtime() + map.timeLimitSeconds() + kPastTimeLimit;
     while (going(engine) && Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until)
+        stepOnce(engine, recorder, soak);
+    // A little past the result, so that a second ending raised late (a
+    // death after a win) would show in the summary's result panels.
+    // Counted in frames: a result panel may stop the game's clock.
+    const long frames = std::lround(kPastResult / engine.config().frameTime);
+    for (long i = 0; i < frames && going(engine) && Map::outcome != LevelOutcome::Running; ++i)
         stepOnce(engine, recorder, soak);
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "ProgramVersion.h"  // made at build time (app/CMakeLists.txt)
 #include "engine/runtime/StateHash.h"
 #include "engine/store/StoreTransfer.h"
 

@@ -72,6 +72,13 @@ void readSceneFacts(const std::filesystem::path& file, MapInfo& map) {
 
 std::string text(const json& v) {
     if (v.is_string()) return v.get<std::string>();
+    // A list of names (the result panels shown) reads as the names in
+    // order, one space apart.
+    if (v.is_array()) {
+        std::string out;
+        for (const json& item : v) out += (out.empty() ? "" : " ") + text(item);
+        return out;
+    }
     if (v.is_number_integer()) return std::to_string(v.get<long long>());
     if (v.is_number()) {
         std::ostringstream s;
@@ -110,7 +117,7 @@ std::string lastLineOf(const std::filesystem::path& file) {
 // runner does not print yet is an empty cell.
 const std::vector<std::string> kSummaryColumns = {"game_seconds", "kills",  "enemies",  "min_health",
                                                   "experience",   "coins",  "fearters", "finishers",
-                                                  "spells_cast",  "longest_stuck"};
+                                                  "spells_cast",  "longest_stuck", "result_panels"};
 
 std::optional<double> number(const std::string& s) {
     if (s.empty()) return std::nullopt;

@@ -183,14 +183,14 @@ public:
     // passed. False once the run is over.
     bool frame() {
         if (done(engine_, run_)) return false;
-        if (recorder_) recorder_->betweenFrames();
+        if (recording()) recorder_->betweenFrames();
         if (!pump_->pump(interfaceEvents_)) return false;
         const auto now = clock::now();
         const double dt = std::min(std::chrono::duration<double>(now - last_).count(), kLongestFrame);
         last_ = now;
         engine_.step(dt);
         frameReport_.add(engine_);
-        if (recorder_) recorder_->stepped(engine_, dt);
+        if (recording()) recorder_->stepped(engine_, dt);
         frameStarted_ = now;
         return true;
     }
@@ -213,7 +213,17 @@ public:
         if (common_.dev) frameReport_.print();
         // After a content fault play went on, but nothing was saved; the
         // exit says why.
-        return finishRun(engine_, recorder_.get());
+        return finishRun(engine_, recording() ? recorder_.get() : nullptr);
+    }
+
+    // Writes the replay of the run so far and stops recording, while the
+    // game plays on: the page's "Save replay", for a bug report made in the
+    // middle of a fight. False without a recording or when it could not be
+    // written.
+    bool saveReplay() {
+        if (!recording()) return false;
+        replaySaved_ = true;
+        return recorder_->finish(engine_);
     }
 
     ink::Engine& engine() { return engine_; }
@@ -225,6 +235,8 @@ private:
     std::unique_ptr<ink::Renderer> renderer_;
     ink::Engine engine_;
     std::unique_ptr<RunRecorder> recorder_;
+    bool replaySaved_ = false;
+    bool recording() const { return recorder_ && !replaySaved_; }
     FrameTimeReport frameReport_;
     std::unique_ptr<ink::EventPump> pump_;
     ink::InterfaceEvents interfaceEvents_;
@@ -295,6 +307,12 @@ EMSCRIPTEN_KEEPALIVE void inkblade_page_visible(int visible) {
 }
 
 // The run's summary as the headless run prints it, as it stands now.
+// The page's "Save replay": 1 once the replay so far is written to the file
+// --record named.
+EMSCRIPTEN_KEEPALIVE int inkblade_page_save_replay() {
+    return inkblade::pageGame && inkblade::pageGame->saveReplay() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* inkblade_page_summary() {
     static std::string text;
     text = inkblade::pageGame ? inkblade::runSummaryText(inkblade::pageGame->engine()) : "null";

@@ -45,6 +45,9 @@ std::string runSummaryText(ink::Engine& engine) {
         summary["kills"] = PullOfDeath::DeathForAllTime.value();
         summary["finishers"] = FinishingSystem::finishedMoves.value();
         summary["spells_cast"] = UI::spellsCast.value();
+        // Every level-ending panel shown, in order: one, on a level that
+        // ends once.
+        summary["result_panels"] = UI::resultPanels.value();
         summary["experience"] = Map::expOnMap.value();
         summary["coins"] = Map::coinsOnMap.value();
         summary["fearters"] = Map::fearterOnMap.value();

@@ -1,8 +1,14 @@
 // A fight frame: 20 live enemies on the battleground and 30 ragdolls in the
 // body holder, stepped through the engine (enemy logic, transforms, contacts,
-// routines) against an exact copy of the engine's own Box2D world, one
-// physics step per frame on both sides, with the awake bodies, joints and
-// touching contacts of both printed so that a reader sees they match; the heap allocations of
+// routines) against a copy of the engine's own Box2D world, one physics
+// step per frame on both sides, with the awake bodies, joints and touching
+// contacts of both printed so that a reader sees where they part: the copy
+// starts without the engine's contacts and their warm-start impulses (Box2D
+// cannot copy them) and its bodies' sleep timers from zero, so it does other
+// work than the engine's world, and the ratio against it is not the
+// engine's overhead. For that, bench/callgrind.sh sets the same frames
+// against the engine's own b2World::Step inside them, and
+// bench/play/frame_vs_step.sh does so for real play on every map. The heap allocations of
 // a steady fight frame; how fast the bot plays map 1 headless, what real
 // play on map 1 and the boss map allocates, and what drawing that play
 // costs a frame.

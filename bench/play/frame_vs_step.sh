@@ -19,11 +19,11 @@ trap 'rm -rf "$out"' EXIT
 one() {
     local m=$1
     valgrind --tool=callgrind --callgrind-out-file="$out/cg.$m" --toggle-collect='bench::playFrames*' \
-        "$bin" --benchmark_filter="PlayRealTime/$m\$" >"$out/out.$m" 2>"$out/log.$m" || { echo "map $m: callgrind failed" >&2; tail -5 "$out/log.$m" >&2; return 1; }
+        "$bin" --benchmark_filter="PlayRealTime/$m/" >"$out/out.$m" 2>"$out/log.$m" || { echo "map $m: callgrind failed" >&2; tail -5 "$out/log.$m" >&2; return 1; }
     local total step
     total=$(callgrind_annotate "$out/cg.$m" 2>/dev/null | awk '/PROGRAM TOTALS/ && !seen {v = $1; gsub(",", "", v); print v; seen = 1}')
     step=$(callgrind_annotate --inclusive=yes "$out/cg.$m" 2>/dev/null | awk '/b2World::Step\(/ && !seen {v = $1; gsub(",", "", v); print v; seen = 1}')
-    awk -v m="$m" -v t="$total" -v s="$step" 'BEGIN { printf "map %2d  frame %14d  b2World::Step %14d  frame / step %.3f\n", m, t, s, (s > 0 ? t / s : 0) }'
+    awk -v m="$m" -v t="$total" -v s="$step" 'BEGIN { printf "map %2d  frame %14.0f  b2World::Step %14.0f  frame / step %.3f\n", m, t, s, (s > 0 ? t / s : 0) }'
 }
 export -f one
 export bin out

@@ -2,13 +2,16 @@
 // store in a scratch data folder (see bench/support/Play.h for what is left
 // out).
 //
-// PlayAllocations: heap allocations per steady frame, on every path and
-// thread, in three stretches of play: map 1 after its first five seconds,
+// PlayAllocations: heap allocations per steady frame on the game's thread
+// (and beside it, on every thread: the store's writer commits on its own)
+// in three stretches of play: map 1 after its first five seconds,
 // the boss of "map24 Boss" once it has come (from the save a campaign has
 // after map 23), and the endless map from wave 10 to wave 20 (the player's
 // health refilled every frame, as the soak does, so the bot lives to see
 // wave 20). Counted per frame, with the worst frame and how many frames
-// allocated at all.
+// allocated at all; the frame a level ends in (its result saved, its panel
+// opened) ends the stretch. INK_ALLOCATION_STACKS=1 prints where each one
+// was made.
 //
 // PlayRealTime: game seconds per wall second of the bot's play on every map
 // from its first frame to its result (the endless map: its first two
@@ -56,7 +59,7 @@ const Window kWindows[] = {
 void PlayAllocations(benchmark::State& state) {
     const Window& w = kWindows[state.range(0)];
     state.SetLabel(w.label);
-    long allocs = 0, frames = 0, worst = 0, allocating = 0;
+    long allocs = 0, allThreads = 0, frames = 0, worst = 0, allocating = 0;
     for (auto _ : state) {
         bench::Play play(w.options);
         ink::Engine& engine = play.engine();
@@ -81,13 +84,18 @@ void PlayAllocations(benchmark::State& state) {
                 if (bench::Play::wave() > 20) break;
                 if (engine.clock().time() > 3000) break;
             }
-            long n = 0;
+            long n = 0, all = 0;
             {
                 ink::test::AllocationCounter counter;
                 engine.step();
-                n = counter.count();
+                n = counter.countOnThisThread();
+                all = counter.count();
             }
+            // The frame the level ends in saves its result and opens the
+            // result panel: not a frame of play.
+            if (!bench::Play::running()) break;
             allocs += n;
+            allThreads += all;
             worst = std::max(worst, n);
             allocating += n > 0;
             ++frames;
@@ -96,6 +104,7 @@ void PlayAllocations(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["all_threads/frame"] = frames ? static_cast<double>(allThreads) / static_cast<double>(frames) : 0;
     state.counters["worst_frame"] = static_cast<double>(worst);
     state.counters["frames_allocating"] = static_cast<double>(allocating);
 }

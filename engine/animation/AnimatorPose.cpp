@@ -271,9 +271,14 @@ void Animator::applyPose() {
                 if (!c || !b.fieldInfo) break;
                 LoadContext ctx(scene()->engine().library(), "animation");
                 // The field reads its value as content would give it: a
-                // bool takes 0/1 as false/true, numbers take the value.
+                // bool takes 0/1 as false/true, numbers take the value. A
+                // bool field is given its bool at once: a refused number
+                // would cost a thrown error at every change.
                 try {
-                    b.fieldInfo->read(*c, Data::real(v), ctx);
+                    if (b.fieldInfo->isBool)
+                        b.fieldInfo->read(*c, Data::boolean(v > 0.5f), ctx);
+                    else
+                        b.fieldInfo->read(*c, Data::real(v), ctx);
                 } catch (const std::exception&) {
                     try {
                         b.fieldInfo->read(*c, Data::boolean(v > 0.5f), ctx);

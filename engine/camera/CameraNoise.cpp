@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/math/SimMath.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/StaticState.h"
 
@@ -23,7 +24,7 @@ template <std::size_t N>
 float sum(const Wave (&waves)[N], double t, float gain) {
     float v = 0;
     for (const Wave& w : waves)
-        v += w.amplitude * static_cast<float>(std::sin(2 * 3.14159265358979 * w.frequency * gain * t + w.phase));
+        v += w.amplitude * static_cast<float>(sim::sin(2 * 3.14159265358979 * w.frequency * gain * t + w.phase));
     return v;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/SimMath.h"
 #include "engine/content/Record.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/random/Random.h"
@@ -81,7 +82,7 @@ void ParticleSystem::emitOne(Random& r) {
     Particle p;
     const Affine2 world = transform().worldMatrix();
     const float angle = (direction + r.range(-0.5f, 0.5f) * spread) * kDegToRad;
-    const Vec2 local{std::cos(angle), std::sin(angle)};
+    const Vec2 local{sim::cos(angle), sim::sin(angle)};
     // The world matrix carries the object's turn and any mirroring; its
     // scale must not change the speed.
     const Vec2 dir = world.applyVector(local).normalized();
@@ -89,7 +90,7 @@ void ParticleSystem::emitOne(Random& r) {
     if (shapeRadius > 0) {
         const float a = r.range(0.0f, 2 * kPi);
         const float d = shapeRadius * std::sqrt(r.value());
-        offset = {std::cos(a) * d, std::sin(a) * d};
+        offset = {sim::cos(a) * d, sim::sin(a) * d};
     }
     p.position = world.apply(offset);
     p.velocity = dir * r.range(startSpeed.x, startSpeed.y);

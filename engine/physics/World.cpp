@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/log/Log.h"
+#include "engine/math/SimMath.h"
 #include "engine/physics/WorldImpl.h"
 #include "engine/scene/Object.h"
 
@@ -14,13 +15,13 @@ Pose poseOf(const Affine2& w) {
     // The body turns with the object's up axis; a mirrored x axis is left
     // to the shapes, since Box2D bodies cannot mirror.
     float angle = 0;
-    if (std::fabs(w.c) + std::fabs(w.d) > 1e-12f) angle = std::atan2(-w.c, w.d);
-    else if (std::fabs(w.a) + std::fabs(w.b) > 1e-12f) angle = std::atan2(w.b, w.a);
+    if (std::fabs(w.c) + std::fabs(w.d) > 1e-12f) angle = sim::atan2(-w.c, w.d);
+    else if (std::fabs(w.a) + std::fabs(w.b) > 1e-12f) angle = sim::atan2(w.b, w.a);
     return {{w.tx, w.ty}, angle};
 }
 
 Affine2 inversePose(const Pose& pose) {
-    const float c = std::cos(pose.angle), s = std::sin(pose.angle);
+    const float c = sim::cos(pose.angle), s = sim::sin(pose.angle);
     // R(-a) * T(-p)
     return {c, -s, s, c, -(c * pose.p.x + s * pose.p.y), -(-s * pose.p.x + c * pose.p.y)};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/SimMath.h"
 #include "engine/physics/WorldImpl.h"
 #include "engine/scene/Object.h"
 
@@ -101,11 +102,11 @@ int depthOf(const Object& o) {
 // The local rotation about z that gives `local` (the object's new local
 // matrix) with the object's own x and y flips and scale kept.
 float localZ(const Affine2& local, Vec3 euler, Vec3 scale, float fallback) {
-    const float fx = std::cos(euler.x * kDegToRad), fy = std::cos(euler.y * kDegToRad);
+    const float fx = sim::cos(euler.x * kDegToRad), fy = sim::cos(euler.y * kDegToRad);
     if (std::fabs(fx * scale.y) > 1e-4f && std::fabs(fy * scale.y) > 1e-4f)
-        return std::atan2(-local.c / (fy * scale.y), local.d / (fx * scale.y)) * kRadToDeg;
+        return sim::atan2(-local.c / (fy * scale.y), local.d / (fx * scale.y)) * kRadToDeg;
     if (std::fabs(fx * scale.x) > 1e-4f && std::fabs(fy * scale.x) > 1e-4f)
-        return std::atan2(local.b / (fx * scale.x), local.a / (fy * scale.x)) * kRadToDeg;
+        return sim::atan2(local.b / (fx * scale.x), local.a / (fy * scale.x)) * kRadToDeg;
     return fallback;
 }
 }  // namespace
@@ -194,7 +195,7 @@ void PhysicsWorld::Impl::pullTransforms() {
         // The new world matrix: the old one turned by the body's turn, at the
         // body's place; then into the parent's space.
         const float da = angle - now.angle;
-        const float cs = std::cos(da), sn = std::sin(da);
+        const float cs = sim::cos(da), sn = sim::sin(da);
         const Affine2 turned{cs * w.a - sn * w.b, sn * w.a + cs * w.b, cs * w.c - sn * w.d, sn * w.c + cs * w.d,
                              p.x, p.y};
         const Affine2 local = parent ? parentWorld.inverse() * turned : turned;

@@ -122,6 +122,7 @@ bool EventPump::pump(WindowEvents& events) {
             const int slot = fingerSlot(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
             if (slot < 0) break;
             if (ev.type == SDL_FINGERDOWN) {
+                Input::noteTouch();
                 if (slot == 0) Input::pressMouse(0);
                 events.pointerDown(p, slot);
             } else if (ev.type == SDL_FINGERMOTION) {

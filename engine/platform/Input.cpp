@@ -70,6 +70,18 @@ Key keyFromName(std::string_view name) {
 }
 
 bool Input::keyDown(Key k) { return k != Key::None && keyState(k).downFrame == thisFrame() && thisFrame() != 0; }
+bool Input::anyKeyDown() {
+    for (std::size_t k = 1; k < g_keys.size(); ++k)
+        if (g_keys[k].downFrame == thisFrame() && thisFrame() != 0) return true;
+    return false;
+}
+
+namespace {
+bool g_touchSeen = false;
+}  // namespace
+bool Input::touchSeen() { return g_touchSeen; }
+void Input::noteTouch() { g_touchSeen = true; }
+
 bool Input::key(Key k) { return k != Key::None && keyState(k).held; }
 bool Input::keyUp(Key k) { return k != Key::None && keyState(k).upFrame == thisFrame() && thisFrame() != 0; }
 
@@ -114,6 +126,7 @@ void Input::releaseAll() {
 INK_STATIC_RESET(Input) {
     g_keys = {};
     g_mouse = {};
+    g_touchSeen = false;
 }
 
 }  // namespace ink

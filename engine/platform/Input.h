@@ -30,6 +30,12 @@ public:
     // The primary mouse button (or a finger) went down this frame.
     static bool mouseDown(int button = 0);
     static bool mouseHeld(int button = 0);
+    // Some key was pressed during this frame.
+    static bool anyKeyDown();
+    // Whether a finger has touched the screen since the program started:
+    // after that the player is taken to play by touch, not by keyboard.
+    static bool touchSeen();
+    static void noteTouch();
     // -1, 0 or 1 from the arrow keys and A/D (W/S): "Horizontal", "Vertical".
     static float axisRaw(std::string_view axis);
 

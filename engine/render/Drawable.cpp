@@ -11,7 +11,11 @@ SceneRoster<Drawable>& Drawable::running() {
     return roster;
 }
 
+// Every drawing's place in the drawing order and its parallax, named once
+// here for all of them.
 INK_COMPONENT(Drawable) {
+    c.field("sortingOrder", &Drawable::sortingOrder);
+    c.field("parallax", &Drawable::parallax);
     c.whileActive([](Drawable& d) { Drawable::running().join(d); },
                   [](Drawable& d) { Drawable::running().leave(d); });
 }

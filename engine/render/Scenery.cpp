@@ -36,9 +36,35 @@ void Sky::draw(Painter& p, const View& v) const {
     if (horizonY < size.y) p.rect({0, horizonY}, {size.x, size.y - horizonY}, bottom);
 }
 
+namespace {
+// FNV-1a over the bytes of the values a layer's picture depends on.
+struct KeyHash {
+    std::uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void add(const T& v) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    }
+};
+
+// A camera easing its zoom changes the scale a little every frame: a
+// layer's picture is drawn at the nearest of a ladder of scales 4 % apart
+// and shown stretched to the drawing's size, so it is drawn again only as
+// the zoom passes a rung.
+float rungOf(float pixelsPerUnit) { return std::exp2(std::round(std::log2(std::max(pixelsPerUnit, 1e-3f)) * 16) / 16); }
+
+// What a layer's picture of a drawing under `m`, seen through `v`, depends
+// on besides the drawing's own fields: the rung and the turn and scale of
+// its placement.
+void addPlacement(KeyHash& key, const Affine2& m, float rung, float lineScale) {
+    for (const float f : {rung, m.a / lineScale, m.b / lineScale, m.c / lineScale, m.d / lineScale}) key.add(f);
+}
+}  // namespace
+
 void Silhouette::draw(Painter& p, const View& v) const {
     if (points.size() < 2) return;
     const Transform& t = transform();
+    const Affine2 m = t.worldMatrix();
     int first = 0, last = 0;
     if (period > 0) {
         // The local x range the picture shows, from its two edges.
@@ -50,27 +76,58 @@ void Silhouette::draw(Painter& p, const View& v) const {
         last = static_cast<int>(std::ceil((hi - points.front().x) / period));
         last = std::min(last, first + kMostCopies);
     }
-    for (int k = first; k <= last; ++k) {
-        const float dx = static_cast<float>(k) * period;
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            const Vec2 a{points[i].x + dx, points[i].y}, b{points[i + 1].x + dx, points[i + 1].y};
-            p.quad(v.toPixels(t.transformPoint(a)), v.toPixels(t.transformPoint(b)),
-                   v.toPixels(t.transformPoint(Vec2{b.x, base})), v.toPixels(t.transformPoint(Vec2{a.x, base})), color);
+    // One copy's hills, and with a period the ends of its neighbours', so
+    // that copies shown side by side overlap rather than leave a seam.
+    const auto copy = [&](Painter& into, Vec2 origin, float scale, Vec2 at, int from, int to) {
+        const auto place = [&](Vec2 local) { return origin + (v.toPixels(m.apply(local)) - at) * scale; };
+        for (int k = from; k <= to; ++k) {
+            const float dx = static_cast<float>(k) * period;
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                const Vec2 a{points[i].x + dx, points[i].y}, b{points[i + 1].x + dx, points[i + 1].y};
+                into.quad(place(a), place(b), place(Vec2{b.x, base}), place(Vec2{a.x, base}), color);
+            }
         }
+    };
+    const float ls = lineScale(*this);
+    const float ppu = ls * v.pixelsPerUnit;
+    if (color.a < 1 || !(ppu > 0)) {
+        for (int k = first; k <= last; ++k) copy(p, {0, 0}, 1, {0, 0}, k, k);
+        return;
+    }
+    // Copy 0's box in pixels, a pixel wider all round.
+    float top = base, bottom = base;
+    for (const Vec2 q : points) top = std::max(top, q.y), bottom = std::min(bottom, q.y);
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (const Vec2 corner : {Vec2{points.front().x, top}, Vec2{points.back().x, top}, Vec2{points.back().x, bottom},
+                              Vec2{points.front().x, bottom}}) {
+        const Vec2 px = v.toPixels(m.apply(corner));
+        lo = {std::min(lo.x, px.x), std::min(lo.y, px.y)};
+        hi = {std::max(hi.x, px.x), std::max(hi.y, px.y)};
+    }
+    const Vec2 at0 = lo - Vec2{1, 1}, shown = hi + Vec2{1, 1} - at0;
+    const float rung = rungOf(ppu);
+    KeyHash key;
+    for (const Vec2 q : points) key.add(q);
+    for (const float f : {base, period, color.r, color.g, color.b}) key.add(f);
+    addPlacement(key, m, rung, ls);
+    const auto paint = [&](Painter& into, Vec2 origin, float scale) {
+        copy(into, origin, scale, at0, period > 0 ? -1 : 0, period > 0 ? 1 : 0);
+    };
+    const Vec2 zero = v.toPixels(m.apply(Vec2{0, 0}));
+    for (int k = first; k <= last; ++k) {
+        const Vec2 shift = v.toPixels(m.apply(Vec2{static_cast<float>(k) * period, 0})) - zero;
+        const Vec2 at = at0 + shift;
+        // Painted in place, a copy paints only itself.
+        const auto inPlace = [&](Painter& into, Vec2 origin, float scale) {
+            if (scale == 1 && origin.x == at.x && origin.y == at.y) {
+                copy(into, {0, 0}, 1, {0, 0}, k, k);
+                return;
+            }
+            paint(into, origin, scale);
+        };
+        p.layer(this, key.h, at, shown, rung / ppu, inPlace);
     }
 }
-
-namespace {
-// FNV-1a over the bytes of the values a layer's picture depends on.
-struct KeyHash {
-    std::uint64_t h = 1469598103934665603ull;
-    template <class T>
-    void add(const T& v) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
-        for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    }
-};
-}  // namespace
 
 void Speckles::draw(Painter& p, const View& v) const {
     const Transform& t = transform();
@@ -102,16 +159,12 @@ void Speckles::draw(Painter& p, const View& v) const {
         paint(p, at, 1);
         return;
     }
-    // A camera easing its zoom changes the scale a little every frame: the
-    // picture is drawn at the nearest of a ladder of scales 4 % apart and
-    // shown stretched to the field's size, so it is drawn again only as
-    // the zoom passes a rung. Where the field stands moves the picture, not
-    // what is in it.
-    const float rung = std::exp2(std::round(std::log2(std::max(ppu, 1e-3f)) * 16) / 16);
+    // Where the field stands moves the picture, not what is in it.
+    const float rung = rungOf(ppu);
     KeyHash key;
-    for (const float f : {size.x, size.y, offset.x, offset.y, radius.x, radius.y, stretch.x, stretch.y, color.r, color.g,
-                          color.b, rung, m.a / lineScale(*this), m.b / lineScale(*this), m.c / lineScale(*this), m.d / lineScale(*this)})
+    for (const float f : {size.x, size.y, offset.x, offset.y, radius.x, radius.y, stretch.x, stretch.y, color.r, color.g, color.b})
         key.add(f);
+    addPlacement(key, m, rung, lineScale(*this));
     key.add(count);
     key.add(seed);
     p.layer(this, key.h, at, hi + Vec2{reach, reach} - at, rung / ppu, paint);
@@ -119,8 +172,6 @@ void Speckles::draw(Painter& p, const View& v) const {
 
 INK_COMPONENT(Sky) {
     c.base<Drawable>();
-    c.field("sortingOrder", &Sky::sortingOrder);
-    c.field("parallax", &Sky::parallax);
     c.field("top", &Sky::top);
     c.field("bottom", &Sky::bottom);
     c.field("horizon", &Sky::horizon);
@@ -128,8 +179,6 @@ INK_COMPONENT(Sky) {
 
 INK_COMPONENT(Silhouette) {
     c.base<Drawable>();
-    c.field("sortingOrder", &Silhouette::sortingOrder);
-    c.field("parallax", &Silhouette::parallax);
     c.field("points", &Silhouette::points);
     c.field("base", &Silhouette::base);
     c.field("period", &Silhouette::period);
@@ -138,8 +187,6 @@ INK_COMPONENT(Silhouette) {
 
 INK_COMPONENT(Speckles) {
     c.base<Drawable>();
-    c.field("sortingOrder", &Speckles::sortingOrder);
-    c.field("parallax", &Speckles::parallax);
     c.field("size", &Speckles::size);
     c.field("offset", &Speckles::offset);
     c.field("count", &Speckles::count);

@@ -48,10 +48,18 @@ bool isSoftware(SDL_Renderer* r) {
 // under a virtual display, software GL in an emulator) pay per pixel as the
 // software renderer does, and SDL's renderer flags cannot tell them apart
 // from a graphics chip; the driver's name can.
+// INK_RENDER_FILLS_ON=chip (or =processor), as an SDL hint or in the
+// environment, overrides the guess for an OpenGL driver: for a driver the
+// names below miss, or to see on a virtual display what a graphics chip
+// would be sent.
 bool fillsOnProcessor(SDL_Renderer* r) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(r, &info) != 0) return false;
     if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (const char* said = SDL_GetHint("INK_RENDER_FILLS_ON")) {
+        if (std::strcmp(said, "chip") == 0) return false;
+        if (std::strcmp(said, "processor") == 0) return true;
+    }
     if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
     constexpr unsigned kGlRenderer = 0x1F01;
     using GetString = const unsigned char* (*)(unsigned);
@@ -80,8 +88,10 @@ SdlPainter::Options SdlPainter::optionsFor(SDL_Renderer* r) {
     o.texturedSeeThrough = !isSoftware(r);
     o.unblendedOpaque = processor;
     o.rowFill = isSoftware(r);
+    // Under llvmpipe a layer's picture, textured over a wide field, cost
+    // more to fill than its hundreds of small shapes did.
     SDL_RendererInfo info{};
-    o.layerPictures = !o.rowFill && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    o.layerPictures = !processor && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     return o;
 }
 

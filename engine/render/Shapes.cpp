@@ -169,8 +169,6 @@ void Figure::draw(Painter& p, const View& v) const {
 
 INK_COMPONENT(ShapeRenderer) {
     c.base<Drawable>();
-    c.field("sortingOrder", &ShapeRenderer::sortingOrder);
-    c.field("parallax", &ShapeRenderer::parallax);
     c.field("shape", &ShapeRenderer::shape);
     c.field("size", &ShapeRenderer::size);
     c.field("offset", &ShapeRenderer::offset);
@@ -180,7 +178,6 @@ INK_COMPONENT(ShapeRenderer) {
 
 INK_COMPONENT(Limb) {
     c.base<Drawable>();
-    c.field("sortingOrder", &Limb::sortingOrder);
     c.field("tip", &Limb::tip);
     c.field("thickness", &Limb::thickness);
     c.field("color", &Limb::color);
@@ -192,8 +189,6 @@ INK_COMPONENT(DetachedBone) {}
 
 INK_COMPONENT(Figure) {
     c.base<Drawable>();
-    c.field("sortingOrder", &Figure::sortingOrder);
-    c.field("parallax", &Figure::parallax);
     c.field("bones", &Figure::bones);
     c.field("headBone", &Figure::headBone);
     c.field("thickness", &Figure::thickness);

@@ -72,6 +72,8 @@ struct OpInfo {
 
 struct FieldInfo {
     std::string name;
+    // The field holds a bool: an animation gives it true/false, not a number.
+    bool isBool = false;
     std::function<void(Component&, const Data&, LoadContext&)> read;
     std::function<void(Component&, const CloneMap&)> remap;
     // Whether `a` holds `b`'s value, with b's references into a copied tree
@@ -165,6 +167,7 @@ public:
     ComponentBuilder& field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
+        f.isBool = std::is_same_v<M, bool>;
         f.read = [member](Component& c, const Data& d, LoadContext& ctx) {
             readValue(d, static_cast<T&>(c).*member, ctx);
         };

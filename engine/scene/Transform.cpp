@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include "engine/math/SimMath.h"
 #include "engine/scene/Object.h"
 
 namespace ink {
@@ -22,9 +23,9 @@ Affine2 Transform::localMatrix() const {
     localStale_ = false;
     // Translation * mirror (projected y and x rotations) * z rotation * scale.
     const float rz = localEuler_.z * kDegToRad;
-    const float cz = std::cos(rz), sz = std::sin(rz);
-    const float fy = std::cos(localEuler_.y * kDegToRad);
-    const float fx = std::cos(localEuler_.x * kDegToRad);
+    const float cz = sim::cos(rz), sz = sim::sin(rz);
+    const float fy = sim::cos(localEuler_.y * kDegToRad);
+    const float fx = sim::cos(localEuler_.x * kDegToRad);
     const float sx = localScale_.x, sy = localScale_.y;
     local_ = {fy * cz * sx, fx * sz * sx, -fy * sz * sy, fx * cz * sy, localPosition_.x, localPosition_.y};
     return local_;

@@ -171,6 +171,25 @@ void setStoreCommitHook(void (*hook)()) { commitHook.store(hook); }
 class SqliteStore::Writer {
 public:
     explicit Writer(sqlite3* db) : committer_(db) {
+        // Batches with room for a kill's or a level's writes, made while
+        // the store opens: the first commits of a fight take no memory.
+        constexpr int kBatches = 8, kWrites = 32;
+        all_.reserve(kBatches * 2);
+        free_.reserve(kBatches * 2);
+        // A slow disk lets several wait at once: the queue has room for
+        // them from the start too.
+        queue_.reserve(kBatches * 2);
+        taken_.reserve(kBatches * 2);
+        for (int i = 0; i < kBatches; ++i) {
+            auto b = std::make_unique<Batch>();
+            b->writes.resize(kWrites);
+            for (Write& w : b->writes) {
+                w.key.reserve(64);
+                std::get<std::string>(w.value = std::string()).reserve(256);
+            }
+            free_.push_back(b.get());
+            all_.push_back(std::move(b));
+        }
 #ifdef INK_STORE_WRITER_THREAD
         thread_ = std::thread([this] { run(); });
 #endif
@@ -356,7 +375,21 @@ void SqliteStore::startWriter() {
 bool SqliteStore::settle() { return !writer_ || writer_->settle(); }
 
 void SqliteStore::touch(std::string_view key) {
-    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    if (dirty_.find(key) != dirty_.end()) return;
+    if (spareKeys_.empty()) {
+        dirty_.emplace(key);
+        return;
+    }
+    // A key from the last commit's room: a kill that writes its weapon's
+    // record takes no memory for saying so.
+    auto node = std::move(spareKeys_.back());
+    spareKeys_.pop_back();
+    node.value().assign(key);
+    dirty_.insert(std::move(node));
+}
+
+void SqliteStore::forgetDirty() {
+    while (!dirty_.empty()) spareKeys_.push_back(dirty_.extract(dirty_.begin()));
 }
 
 void SqliteStore::setInt(std::string_view key, int value) {
@@ -691,7 +724,7 @@ bool SqliteStore::commit() {
         else
             w.value = *v;
     }
-    dirty_.clear();
+    forgetDirty();
     return writer_->submit(batch);
 }
 
@@ -712,7 +745,7 @@ bool SqliteStore::replaceAll(const std::vector<StoredEntry>& entries) {
     if (!writer_->commitNow(batch)) return false;
     values_.clear();
     for (const auto& e : entries) put(e.key, e.value);
-    dirty_.clear();
+    forgetDirty();
     return true;
 }
 

@@ -90,6 +90,7 @@ private:
     bool loadAll(std::string* why);
     void closeDb();
     void touch(std::string_view key);
+    void forgetDirty();
     void startWriter();
 
     sqlite3* db_ = nullptr;
@@ -97,6 +98,8 @@ private:
     std::filesystem::path file_;
     std::filesystem::path setAside_;
     std::set<std::string, std::less<>> dirty_;
+    // The nodes of keys committed, kept for the next keys touched.
+    std::vector<std::set<std::string, std::less<>>::node_type> spareKeys_;
     // Once started it owns db_: the game's thread no longer touches it.
     std::unique_ptr<Writer> writer_;
 };

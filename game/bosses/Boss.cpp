@@ -81,8 +81,9 @@ INK_COMPONENT(Boss) {
     c.field("GoldMultipler", &Boss::GoldMultipler);
     c.field("distanceToNearAttack", &Boss::distanceToNearAttack);
     c.field("distanceToFarAttack", &Boss::distanceToFarAttack);
-    c.field("VisionX", &Boss::VisionX);
+    c.field("VisionX", &Boss::VisionX).range(0, 10000);
     c.op("PlaySound", &Boss::PlaySound);
+    c.op("RemoveBoss", &Boss::RemoveBoss);
     c.op("CameraShake", &Boss::CameraShake);
 }
 
@@ -123,3 +124,18 @@ void Boss::PlaySound(ink::AudioClip* clip) {
 }
 
 void Boss::CameraShake(float duration) { CamerasController::Shake(duration); }
+
+void Boss::StunForGood() {
+    timeStun = kStunForGood;
+    StartStun();
+}
+
+void Boss::EndLevelWithBoss(const char* completeOperation) {
+    // The level ends with its boss, as a cleared map does: the clock and the
+    // spawners stop now, the level is completed a second later. The endless
+    // waves go on past a boss.
+    if (!LevelState::isEndless() && LevelState::end(LevelOutcome::Completed)) callLater(completeOperation, kCompleteAfter);
+    callLater("RemoveBoss", kRemoveAfter);
+}
+
+void Boss::RemoveBoss() { object().removeComponent(*this); }

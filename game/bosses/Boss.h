@@ -3,9 +3,12 @@
 // points the next hit stuns it for good, and only a finishing move kills it.
 // Its death ends the level.
 //
-// `Boss` is the thin base of bosses with a behaviour of their own (the
-// desert golem builds on it); `BossEnemy` (BossEnemy.h) is the complete
-// melee boss. The rules they share are the free functions below.
+// `Boss` is the base of every boss: the melee boss (`BossEnemy`,
+// BossEnemy.h) and the desert golem build on it. It holds what they share:
+// the health bar and coin multiplier at the first run, ground snapping, the
+// hit that reaches the bar, sleep and waking, the stun for good at the last
+// points, and the end of the level with the boss's death. The rules behind
+// them are the free functions below.
 #pragma once
 
 #include "engine/scene/Handle.h"
@@ -42,6 +45,14 @@ void multiplyCoins(Enemy& boss, int multiplier);
 
 class Boss : public Enemy {
 public:
+    // The stun at the last points lasts for good: only a finishing move
+    // ends it.
+    static constexpr float kStunForGood = 9000;
+    // The death completes the level after this, and the boss's component
+    // goes just after that.
+    static constexpr float kCompleteAfter = 1;
+    static constexpr float kRemoveAfter = 1.01f;
+
     // Configured.
     ink::Ref<ink::Object> heightCheck;
     int GoldMultipler = 1;  // spelling kept: content sets it by this name
@@ -66,4 +77,14 @@ public:
     // Called by the boss's clips.
     void PlaySound(ink::AudioClip* clip);
     void CameraShake(float duration);
+    // Run later, by name, once the boss died.
+    void RemoveBoss();
+
+protected:
+    // The last points are reached: stunned until a finishing move.
+    void StunForGood();
+    // The boss died: off the stage a little later, and on a campaign map the
+    // level stops now and completes a second later, through the boss's
+    // operation `completeOperation`.
+    void EndLevelWithBoss(const char* completeOperation);
 };

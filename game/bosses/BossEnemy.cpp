@@ -26,28 +26,20 @@ using ink::Object;
 using ink::Vec3;
 
 namespace {
-// The stun at the last points lasts for good: only a finishing move ends it.
-constexpr float kStunForGood = 9000;
 // Priorities of the shaking camera while it shakes and at rest.
 constexpr int kShakePriority = 11;
 constexpr int kRestPriority = 5;
-// The death completes the level after this, and the boss's component goes
-// just after that.
-constexpr float kCompleteAfter = 1;
-constexpr float kRemoveAfter = 1.01f;
 }  // namespace
 
 INK_COMPONENT(BossEnemy) {
-    c.base<Enemy>();
+    c.base<Boss>();
     c.field("unstoppable", &BossEnemy::unstoppable);
-    c.field("GoldMultipler", &BossEnemy::GoldMultipler);
     c.field("EffectTransform", &BossEnemy::EffectTransform);
     c.field("Hight", &BossEnemy::Hight);
     c.field("current_Speed", &BossEnemy::current_Speed).range(0, 1000);
     c.field("chargeSpeed", &BossEnemy::chargeSpeed).range(0, 100);
     c.field("minDistanceToAttack", &BossEnemy::minDistanceToAttack).range(0, 1000);
     c.field("maxDistanceToAttack", &BossEnemy::maxDistanceToAttack).range(0, 1000);
-    c.field("VisionX", &BossEnemy::VisionX).range(0, 10000);
     c.field("punchSouds", &BossEnemy::punchSouds);
     // The detector waits this long every round: 0 would spin in one frame.
     c.field("Delay", &BossEnemy::Delay).range(0.001, 60);
@@ -62,7 +54,6 @@ INK_COMPONENT(BossEnemy) {
     c.op("AnimRotate", &BossEnemy::AnimRotate);
     c.op("Charge", &BossEnemy::Charge);
     c.op("RaiseLevelCompleted", &BossEnemy::RaiseLevelCompleted);
-    c.op("RemoveBoss", &BossEnemy::RemoveBoss);
     c.check([](BossEnemy& b, ink::LoadContext& ctx) {
         if (b.minDistanceToAttack > b.maxDistanceToAttack)
             ctx.fail("BossEnemy.minDistanceToAttack", "the kick range must not exceed the bite range (maxDistanceToAttack)");
@@ -80,15 +71,11 @@ void BossEnemy::onFirstRun() {
     Enemy::onFirstRun();
     if (isDead()) return;
     if (Stats* st = stat.get()) MaxHP = st->healtPoint;
+    maxHP = MaxHP;
     // The bar reads the boss when it first runs, which is after this.
     EnemyHB::boss = this;
     UI::ShowBossHealthbar();
     boss_rules::multiplyCoins(*this, GoldMultipler);
-}
-
-void BossEnemy::onFrame() {
-    Enemy::onFrame();
-    boss_rules::snapToGround(*this);
 }
 
 float BossEnemy::distanceToPlayer() const {
@@ -177,11 +164,6 @@ void BossEnemy::Attack() {
 
 void BossEnemy::WeaponAttack(bool wc) { weaponCollision = wc; }
 
-void BossEnemy::Damage(float value) {
-    Enemy::Damage(value);
-    EventSystem::TriggerEvent(EventKey::DamageOnBoss);
-}
-
 void BossEnemy::TakeWeaponHit(Object& weapon, Vec3 p) {
     Stats* st = stat.get();
     if (!st) return;
@@ -199,8 +181,7 @@ void BossEnemy::TakeWeaponHit(Object& weapon, Vec3 p) {
             StartStun();
     } else if (!isStunned) {
         unstoppable = false;
-        timeStun = kStunForGood;
-        StartStun();
+        StunForGood();
     } else if (weapon.get<ColdWeapon>()) {
         FinishingSystem::FinishHim(this);
     }
@@ -209,9 +190,7 @@ void BossEnemy::TakeWeaponHit(Object& weapon, Vec3 p) {
 ink::Routine BossEnemy::Stun() { return boss_rules::stunRoutine(*this, unstoppable || sleep); }
 
 void BossEnemy::Sleep() {
-    Enemy::Sleep();
-    sleep = true;
-    ink::log::info("Жду Пиздюлей");
+    Boss::Sleep();
     Charge(false);
     if (ink::Animator* a = m_Anim.get()) {
         a->setBool("Charge", false);
@@ -220,28 +199,17 @@ void BossEnemy::Sleep() {
     }
 }
 
-void BossEnemy::WakeUp() {
-    Enemy::WakeUp();
-    sleep = false;
-}
-
 void BossEnemy::Destroy(Vec3 direction) {
     if (isDead()) return;
     Sdoh = true;
     die(direction, true);
-    // The level ends with its boss, as a cleared map does: the clock and the
-    // spawners stop now, the level is completed a second later. The endless
-    // waves go on past a boss.
-    if (!LevelState::isEndless()) {
-        LevelState::stop();
-        callLater("RaiseLevelCompleted", kCompleteAfter);
-    }
-    callLater("RemoveBoss", kRemoveAfter);
+    EndLevelWithBoss("RaiseLevelCompleted");
 }
 
-void BossEnemy::RaiseLevelCompleted() { EventSystem::TriggerEvent(EventKey::LevelCompleted); }
+void BossEnemy::RaiseLevelCompleted() {
+    if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
+}
 
-void BossEnemy::RemoveBoss() { object().removeComponent(*this); }
 
 void BossEnemy::CameraShakeOn(float time) {
     if (ink::VirtualCamera* v = camNoise.get()) v->setPriority(kShakePriority);

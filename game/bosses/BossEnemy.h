@@ -18,13 +18,12 @@ class VirtualCamera;
 
 class BossWeapon;
 
-class BossEnemy : public Enemy {
+class BossEnemy : public Boss {
 public:
     // Configured per template.
     // While set a stunning attack cannot stun the boss; its last points
     // clear it.
     bool unstoppable = false;
-    int GoldMultipler = 1;  // spelling kept: content sets it by this name
     ink::Ref<ink::Object> EffectTransform;
     // The boss attacks only while the player is no higher than this marker.
     ink::Ref<ink::Object> Hight;  // spelling kept: content sets it by this name
@@ -34,8 +33,6 @@ public:
     // Kick range, and bite range (the player counts as in reach within it).
     float minDistanceToAttack = 1.2f;
     float maxDistanceToAttack = 2.5f;
-    // Sight range.
-    float VisionX = 12;
     std::vector<ink::AudioClip*> punchSouds;  // spelling kept: content sets it by this name
     // Detector period, in real seconds, and the hesitation before the boss
     // turns or sets off, in game seconds.
@@ -50,14 +47,15 @@ public:
 
     // Run-time state.
     float MaxHP = 0;
-    bool sleep = false;
     bool Sdoh = false;  // dead; stops the detector
     // The weapon collider touched the player since the last strike.
     bool weaponCollision = false;
 
+    // Its sight reaches further than a boss's by default.
+    BossEnemy() { VisionX = 12; }
+
     void onCreate() override;
     void onFirstRun() override;
-    void onFrame() override;
     // Off: the reach area does not drive this boss; its detector does.
     void onAreaStay(ink::Collider&) override {}
     void onAreaExit(ink::Collider&) override {}
@@ -65,12 +63,10 @@ public:
     // Not scaled by the map: a boss's strength is its template's.
     void Increeser() override {}
     void Attack() override;
-    void Damage(float value) override;
     ink::Routine PlayerDetector() override;
     void Eating(bool) override {}
     ink::Routine Stun() override;
     void Sleep() override;
-    void WakeUp() override;
     void Destroy(ink::Vec3 direction) override;
 
     // Called by the boss's clips.
@@ -84,7 +80,6 @@ public:
 
     // Run by name after the death.
     void RaiseLevelCompleted();
-    void RemoveBoss();
 
 protected:
     void TakeWeaponHit(ink::Object& weapon, ink::Vec3 p) override;

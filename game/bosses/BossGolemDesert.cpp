@@ -27,10 +27,6 @@ using ink::Object;
 using ink::Vec3;
 
 namespace {
-// The stun at the last points lasts for good: only a finishing move ends it.
-constexpr float kStunForGood = 9000;
-constexpr float kCompleteAfter = 1;
-constexpr float kRemoveAfter = 1.01f;
 // A boulder leaves with this much speed per unit of mass, and a draw of up
 // to this much up or down on its aim.
 constexpr float kThrowImpulse = 55;
@@ -52,7 +48,6 @@ INK_COMPONENT(BossGolemDesert) {
     c.op("Rise", &BossGolemDesert::Rise);
     c.op("SpawnBoulder", &BossGolemDesert::SpawnBoulder);
     c.op("LevelCompleted", &BossGolemDesert::LevelCompleted);
-    c.op("RemoveBoss", &BossGolemDesert::RemoveBoss);
     c.check([](BossGolemDesert& g, ink::LoadContext& ctx) {
         if (!g.boulder) ctx.fail("BossGolemDesert.boulder", "the golem needs a boulder template to throw");
         if (!g.positionBoulder) ctx.fail("BossGolemDesert.positionBoulder", "the golem needs a place to throw from");
@@ -223,8 +218,7 @@ void BossGolemDesert::TakeWeaponHit(Object& weapon, Vec3 p) {
         }
         Damage(boss_rules::clampedDamage(w->damage, hp));
     } else if (!isStunned) {
-        timeStun = kStunForGood;
-        StartStun();
+        StunForGood();
         ink::log::info("URururu");
     } else if (weapon.get<ColdWeapon>()) {
         FinishingSystem::FinishHim(this);
@@ -268,15 +262,11 @@ void BossGolemDesert::Destroy(Vec3 direction) {
     EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
     if (soul) PoolObjects::Spawn(soul, transform().position(), ink::random().range(0.0f, 0.5f));
 
-    // As with every boss, the level ends with it: the clock and the
-    // spawners stop now, and the completion comes a second later.
-    if (!LevelState::isEndless()) {
-        LevelState::stop();
-        callLater("LevelCompleted", kCompleteAfter);
-    }
-    callLater("RemoveBoss", kRemoveAfter);
+    EndLevelWithBoss("LevelCompleted");
 }
 
-void BossGolemDesert::LevelCompleted() { EventSystem::TriggerEvent(EventKey::LevelCompleted); }
+void BossGolemDesert::LevelCompleted() {
+    if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
+}
 
-void BossGolemDesert::RemoveBoss() { object().removeComponent(*this); }
+

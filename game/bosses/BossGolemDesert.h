@@ -71,7 +71,6 @@ public:
     void SpawnBoulder();
     // Run by name a second after the death.
     void LevelCompleted();
-    void RemoveBoss();
 
     // The distance that chooses the attack: from the player to the ground
     // check (the golem's feet).

@@ -3,44 +3,64 @@
 // rank it holds. Values are stored in content and compared by number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/content/Fields.h"
 
-// Enemy kinds; a template "Enemies/<name>" exists for each.
-enum class Wrag : std::int32_t {
-    Enemy1 = 0,
-    Enemy12 = 1,
-    Enemy13Flames = 2,
-    Enemy14Ranger = 3,
-    Enemy15Strong = 4,
-    Enemy16NotFoot = 5,
-    Enemy17StrongFlames = 6,
-    Enemy18Boss1Minions = 7,
-    Enemy19NewEnemy = 8,
-    Enemy21NotFoot2 = 9,
-    Enemy22Boss1 = 10,
-    Enemy23Dic = 11,
-    Enemy24Krab = 12,
-    Enemy25Boss2MrKrabs = 13,
-    Enemy26Dic2 = 14,
-    Enemy27Boss2 = 15,
-    Enemy28Boss2 = 16,
-    Enemy29Boss2Minion = 17,
-    Enemy30BossDesert = 18,
-    Enemy31Lanser = 19,  // spelling kept: its template's name
-    Enemy32Swordman = 20,  // spelling kept: its template's name
-    Enemy33RoadWorker = 21,
-    Enemy34Dic3 = 22,
-};
+// Enemy kinds; a template "Enemies/<name>" exists for each. One list gives
+// the enumerators, their stored numbers and the names content uses, so the
+// name table cannot fall out of step with the enum; the numbers are checked
+// below to run from 0 without a gap, as the table is indexed by them.
+#define INK_WRAG_KINDS(KIND)                                                                              \
+    KIND(Enemy1, 0)                                                                                       \
+    KIND(Enemy12, 1)                                                                                      \
+    KIND(Enemy13Flames, 2)                                                                                \
+    KIND(Enemy14Ranger, 3)                                                                                \
+    KIND(Enemy15Strong, 4)                                                                                \
+    KIND(Enemy16NotFoot, 5)                                                                               \
+    KIND(Enemy17StrongFlames, 6)                                                                          \
+    KIND(Enemy18Boss1Minions, 7)                                                                          \
+    KIND(Enemy19NewEnemy, 8)                                                                              \
+    KIND(Enemy21NotFoot2, 9)                                                                              \
+    KIND(Enemy22Boss1, 10)                                                                                \
+    KIND(Enemy23Dic, 11)                                                                                  \
+    KIND(Enemy24Krab, 12)                                                                                 \
+    KIND(Enemy25Boss2MrKrabs, 13)                                                                         \
+    KIND(Enemy26Dic2, 14)                                                                                 \
+    KIND(Enemy27Boss2, 15)                                                                                \
+    KIND(Enemy28Boss2, 16)                                                                                \
+    KIND(Enemy29Boss2Minion, 17)                                                                          \
+    KIND(Enemy30BossDesert, 18)                                                                           \
+    KIND(Enemy31Lanser, 19)    /* spelling kept: its template's name */                                   \
+    KIND(Enemy32Swordman, 20)  /* spelling kept: its template's name */                                   \
+    KIND(Enemy33RoadWorker, 21)                                                                           \
+    KIND(Enemy34Dic3, 22)
 
-INK_ENUM_NAMES(Wrag, "Enemy1", "Enemy12", "Enemy13Flames", "Enemy14Ranger", "Enemy15Strong", "Enemy16NotFoot",
-               "Enemy17StrongFlames", "Enemy18Boss1Minions", "Enemy19NewEnemy", "Enemy21NotFoot2", "Enemy22Boss1",
-               "Enemy23Dic", "Enemy24Krab", "Enemy25Boss2MrKrabs", "Enemy26Dic2", "Enemy27Boss2", "Enemy28Boss2",
-               "Enemy29Boss2Minion", "Enemy30BossDesert", "Enemy31Lanser", "Enemy32Swordman", "Enemy33RoadWorker",
-               "Enemy34Dic3");
+#define INK_WRAG_ENUMERATOR(name, number) name = number,
+enum class Wrag : std::int32_t { INK_WRAG_KINDS(INK_WRAG_ENUMERATOR) };
+#undef INK_WRAG_ENUMERATOR
 
-inline constexpr int kWragCount = 23;
+#define INK_WRAG_NAME(name, number) #name,
+INK_ENUM_NAMES(Wrag, INK_WRAG_KINDS(INK_WRAG_NAME));
+#undef INK_WRAG_NAME
+
+namespace wragList {
+#define INK_WRAG_NUMBER(name, number) number,
+inline constexpr int kWragNumbers[] = {INK_WRAG_KINDS(INK_WRAG_NUMBER)};
+#undef INK_WRAG_NUMBER
+constexpr bool wragNumbersRunFromZero() {
+    for (std::size_t i = 0; i < std::size(kWragNumbers); ++i)
+        if (kWragNumbers[i] != static_cast<int>(i)) return false;
+    return true;
+}
+}  // namespace wragList
+static_assert(wragList::wragNumbersRunFromZero(), "enemy kinds are numbered 0, 1, 2... in the order they are listed");
+
+inline constexpr int kWragCount = static_cast<int>(std::size(wragList::kWragNumbers));
+static_assert(std::size(ink::EnumNames<Wrag>::names) == static_cast<std::size_t>(kWragCount));
+
 
 // Ranks the spawners pick enemies by.
 enum class Rank : std::int32_t {

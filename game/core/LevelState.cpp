@@ -8,6 +8,13 @@ ink::Component* LevelState::overlay() { return ink::session().part<LevelState::S
 bool LevelState::hasMap() { return controller() != nullptr; }
 bool LevelState::isActive() { return program().lvlActive; }
 void LevelState::stop() { program().lvlActive = false; }
+bool LevelState::end(LevelOutcome outcome) {
+    Program& p = program();
+    if (p.ending == LevelOutcome::Running) p.ending = outcome;
+    p.lvlActive = false;
+    return p.ending == outcome;
+}
+LevelOutcome LevelState::ending() { return program().ending; }
 bool LevelState::isEndless() {
     const LevelController* m = controller();
     return m && m->endlessMap();

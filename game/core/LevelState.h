@@ -43,6 +43,10 @@ struct Program {
     float normalTimeScale = 1;
     float normalFixedDeltaTime = 0.02f;
     LevelOutcome outcome = LevelOutcome::Running;
+    // How the level ends, decided by the first of a clear, a boss's death,
+    // the player's death and the time-out; Running until then. The panels
+    // and events that follow only carry it out.
+    LevelOutcome ending = LevelOutcome::Running;
 };
 
 // The running scene's level controller and the overlay (HUD) over it.
@@ -65,6 +69,12 @@ bool hasMap();
 bool isActive();
 // The player died: the level stops at once, before the game-over screen.
 void stop();
+// Ends the level as `outcome` if nothing has ended it yet, and stops it.
+// True when the level ends so (now or before), false when it has already
+// ended otherwise: a won level cannot be lost after, nor a lost one won.
+bool end(LevelOutcome outcome);
+// How the level has ended; Running while it has not.
+LevelOutcome ending();
 // The endless map, as opposed to a campaign map.
 bool isEndless();
 // 1-based location of the current map; 0 before the first map was made.

@@ -22,6 +22,18 @@ float Stats::CalculationArmor(float armor, float damage) {
     return damage - a / (a + 1) * damage;
 }
 
+float Stats::DamageWithFactor(float w, float f) {
+    const float a = 0.1f * f;
+    float b = 100 * a / (a + 3);
+    if (b > w) {
+        // With no base damage the compression has no finite value; such a
+        // weapon gets no bonus rather than an endless one.
+        if (w <= 0) return w;
+        b = w + 2 * b / w;
+    }
+    return w + b;
+}
+
 INK_COMPONENT(Stats) {
     // A health a float can add to; an enemy's must be above 0 too.
     c.field("healtPoint", &Stats::healtPoint).range(0, 1e9);

@@ -29,4 +29,6 @@ public:
     void OnDamage(float damage);
     // What is left of `damage` after `armor`: damage / (1 + 0.17 * armor).
     static float CalculationArmor(float armor, float damage);
+    // A blow of base damage `w` struck with damage factor `f`.
+    static float DamageWithFactor(float w, float f);
 };

@@ -153,7 +153,7 @@ void Enemy::onCreate() {
 
     ink::Scene* sc = scene();
     if (Object* pull = sc->find("PullOfDeath")) {
-        _PullOfDeath = pull;
+        pullOfDeath = pull;
         dedpull = pull->get<BodyHolder>();
     }
     player = sc->findWithTag("Player");
@@ -209,6 +209,10 @@ void Enemy::Increeser() {
 
 void Enemy::onPhysicsStep() {
     if (dead_) return;
+    // Once the level has ended, won or lost, the fight is over: whoever is
+    // left stands down, and stays down when a finishing move that ended
+    // meanwhile wakes everyone.
+    if (!asleep_ && LevelState::ending() != LevelOutcome::Running) Sleep();
     if (Object* p = player.get()) playerPos = p->transform().position();
     animationSpeed = std::clamp(animationSpeed, 0.0f, 10.0f);
     Move(direcionX);
@@ -443,9 +447,12 @@ void Enemy::onFrame() {
 }
 
 void Enemy::SpawnBlood(float angleZ) {
-    std::vector<float> xs, ys;
+    // Summed in the order found, as the parts' places were before.
+    float sx = 0, sy = 0;
+    int touching = 0;
     Object* w = nullptr;
-    std::vector<Collider*> found;
+    // One list for every hit's queries: a hit mid-fight takes no memory.
+    static std::vector<Collider*> found;
     auto& world = ink::PhysicsWorld::get();
     for (auto& ref : collidersPart) {
         Collider* c = ref.get();
@@ -455,16 +462,14 @@ void Enemy::SpawnBlood(float angleZ) {
         world.overlapCircle(cp, 1.1f, found, {ink::LayerMask::all(), true});
         for (Collider* k : found)
             if (carriesComponentNamed(k->object(), "ColdWeapon")) {
-                xs.push_back(cp.x);
-                ys.push_back(cp.y);
+                sx += cp.x;
+                sy += cp.y;
+                ++touching;
                 w = &k->object();
             }
     }
-    if (xs.empty()) return;
-    float sx = 0, sy = 0;
-    for (float v : xs) sx += v;
-    for (float v : ys) sy += v;
-    const Vec3 p{sx / static_cast<float>(xs.size()), sy / static_cast<float>(ys.size()), 0};
+    if (touching == 0) return;
+    const Vec3 p{sx / static_cast<float>(touching), sy / static_cast<float>(touching), 0};
 
     Object* parent = nullptr;
     found.clear();

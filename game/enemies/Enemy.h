@@ -51,7 +51,9 @@ public:
     // Taken at creation.
     ink::Ref<ink::Animator> m_Anim;
     ink::Ref<ink::Object> player;
-    ink::Ref<ink::Object> _PullOfDeath;
+    // The game names it _PullOfDeath; a leading underscore and a capital
+    // are kept for the compiler in C++.
+    ink::Ref<ink::Object> pullOfDeath;
     ink::Ref<BodyHolder> dedpull;  // spelling kept: the game's own name
     std::vector<ink::Ref<ink::Collider>> mainColliders;
     ink::Ref<ink::FixedJoint> fixedJoint;

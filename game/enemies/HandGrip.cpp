@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/math/SimMath.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 
@@ -41,7 +42,7 @@ void HandGrip::follow() {
         hand = p->inverseTransformPoint(hand);
     }
     const ink::Vec2 along = hand - joint;
-    const float turn = std::atan2(along.y, along.x) * kDegrees + 90.0f + angle;
+    const float turn = ink::sim::atan2(along.y, along.x) * kDegrees + 90.0f + angle;
     const ink::Vec3 old = transform().localPosition();
     transform().setLocalPosition({hand.x, hand.y, old.z});
     transform().setLocalEuler({0, 0, turn});

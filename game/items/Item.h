@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/Fields.h"
@@ -84,7 +85,7 @@ public:
 
 protected:
     // "True"/"False" in any letter case.
-    static bool parseBool(const std::string& field, bool& out);
+    static bool parseBool(std::string_view field, bool& out);
 };
 
 namespace Items {

@@ -1,7 +1,7 @@
 // The items' saved records, and the weapon's experience and stages.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,39 +13,27 @@
 #include "game/items/ShopManager.h"
 #include "game/items/Wearer.h"
 #include "game/save/SaveController.h"
+#include "game/save/SaveRecord.h"
 #include "game/save/SavedRanges.h"
 
 namespace {
 
-// Fields of a record; empty entries (a trailing ";") are skipped.
-std::vector<std::string> splitRecord(const std::string& record) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= record.size()) {
-        std::size_t end = record.find(';', start);
-        if (end == std::string::npos) end = record.size();
-        if (end > start) out.push_back(record.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
+// The items' records are read as written: no blanks around a field, no
+// plus sign (see SaveRecord).
+constexpr SaveRecord::Blanks kExact = SaveRecord::Blanks::Refused;
+
+std::vector<std::string_view> splitRecord(const std::string& record) { return SaveRecord::fields(record); }
 
 bool parseInt(std::string_view s, int& out) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return false;
-    out = v;
-    return true;
+    const std::optional<int> v = SaveRecord::readInt(s, kExact);
+    if (v) out = *v;
+    return v.has_value();
 }
 
-// Experience is stored as a decimal number and read back whole.
 bool parseWhole(std::string_view s, int& out) {
-    if (parseInt(s, out)) return true;
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) || std::fabs(v) > 2e9) return false;
-    out = static_cast<int>(v);
-    return true;
+    const std::optional<int> v = SaveRecord::readWhole(s);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 std::string decimal(float v) {
@@ -54,7 +42,7 @@ std::string decimal(float v) {
     return buf;
 }
 
-const char* boolText(bool b) { return b ? "True" : "False"; }
+const char* boolText(bool b) { return SaveRecord::flag(b); }
 
 void writeRecord(const std::string& key, const std::string& record) {
     ink::SettingsStore& store = ink::settings();
@@ -68,13 +56,10 @@ void badRecord(const std::string& key, const std::string& record) {
 
 }  // namespace
 
-bool Item::parseBool(const std::string& field, bool& out) {
-    std::string lower;
-    for (char c : field) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-    if (lower == "true") out = true;
-    else if (lower == "false") out = false;
-    else return false;
-    return true;
+bool Item::parseBool(std::string_view field, bool& out) {
+    const std::optional<bool> v = SaveRecord::readFlag(field, kExact);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 void Item::SaveData() { writeRecord(name(), boolText(unlocked)); }

@@ -23,6 +23,8 @@
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
+#include "game/items/EquipmentPreset.h"
+#include "game/items/Item.h"
 #include "game/save/SaveController.h"
 
 
@@ -48,6 +50,7 @@ INK_COMPONENT(UpgradableProperty) {
     c.field("property", &UpgradableProperty::property);
     c.field("step", &UpgradableProperty::step);
     c.field("txtAmount", &UpgradableProperty::txtAmount);
+    c.field("txtPerPoint", &UpgradableProperty::txtPerPoint);
     c.field("btnAdd", &UpgradableProperty::btnAdd);
     c.field("btnSub", &UpgradableProperty::btnSub);
     c.op("Add", &UpgradableProperty::Add);
@@ -292,6 +295,45 @@ void UpgradableProperty::onFirstRun() {
 void UpgradableProperty::refreshValue() {
     UpgradeSystem* u = upgradeSys.get();
     if (ink::Text* t = txtAmount.get(); t && u) t->text = amountText(u->GetValueProperty(property));
+    ink::Text* perPoint = txtPerPoint.get();
+    if (!perPoint || !u) return;
+    const char* key = property == Property::HealthPoint    ? "levelUp.perPoint.health"
+                      : property == Property::HealthRegen  ? "levelUp.perPoint.regeneration"
+                      : property == Property::DamageFactor ? "levelUp.perPoint.damage"
+                                                           : "levelUp.perPoint.armor";
+    // Tenths of a per cent, hundredths of health: as fine as a player reads
+    // a point's worth.
+    const bool percent = property == Property::DamageFactor || property == Property::Armor;
+    const float scale = percent ? 10.0f : 100.0f;
+    const float effect = std::round(pointEffect() * scale) / scale;
+    perPoint->setWords([key, number = amountText(effect)] {
+        std::string words = ink::strings::text(key);
+        if (const std::size_t at = words.find("{0}"); at != std::string::npos) words.replace(at, 3, number);
+        return words;
+    });
+}
+
+float UpgradableProperty::pointEffect() const {
+    const UpgradeSystem* u = upgradeSys.get();
+    const Stats* s = u ? u->stats.get() : nullptr;
+    if (!s) return step;
+    switch (property) {
+    case Property::HealthPoint: return step;
+    // The player heals a tenth of it every tenth of a second.
+    case Property::HealthRegen: return step;
+    case Property::DamageFactor: {
+        const auto* preset = ink::library().load<EquipmentPreset>("Equipment");
+        const float w = preset && preset->weapon ? preset->weapon->damage : 0;
+        const float now = Stats::DamageWithFactor(w, s->damageFactor);
+        if (now <= 0) return 0;
+        return (Stats::DamageWithFactor(w, s->damageFactor + step) - now) / now * 100;
+    }
+    case Property::Armor: {
+        const float now = Stats::CalculationArmor(s->armor, 100);
+        return now - Stats::CalculationArmor(s->armor + step, 100);
+    }
+    }
+    return step;
 }
 
 void UpgradableProperty::Add() {

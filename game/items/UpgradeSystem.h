@@ -128,6 +128,8 @@ public:
     Property property = Property::HealthPoint;
     float step = 1;
     ink::Ref<ink::Text> txtAmount;
+    // What one more point does, beside the value ("+5 health"); optional.
+    ink::Ref<ink::Text> txtPerPoint;
     ink::Ref<ink::Button> btnAdd, btnSub;
 
     ink::Ref<UpgradeSystem> upgradeSys;
@@ -141,6 +143,10 @@ public:
     // The row's points are accepted: nothing left to take back.
     void Accepted();
     void refreshValue();
+    // What one more point on this row does with the values as they are:
+    // the number its caption carries (health, health a second, per cent of
+    // the equipped weapon's damage, per cent less damage taken).
+    float pointEffect() const;
 
     // Called by the bus.
     void OnLearningPointsEnded();

@@ -113,7 +113,21 @@ ink::Object* HUDControls::control(const std::string& name) const {
     return o && o->activeInHierarchy() ? o : nullptr;
 }
 
+void HUDControls::showKeys(bool shown) {
+    keysShown_ = shown;
+    for (const auto& caption : keyCaptions_)
+        if (ink::Object* o = caption.get()) o->setActive(shown);
+}
+
 void HUDControls::onFirstRun() {
+    std::vector<ink::Object*> stack{&object()};
+    while (!stack.empty()) {
+        ink::Object* o = stack.back();
+        stack.pop_back();
+        if (o->name() == "Key" && o != &object()) keyCaptions_.emplace_back(o);
+        for (std::size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
+    }
+    showKeys(!ink::Input::touchSeen());
     for (const Binding& b : clickBindings()) {
         ink::Object* o = control(b.control);
         auto* button = o ? o->get<ink::Button>() : nullptr;
@@ -165,6 +179,7 @@ void HUDControls::hold(const std::string& name, bool down) {
 
 void HUDControls::onFrame() {
     ink::ControlTape::mark();
+    if (keysShown_ && Input::touchSeen()) showKeys(false);
     steer(keyboardAxis());
     if (Input::keyDown(Key::W) || Input::keyDown(Key::Up) || Input::keyDown(Key::Space)) tap("Btn Jump");
     const bool attack = Input::key(Key::J);

@@ -3,7 +3,8 @@
 // pause), and lets the desktop keyboard press those same controls, so keys
 // and touches go through one path. Keys: A/D or Left/Right move the
 // joystick's handle, W, Up or Space jump, J attacks while held, U is the
-// air attack, 1, 2 and 3 the spells, H the potion, Esc pauses.
+// air attack, 1, 2 and 3 the spells, H the potion, Esc pauses. Each control
+// shows its key beneath it until the screen is first touched.
 #pragma once
 
 #include <string>
@@ -30,6 +31,11 @@ private:
     void tap(const std::string& name);
     void hold(const std::string& name, bool down);
 
+    void showKeys(bool shown);
+
     float steering_ = 0;
     bool attackHeld_ = false;
+    // The controls' key captions, and whether they are shown.
+    std::vector<ink::Ref<ink::Object>> keyCaptions_;
+    bool keysShown_ = true;
 };

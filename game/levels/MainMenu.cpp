@@ -3,10 +3,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/LocalTime.h"
 #include "engine/platform/WebPage.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/Registry.h"
@@ -68,6 +70,14 @@ void MainMenu::showPromotions() {
             title->setWords([key = promotionTitles[at]] { return ink::strings::text(key); });
     }
     if (ink::Object* caption = screen->findChild("More Games Caption")) caption->setActive(any);
+}
+
+void MainMenu::onFrame() {
+    // "Tap to start" is passed by any key as by a tap.
+    ink::Animator* a = animator.get();
+    if (!a || a->currentStateName() != "Intro" || !ink::Input::anyKeyDown()) return;
+    if (AnimationsLauncher* intro = animationsLauncher.get())
+        if (auto* button = intro->object().get<ink::Button>()) button->click();
 }
 
 void MainMenu::onFocus(bool focused) {

@@ -61,6 +61,7 @@ public:
     static constexpr ink::SessionValue<&ProgramPart::timeStartGame> timeStartGame{};
 
     void onFirstRun() override;
+    void onFrame() override;
     void onFocus(bool focused) override;
 
     // Fires the trigger `state` on the screens' controller.

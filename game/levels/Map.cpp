@@ -99,6 +99,7 @@ void Map::onCreate() {
     normalFixedDeltaTime = ink::clock().baseFixedDeltaTime();
     lvlActive = true;
     outcome = LevelOutcome::Running;
+    LevelState::program().ending = LevelOutcome::Running;
     if (isInfinity) {
         location = 1;
         Location = 1;
@@ -160,9 +161,11 @@ void Map::onFrame() {
             showTime();
         }
         if (timer.Minute() == 0 && timer.Second() == 0 && timer.Millisecond() == 0) {
-            callLater("Defeat", 1);
+            if (LevelState::end(LevelOutcome::TimeOver)) {
+                callLater("Defeat", 1);
+                callLater("GameOver", 2);
+            }
             lvlActive = false;
-            callLater("GameOver", 2);
         }
     } else if (scale > 0) {
         timer.AddTime(clock.deltaTime() / scale);
@@ -177,15 +180,21 @@ ink::Routine Map::AlterUpdate() {
         // death); a cleared map is then no longer news.
         if (!lvlActive) break;
         if (!isInfinity && NewSpawnerController::AllCurrentEnemies == 0 && Battleground::liveCount() == 0) {
-            callLater("LevelCompleted", 1);
+            if (LevelState::end(LevelOutcome::Completed)) callLater("LevelCompleted", 1);
             lvlActive = false;
         }
     }
 }
 
-void Map::LevelCompleted() { EventSystem::TriggerEvent(EventKey::LevelCompleted); }
+// The delayed ends carry out only the ending the level came to: a death in
+// the second before a clear's panel, or a clear in the seconds before a
+// time-out's, has decided otherwise.
+void Map::LevelCompleted() {
+    if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
+}
 
 void Map::GameOver() {
+    if (LevelState::ending() != LevelOutcome::TimeOver) return;
     EventSystem::TriggerEvent(EventKey::GameOver);
     EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "TIME OVER");
 }
@@ -196,7 +205,8 @@ void Map::Defeat() {
 
 void Map::OnGameOverMessage(const std::string& message) {
     if (outcome != LevelOutcome::Running) return;
-    outcome = message == "TIME OVER" ? LevelOutcome::TimeOver : LevelOutcome::GameOver;
+    const LevelOutcome lost = message == "TIME OVER" ? LevelOutcome::TimeOver : LevelOutcome::GameOver;
+    if (LevelState::end(lost)) outcome = lost;
 }
 
 void Map::OpenNextMap() {

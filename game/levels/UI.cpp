@@ -63,15 +63,26 @@ void UI::onFrame() {
     // A shortcut for developers only: in a player's build a keyboard would
     // let anyone skip levels and collect their rewards.
     if (!ink::Engine::current().config().dev) return;
-    if (ink::Input::keyDown(ink::Key::E)) EventSystem::TriggerEvent(EventKey::LevelCompleted);
+    if (ink::Input::keyDown(ink::Key::E) && LevelState::isActive() && LevelState::end(LevelOutcome::Completed))
+        EventSystem::TriggerEvent(EventKey::LevelCompleted);
 }
 
 void UI::OnPause() {
+    if (LevelState::ending() != LevelOutcome::Running) return;
     if (ink::Object* p = panelPause.get()) p->setActive(true);
 }
 
+void UI::showResult(ink::Object* panel, const char* name) {
+    if (!panel || panel->activeSelf()) return;
+    panel->setActive(true);
+    resultPanels.value().emplace_back(name);
+}
+
+// A level ends one way only: a completion after the player fell, or a game
+// over after the level was won, shows nothing.
 void UI::ShowPanelLevelCompleted() {
-    if (ink::Object* p = panelLevelCompleted.get()) p->setActive(true);
+    if (!LevelState::end(LevelOutcome::Completed)) return;
+    showResult(panelLevelCompleted.get(), "LevelCompleted");
 }
 
 void UI::ShowPanelChangeColorBlood() {
@@ -79,7 +90,10 @@ void UI::ShowPanelChangeColorBlood() {
 }
 
 void UI::ShowPanelEndlessLevelOver() {
-    if (ink::Object* p = panelEndlessLevelOver.get()) ink::scene().instantiate(*p, &object());
+    if (ink::Object* p = panelEndlessLevelOver.get()) {
+        ink::scene().instantiate(*p, &object());
+        resultPanels.value().emplace_back("EndlessOver");
+    }
 }
 
 void UI::ShowBossHealthbar() {
@@ -88,12 +102,18 @@ void UI::ShowBossHealthbar() {
 }
 
 void UI::GameOver(const std::string& message) {
+    const bool timeOver = message == "TIME OVER";
+    if (!LevelState::end(timeOver ? LevelOutcome::TimeOver : LevelOutcome::GameOver)) return;
     if (LevelState::isEndless()) {
-        if (ink::Object* p = panelEndlessLevelOver.get()) p->setActive(true);
+        showResult(panelEndlessLevelOver.get(), "EndlessOver");
         return;
     }
     ink::Object* p = panelGameOver.get();
-    if (PanelGameOver* panel = p ? p->get<PanelGameOver>() : nullptr) panel->Show(message);
+    PanelGameOver* panel = p ? p->get<PanelGameOver>() : nullptr;
+    if (!panel) return;
+    const bool shown = p->activeSelf();
+    panel->Show(message);
+    if (!shown) resultPanels.value().emplace_back(timeOver ? "TimeOver" : "GameOver");
 }
 
 void UI::HideColorBloodButton() {

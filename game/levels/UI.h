@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -37,6 +38,7 @@ public:
         ink::Ref<SpellButton> Btn_Spell1{};
         ink::Ref<SpellButton> Btn_Spell2{};
         int spellsCast{0};
+        std::vector<std::string> resultPanels{};
     };
     static constexpr ink::SessionValue<&ScenePart::instance> instance{};
     // The buttons on the scene objects of these names, found when first run.
@@ -46,12 +48,17 @@ public:
     // Casts of the three special attacks since the engine started (the run
     // summary), whether or not the scene has their buttons.
     static constexpr ink::SessionValue<&ScenePart::spellsCast> spellsCast{};
+    // The level-ending panels shown in this scene, in order: "LevelCompleted",
+    // "GameOver", "TimeOver", "EndlessOver" (the run summary).
+    static constexpr ink::SessionValue<&ScenePart::resultPanels> resultPanels{};
 
     void onCreate() override;
     void onFirstRun() override;
     // Developer key E (only with --dev) ends any level as completed.
     void onFrame() override;
 
+    // Opens the pause panel, except once the level has ended: its result
+    // panel is up, or about to be, and play is over.
     void OnPause();
     void ShowPanelLevelCompleted();
     void ShowPanelChangeColorBlood();
@@ -66,4 +73,8 @@ public:
     static void Coldown(const std::string& StateNamne);  // spelling kept: the game's own names
     // The same as an operation: the player asks for it by name.
     void coldownOperation(const std::string& stateName) { Coldown(stateName); }
+
+private:
+    // Shows a result panel once and notes it for the run summary.
+    void showResult(ink::Object* panel, const char* name);
 };

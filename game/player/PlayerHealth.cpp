@@ -12,6 +12,9 @@
 using namespace ink;
 
 void Player::Damage(float damage) {
+    // A won level is won: a blow still on its way when the boss fell (a
+    // boulder in the air, a minion's swing) must not turn it into a loss.
+    if (LevelState::ending() == LevelOutcome::Completed) return;
     if (!FinishingSystem::globalEpic) {
         const float a = 0.17f * (stats ? stats->armor : 0);
         // Never below 0: the bar shows health over the maximum, and a
@@ -47,10 +50,10 @@ void Player::AddHp(float percent) {
 
 void Player::PlayerDestroy() {
     // Every hit at zero health raises the death again; the fighter dies once.
-    if (dead_) return;
+    if (dead_ || LevelState::ending() == LevelOutcome::Completed) return;
     dead_ = true;
     currentHealthPoints = 0;
-    LevelState::stop();
+    LevelState::end(LevelOutcome::GameOver);
     if (Animator* a = animator_.get(); a && animatorDeath) a->setController(animatorDeath);
     HitFeedback::Fall(object());
     startRoutine(EndOfLife());
@@ -58,6 +61,8 @@ void Player::PlayerDestroy() {
 
 Routine Player::EndOfLife() {
     co_await WaitGame{1.5f};
+    // The time ran out first: the level ended on that, not on this death.
+    if (LevelState::ending() != LevelOutcome::GameOver) co_return;
     EventSystem::TriggerEvent<std::string>(EventKey::GameOver, "GAME OVER");
     EventSystem::TriggerEvent(EventKey::GameOver);
 }

@@ -1,5 +1,7 @@
 #include "game/save/SaveController.h"
 
+#include "game/save/SaveRecord.h"
+
 #include <algorithm>
 
 #include <cctype>
@@ -29,50 +31,10 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// A whole number with optional blanks around it and an optional sign.
-std::optional<int> parseInt(std::string_view s) {
-    s = trim(s);
-    bool negative = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    long long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-        if (v > std::numeric_limits<int>::max()) return std::nullopt;
-    }
-    return static_cast<int>(negative ? -v : v);
-}
-
-// "True" or "False" in any letter case, blanks around allowed.
-std::optional<bool> parseBool(std::string_view s) {
-    s = trim(s);
-    auto same = [&](std::string_view word) {
-        if (s.size() != word.size()) return false;
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(s[i])) != word[i]) return false;
-        return true;
-    };
-    if (same("true")) return true;
-    if (same("false")) return false;
-    return std::nullopt;
-}
-
-// Splits at `sep`, leaving out empty entries.
-std::vector<std::string_view> split(std::string_view s, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (start <= s.size()) {
-        std::size_t end = s.find(sep, start);
-        if (end == std::string_view::npos) end = s.size();
-        if (end > start) out.push_back(s.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
+// The map flags and "GameData" read with blanks allowed around a field.
+std::optional<int> parseInt(std::string_view s) { return SaveRecord::readInt(s, SaveRecord::Blanks::Allowed); }
+std::optional<bool> parseBool(std::string_view s) { return SaveRecord::readFlag(s, SaveRecord::Blanks::Allowed); }
+std::vector<std::string_view> split(std::string_view s, char sep) { return SaveRecord::fields(s, sep); }
 
 // The stored int or float, only when the key holds that type.
 std::optional<int> storedInt(std::string_view key) {
@@ -101,7 +63,7 @@ void loadFloat(std::string_view key, float& value) {
     if (auto v = storedFloat(key)) value = *v;
 }
 
-const char* word(bool b) { return b ? "True" : "False"; }
+const char* word(bool b) { return SaveRecord::flag(b); }
 
 SaveController::ProgressTexts& progressTexts() { return ink::session().part<SaveController::ProgramPart>().texts; }
 

@@ -95,8 +95,12 @@ void InfinitySpawner::onFirstRun() {
 }
 
 void InfinitySpawner::Spawn(Wrag enanies, float power) {
+    Spawn(enanies, scene()->engine().library().load<ink::Template>(templateOf(enanies)), power);
+}
+
+void InfinitySpawner::Spawn(Wrag enanies, ink::Template* kind, float power) {
     Battleground::globalPower = power;
-    enemy = scene()->engine().library().load<ink::Template>(templateOf(enanies));
+    enemy = kind;
     // The load check makes this a fault of content changed under a running
     // game; the count still goes down, or the wave would never end.
     if (enemy)
@@ -150,15 +154,52 @@ void InfinitySpawnerController::onFirstRun() {
     std::vector<InfinitySpawner*> found;
     object().getAllInChildren(found);
     Spawners.assign(found.begin(), found.end());
+    drawnAhead.reserve(kMostDrawnAhead);
     StartNextWave();
 }
 
 void InfinitySpawnerController::StartNextWave() { startRoutine(NextWave()); }
 
+ink::Template* InfinitySpawnerController::templateFor(Wrag kind) {
+    for (const auto& [k, t] : templates)
+        if (k == kind) return t;
+    ink::Template* t = scene()->engine().library().load<ink::Template>(templateOf(kind));
+    templates.emplace_back(kind, t);
+    return t;
+}
+
+// How long "Wave N" shows before the wave's first enemy may come.
+constexpr double kAnnouncement = 1.0;
+
 ink::Routine InfinitySpawnerController::NextWave() {
     co_await ink::WaitGame{0.5f};
     NextWaveMessage::SayNextWave();
-    co_await ink::WaitGame{1.0f};
+    // While the wave is announced its first enemies' kinds are drawn, as
+    // many draws as the wave would make for them one by one, and a copy of
+    // each is made ahead, one a frame, so that releasing them into the
+    // fight copies nothing.
+    const double announced = scene()->engine().clock().time();
+    drawnAhead.clear();
+    if (!QueueEnamies.empty() && !Spawners.empty()) {
+        const int index = templateIndex(currentWave, static_cast<int>(QueueEnamies.size()));
+        const auto& kinds = QueueEnamies[static_cast<std::size_t>(index)].enemyTypes;
+        const long long count = static_cast<long long>(MaxEnemyForFirstWave) +
+                                static_cast<long long>(IncrementEnemiesForWave) * currentWave;
+        const int ahead = static_cast<int>(std::min<long long>(std::min(count, kMostInWave), kMostDrawnAhead));
+        if (!kinds.empty())
+            for (int n = 0; n < ahead; ++n)
+                drawnAhead.push_back(kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))]);
+        // Two a frame; what the announcement's second leaves is made as it ends.
+        std::size_t made = 0;
+        while (made < drawnAhead.size()) {
+            const bool last = scene()->engine().clock().time() - announced >= kAnnouncement;
+            for (int k = 0; made < drawnAhead.size() && (last || k < 2); ++k)
+                if (ink::Template* t = templateFor(drawnAhead[made++])) scene()->keepWarm(*t, 1);
+            if (made < drawnAhead.size()) co_await ink::NextFrame{};
+        }
+    }
+    const double left = kAnnouncement - (scene()->engine().clock().time() - announced);
+    if (left > 0) co_await ink::WaitGame{static_cast<float>(left)};
 
     if (QueueEnamies.empty() || Spawners.empty()) {
         ink::log::error("Бесконечный режим: нет шаблонов волн или точек появления, волна " +
@@ -176,7 +217,7 @@ ink::Routine InfinitySpawnerController::NextWave() {
     const float power = wave.the_power_of_the_enemy * WavePower;
     ink::log::info("Power a enemies =x" + std::to_string(power));
 
-    std::size_t i = 0;
+    std::size_t i = 0, drawn = 0;
     while (AllCurrentEnemies > 0) {
         co_await ink::WaitGame{0.3f};
         // After the player's death nothing more comes: the wave is replayed
@@ -190,9 +231,11 @@ ink::Routine InfinitySpawnerController::NextWave() {
             ink::log::error("Бесконечный режим: шаблон волны " + std::to_string(waveIndex) + " без врагов");
             co_return;
         }
-        const Wrag kind = kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))];
+        const Wrag kind = drawn < drawnAhead.size()
+                              ? drawnAhead[drawn++]
+                              : kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))];
         if (InfinitySpawner* s = Spawners[i].get())
-            s->Spawn(kind, power);
+            s->Spawn(kind, templateFor(kind), power);
         else
             AllCurrentEnemies -= 1;  // a point gone from the scene still counts its turn
         ++i;
@@ -234,10 +277,10 @@ void NextWaveMessage::onCreate() {
 }
 
 void NextWaveMessage::SayNextWave() {
-    _NextWaveMessage = ink::strings::shown("Wave") + " " + std::to_string(InfinitySpawnerController::currentWave);
+    nextWaveMessage = ink::strings::shown("Wave") + " " + std::to_string(InfinitySpawnerController::currentWave);
     if (ink::Object* o = mesageObj.get())
         if (ink::Animator* a = o->get<ink::Animator>()) a->play("NextWaveMessage");
-    if (ink::Text* t = text.get()) t->text = _NextWaveMessage;
+    if (ink::Text* t = text.get()) t->text = nextWaveMessage;
 }
 
 void WaveReached::onActivate() {

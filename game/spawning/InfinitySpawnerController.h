@@ -7,10 +7,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/time/Routine.h"
 #include "game/core/EnemyTypes.h"
 #include "game/core/FightState.h"
 #include "game/core/GameSession.h"
@@ -33,6 +35,8 @@ public:
 
     // One enemy of kind `enanies` at this point, made `power` times as strong.
     void Spawn(Wrag enanies, float power);
+    // The same with the kind's template found already (null: none loads).
+    void Spawn(Wrag enanies, ink::Template* kind, float power);
 };
 
 class InfinitySpawnerController : public ink::Component {
@@ -60,6 +64,12 @@ public:
     int AllEnemies = 0;
     // Enemies of the current wave not yet spawned.
     int AllCurrentEnemies = 0;
+    // The kinds of the wave's first enemies, drawn while it is announced so
+    // that their copies are made then, one a frame, and not in the fight.
+    static constexpr int kMostDrawnAhead = 64;
+    std::vector<Wrag> drawnAhead;
+    // The kinds' templates, loaded once each.
+    std::vector<std::pair<Wrag, ink::Template*>> templates;
 
     struct ScenePart {
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
@@ -82,6 +92,8 @@ public:
     void onFirstRun() override;
 
     void StartNextWave();
+    // The template of a kind, loaded once.
+    ink::Template* templateFor(Wrag kind);
     // Announces the wave, sets it up and releases its enemies.
     ink::Routine NextWave();
     // Waits until the battleground is empty, pays the wave and starts the next.
@@ -108,7 +120,7 @@ public:
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
         ink::Ref<ink::Object> mesageObj{};
         ink::Ref<ink::Text> text{};
-        std::string _NextWaveMessage{};
+        std::string nextWaveMessage{};
     };
     // The child named "NextWave"; it carries the animator with the state
     // "NextWaveMessage".
@@ -116,7 +128,9 @@ public:
     // The first text label inside mesageObj.
     static constexpr ink::SessionValue<&ScenePart::text> text{};
     // The last announcement.
-    static constexpr ink::SessionValue<&ScenePart::_NextWaveMessage> _NextWaveMessage{};
+    // The game names it _NextWaveMessage; a leading underscore and a capital
+    // are kept for the compiler in C++.
+    static constexpr ink::SessionValue<&ScenePart::nextWaveMessage> nextWaveMessage{};
 
     void onCreate() override;
 

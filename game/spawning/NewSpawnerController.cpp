@@ -84,7 +84,7 @@ void NewSpawner::Spawn() {
 // --- the controller ---------------------------------------------------------
 
 void NewSpawnerController::onCreate() {
-    _Battleground = scene()->find("Battleground");
+    battleground = scene()->find("Battleground");
     SpawnerCount = static_cast<int>(object().childCount());
     TotalEnemiesForMap = 0;
     for (const EnemyCluster& c : EnamyRanked) TotalEnemiesForMap += c.count;

@@ -44,7 +44,9 @@ public:
     std::vector<EnemyCluster> EnamyRanked;  // spelling kept: content sets it by this name
     int MaxEnemyOneTime = 0;
 
-    ink::Ref<ink::Object> _Battleground;
+    // The game names it _Battleground; a leading underscore and a capital
+    // are kept for the compiler in C++.
+    ink::Ref<ink::Object> battleground;
     int SpawnerCount = 0;
     int TotalEnemiesForMap = 0;
     std::vector<ink::Ref<NewSpawner>> Spawners;

@@ -22,16 +22,6 @@ void Weapon::onFirstRun() {
     if (Stats* s = stats.get()) damage = DamageFor(weaponDamage, s->damageFactor);
 }
 
-float Weapon::DamageFor(float w, float f) {
-    const float a = 0.1f * f;
-    float b = 100 * a / (a + 3);
-    if (b > w) {
-        // With no base damage the compression has no finite value; such a
-        // weapon gets no bonus rather than an endless one.
-        if (w <= 0) return w;
-        b = w + 2 * b / w;
-    }
-    return w + b;
-}
+float Weapon::DamageFor(float w, float f) { return Stats::DamageWithFactor(w, f); }
 
 Stats* Weapon::playerStats() const { return stats.get(); }

@@ -8,12 +8,41 @@
 // The replacement frees with free(); g++ cannot see that the pair matches.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#if defined(__GLIBC__)
+#include <execinfo.h>
+#include <unistd.h>
+#endif
+
 namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<bool> g_counting{false};
+thread_local long t_allocations = 0;
+
+// With INK_ALLOCATION_STACKS set, each allocation counted prints its call
+// stack to stderr: where a frame that should allocate nothing did.
+#if defined(__GLIBC__)
+thread_local bool t_inStack = false;
+void printStack() {
+    static const bool wanted = std::getenv("INK_ALLOCATION_STACKS") != nullptr;
+    if (!wanted || t_inStack) return;
+    t_inStack = true;
+    void* frames[40];
+    const int n = backtrace(frames, 40);
+    static const char kLine[] = "-- allocation\n";
+    (void)!write(2, kLine, sizeof kLine - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    t_inStack = false;
+}
+#else
+void printStack() {}
+#endif
 
 void counted() {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed)) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        ++t_allocations;
+        printStack();
+    }
 }
 }  // namespace
 
@@ -123,11 +152,12 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 
 namespace ink::test {
 
-AllocationCounter::AllocationCounter() {
+AllocationCounter::AllocationCounter() : threadStart_(t_allocations) {
     g_allocations = 0;
     g_counting = true;
 }
 AllocationCounter::~AllocationCounter() { g_counting = false; }
 long AllocationCounter::count() const { return g_allocations.load(); }
+long AllocationCounter::countOnThisThread() const { return t_allocations - threadStart_; }
 
 }  // namespace ink::test

@@ -25,9 +25,22 @@ describe('the page on a phone', () => {
     server?.close();
   });
 
-  it('fills the screen at the device pixel ratio and asks for consent first', async () => {
+  it('shows a loading bar, then fills the screen at the device pixel ratio and asks for consent first', async () => {
+    // The content is held back a moment, as on a slow line.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/inkblade.data', async (route) => { await held; await route.continue(); });
     await page.goto(server.url);
+    await page.locator('#loading').waitFor({ state: 'visible' });
+    await h.shoot(page, '00-loading');
+    const filled = await page.evaluate(() => {
+      const bar = document.getElementById('bar');
+      return bar.firstElementChild.getBoundingClientRect().width / bar.getBoundingClientRect().width;
+    });
+    assert.ok(filled < 0.5, `the bar is ${Math.round(filled * 100)}% full before the data came`);
+    release();
     await h.waitReady(page);
+    await page.unroute('**/inkblade.data');
     const s = await h.waitFor(page, 'the consent screen', (s) => s.scene === 'GDPR');
     assert.equal(s.log_errors, 0);
     const size = await page.evaluate(() => {

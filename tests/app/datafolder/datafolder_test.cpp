@@ -2,6 +2,7 @@
 // save commands beside a running game, a folder that cannot be written.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,8 @@ public:
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
     }
+
+    void kill() const { ::kill(pid_, SIGKILL); }
 
 private:
     pid_t pid_ = -1;
@@ -144,6 +148,43 @@ TEST(DataFolder, GamesStartedTogetherOnANewFolderRunOneAtATime) {
         ++trials;
     }
     std::printf("%d trials of %d games, %d refused\n", trials, kGames, refused);
+}
+
+// The game that got the folder is killed at a random moment of its map,
+// while its writer may be committing: the folder opens cleanly, nothing is
+// set aside, the level's tally is there whole or not at all, and the next
+// game takes the folder at once.
+TEST(DataFolder, AGameKilledMidMapLeavesItsTallyWholeOrNotAtAll) {
+    std::mt19937 rng(38);
+    int whole = 0, none = 0;
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        TempDir dir;
+        const fs::path folder = dir / "new";
+        Started first(botRunOfMap1(folder)), second(botRunOfMap1(folder));
+        usleep(std::uniform_int_distribution<useconds_t>(0, 150000)(rng));
+        first.kill();
+        second.kill();
+        first.finish();
+        second.finish();
+        if (fs::exists(folder)) {
+            EXPECT_FALSE(anythingSetAside(folder));
+        }
+        {
+            ink::LogCapture log;
+            auto s = ink::SqliteStore::open(folder);
+            EXPECT_EQ(log.errors(), 0u);
+            const int coins = s->getInt("coins");
+            ASSERT_TRUE(coins == 0 || coins == 5) << coins;
+            const bool completed = s->getString("completed").rfind("True;", 0) == 0;
+            EXPECT_EQ(completed, coins == 5) << "coins " << coins << ", completed " << s->getString("completed");
+            EXPECT_EQ(s->getInt("exp") > 0, coins == 5);
+            ++(coins == 5 ? whole : none);
+        }
+        Exit next = inkblade(botRunOfMap1(folder));
+        EXPECT_EQ(next.code, 0) << next.out;
+    }
+    std::printf("%d tallies whole, %d not yet made\n", whole, none);
 }
 
 TEST(DataFolder, SaveCommandsBesideARunningGame) {

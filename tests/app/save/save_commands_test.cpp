@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -209,6 +211,53 @@ TEST(SaveCommands, AnImportRefusesCountersPlayCannotReach) {
             EXPECT_NE(r.out.find("out of the range play can reach"), std::string::npos) << r.out;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// A full disk is when a player wants the export most: show and export read
+// the store as it stands, say so, and leave no file behind.
+TEST(SaveCommands, ShowAndExportReadAStoreOnAFullDisk) {
+    ink::test::TempDir dir;
+    const auto disk = dir / "disk";
+    std::filesystem::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    {
+        auto s = ink::SqliteStore::open(disk);
+        s->setInt("coins", 120);
+        s->setString("Sword", "True;2;5;1");
+    }
+    // The lock file a game leaves in its folder.
+    std::ofstream(disk / "settings.lock").put('\n');
+    {
+        std::ofstream fill(disk / "fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    const auto before = namesIn(disk);
+    auto shown = inkblade("save show --data-dir " + quoted(disk));
+    EXPECT_EQ(shown.code, 0) << shown.out;
+    EXPECT_NE(shown.out.find("the store is read as it stands"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\"coins\"\tint\t120"), std::string::npos) << shown.out;
+    EXPECT_EQ(namesIn(disk), before) << "nothing is left behind";
+
+    auto exported = inkblade("save export " + quoted(dir / "out.json") + " --data-dir " + quoted(disk));
+    EXPECT_EQ(exported.code, 0) << exported.out;
+    EXPECT_NE(exported.out.find("exported 2 keys"), std::string::npos) << exported.out;
+    EXPECT_EQ(namesIn(disk), before) << "nothing is left behind";
 }
 
 }  // namespace

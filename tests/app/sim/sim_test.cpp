@@ -206,7 +206,7 @@ void expectCells(const Table& t, const std::vector<Cell>& cells) {
 
 const std::vector<std::string> kRunColumns = {
     "map",   "scene",    "seed",      "attempt",     "run_seed",      "outcome", "game_seconds", "kills", "enemies",
-    "min_health", "experience", "coins", "fearters", "finishers", "spells_cast", "longest_stuck", "note"};
+    "min_health", "experience", "coins", "fearters", "finishers", "spells_cast", "longest_stuck", "result_panels", "note"};
 const std::vector<std::string> kSummaryColumns = {
     "map",        "scene",           "runs",         "wins",         "win_rate",     "seeds",   "seeds_won", "median_seconds",
     "time_limit", "median_min_health", "median_experience", "median_coins", "coins_so_far", "crashed", "timeout"};
@@ -272,6 +272,16 @@ TEST(Sim, ASimIntoAFolderUsedBeforeStartsFromFreshSaves) {
     ASSERT_TRUE(fs::exists(save)) << r.out;
     const nlohmann::json first = nlohmann::json::parse(readFile(save));
     ASSERT_LT(coinsIn(first), kFortune) << r.out;
+    // Every map of the campaign ended once, on the panel of its outcome.
+    const std::map<std::string, std::string> panelOf = {
+        {"completed", "LevelCompleted"}, {"game_over", "GameOver"}, {"time_over", "TimeOver"}};
+    const Table runs = readCsv(out / "runs.csv");
+    ASSERT_FALSE(runs.rows.empty());
+    for (const auto& row : runs.rows) {
+        SCOPED_TRACE(row.at("scene") + " try " + row.at("attempt"));
+        ASSERT_TRUE(panelOf.count(row.at("outcome"))) << row.at("outcome");
+        EXPECT_EQ(row.at("result_panels"), panelOf.at(row.at("outcome")));
+    }
 
     const fs::path rich = dir / "rich.json";
     std::ofstream(rich) << nlohmann::json{{"format", "inkblade-save"},

@@ -9,6 +9,7 @@
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Scenery.h"
 #include "engine/render/Shapes.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -186,6 +187,20 @@ TEST_F(DrawOrder, TheMainCameraIsTheNamedOneElseTheFirstInSceneOrder) {
         c.change();
         const Camera* main = Camera::main();
         EXPECT_EQ(main ? main->object().name() : std::string(), c.main);
+    }
+}
+
+// Every kind of drawing reads its place in the order and its parallax from
+// content under the same two names.
+TEST_F(DrawOrder, EveryDrawingTakesItsSortingOrderAndParallaxFromContent) {
+    for (const char* type : {"ShapeRenderer", "Limb", "Figure", "Sky", "Silhouette", "Speckles"}) {
+        SCOPED_TRACE(type);
+        loadSceneJson(std::string(R"({"objects": [{"name": "D", "components": [{"type": ")") + type +
+                      R"(", "sortingOrder": 7, "parallax": [0.25, 0.5]}]}]})");
+        const Drawable* d = scene().find("D")->get<Drawable>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->sortingOrder, 7);
+        EXPECT_EQ(d->parallax, (Vec2{0.25f, 0.5f}));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
 #include "engine/camera/CameraNoise.h"
 #include "engine/ui/RectTransform.h"
@@ -490,6 +491,82 @@ TEST_F(Menus, AWonMapLeadsOnToTheNextAndTheListMarksWhatWasWon) {
     EXPECT_TRUE(done(0));
     EXPECT_TRUE(done(6));
     EXPECT_FALSE(done(1)) << "map 2 was opened, not won";
+}
+
+}  // namespace
+
+#include "engine/platform/Input.h"
+#include "game/items/UpgradeSystem.h"
+
+namespace {
+
+// "Tap to start" takes any key, as it takes a tap.
+TEST_F(Menus, AnyKeyPassesTheIntro) {
+    for (const ink::Key key : {ink::Key::Space, ink::Key::Enter, ink::Key::J}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        load("Menu");
+        frames(2);
+        ASSERT_EQ(screen(), "Intro");
+        ink::Input::press(key);
+        frames(1);
+        ink::Input::release(key);
+        frames(3);
+        EXPECT_EQ(screen(), "Menu");
+    }
+}
+
+// On a keyboard each control shows its key; the first touch of the screen
+// takes the captions away.
+TEST_F(Menus, TheHudShowsItsKeysUntilTheScreenIsTouched) {
+    load("map1");
+    frames(2);
+    ink::Object* hud = scene().find("UI")->findChild("HUD");
+    const char* controls[] = {"Btn Attack", "Btn Jump", "Btn Air Attack", "Btn Potion", "Btn Pause", "Joystick"};
+    for (const char* c : controls) {
+        ink::Object* key = hud->findChild(c)->findChild("Key");
+        ASSERT_NE(key, nullptr) << c;
+        EXPECT_TRUE(key->activeInHierarchy()) << c;
+        EXPECT_FALSE(key->get<ink::Text>()->text.empty()) << c;
+    }
+    ink::Input::noteTouch();
+    frames(1);
+    for (const char* c : controls) EXPECT_FALSE(hud->findChild(c)->findChild("Key")->activeSelf()) << c;
+}
+
+// Beside each value, what a point does with the values as they stand.
+TEST_F(Menus, TheLevelUpRowsSayWhatAPointDoes) {
+    load("map1");
+    frames(2);
+    UpgradeSystem* panel = UpgradeSystem::instance.get();
+    ASSERT_NE(panel, nullptr);
+    panel->startRoutine(panel->ShowLevelUp(3));
+    seconds(1.5);
+    ink::Object* rows = scene().find("UI")->findPath("PanelLevelUp/Window/Rows");
+    ASSERT_NE(rows, nullptr);
+    const auto perPoint = [&](const char* row) { return rows->findPath(std::string(row) + "/PerPoint")->get<ink::Text>()->text; };
+    EXPECT_EQ(perPoint("Health"), "+5 health");
+    EXPECT_EQ(perPoint("Regeneration"), "+0.25 health a second");
+    // The sword's 10 with no damage factor: 10.17 after a point.
+    EXPECT_EQ(perPoint("Damage"), "+1.7 % damage");
+    EXPECT_EQ(perPoint("Armor"), "\u22127.8 % damage taken");
+    ink::strings::setLanguage("ru", /*remember=*/false);
+    EXPECT_EQ(perPoint("Health"), "+5 здоровья") << "and in the language in use";
+    ink::strings::setLanguage("en", /*remember=*/false);
+}
+
+}  // namespace
+
+namespace {
+
+// "More Games" shows only games the house has: none ship, so neither the
+// caption nor a blank button is shown.
+TEST_F(Menus, MoreGamesIsHiddenWhileThereAreNone) {
+    load("Menu");
+    frames(2);
+    ink::Object* main = scene().find("Canvas")->findChild("Main Screen");
+    EXPECT_FALSE(main->findChild("More Games Caption")->activeSelf());
+    for (int i = 1; i <= MainMenu::kPromotions; ++i)
+        EXPECT_FALSE(main->findChild("Btn Promotion " + std::to_string(i))->activeSelf()) << i;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/content/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/Pointers.h"
@@ -141,6 +142,30 @@ TEST_F(Panels, TheEndlessWaveBannerIsDrawnBeneathThePauseTitle) {
     ASSERT_LT(title, static_cast<long>(order.size()));
     ASSERT_LT(label, static_cast<long>(order.size()));
     EXPECT_LT(label, title);
+}
+
+}  // namespace
+
+namespace {
+
+// The moving of controls lays its instruction and its buttons over the
+// map: none of them over the clock or over a control they move.
+TEST_F(Panels, TheControlsLayoutsHintAndButtonsLeaveTheClockAndTheControlsClear) {
+    load("map1");
+    ink::Object* ui = scene().find("UI");
+    ink::Object& mode = scene().instantiate(*engine().library().load<ink::Template>("UI/PanelControlsLayout"), ui);
+    frames(2);
+    const auto overlap = [](const ink::Rect& a, const ink::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    std::vector<ink::Object*> mine{mode.findChild("Hint")};
+    buttonsUnder(mode, mine);
+    std::vector<ink::Object*> fixed{ui->findChild("TimerObject")};
+    buttonsUnder(*ui->findChild("HUD"), fixed);
+    for (ink::Object* m : mine)
+        for (ink::Object* f : fixed)
+            EXPECT_FALSE(overlap(m->get<ink::RectTransform>()->canvasRect(), f->get<ink::RectTransform>()->canvasRect()))
+                << m->path() << " covers " << f->path();
 }
 
 }  // namespace

@@ -45,12 +45,14 @@ Snapshot snapshot(const std::filesystem::path& folder) {
         return out;
     }
     for (const auto& e : s->entries())
-        out[e.key] = std::visit([](const auto& v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
-                return "s:" + v;
-            else
-                return "n:" + std::to_string(v);
-        }, e.value);
+        out[e.key] = std::visit(
+            [](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                    return "s:" + v;
+                else
+                    return "n:" + std::to_string(v);
+            },
+            e.value);
     return out;
 }
 
@@ -192,9 +194,9 @@ const Change kChanges[] = {
     {"a level's tally that gives two levels",
      [](ink::test::SceneFixture& f, ink::Engine& engine) {
          ink::settings().setInt("coins", 5);
-         if (!ink::test::loadScene(engine, levels_test::levelScene(
-                                               R"("minute": 1, "second": 0, "location": 1, "number": 1, "BonusExp": 50)",
-                                               true))
+         if (!ink::test::loadScene(engine,
+                                   levels_test::levelScene(
+                                       R"("minute": 1, "second": 0, "location": 1, "number": 1, "BonusExp": 50)", true))
                   .empty())
              _exit(104);
          engine.runFrames(1);
@@ -218,7 +220,11 @@ const Change kChanges[] = {
          engine.runGameSeconds(1.1);
          auto* panel = engine.scene().find("PanelLevelUp")->get<UpgradeSystem>();
          auto row = [&](const char* name) {
-             return engine.scene().find("PanelLevelUp")->findChild("Window")->findChild("Rows")->findChild(name)
+             return engine.scene()
+                 .find("PanelLevelUp")
+                 ->findChild("Window")
+                 ->findChild("Rows")
+                 ->findChild(name)
                  ->get<UpgradableProperty>();
          };
          row("Health")->Add();

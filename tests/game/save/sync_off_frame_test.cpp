@@ -15,8 +15,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreModule.h"
-#include "game/levels/Map.h"
 #include "game/levels/Bot.h"
+#include "game/levels/Map.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 

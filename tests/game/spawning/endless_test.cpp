@@ -127,7 +127,7 @@ TEST_F(EndlessTest, FirstWaveIsSetUpFromTheStoredWave) {
         for (const auto& line : log.lines())
             if (line.text.starts_with("Сохранённая волна")) aboutTheWave.push_back(line.text);
         EXPECT_EQ(aboutTheWave, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
-        EXPECT_EQ(NextWaveMessage::_NextWaveMessage, "Wave " + std::to_string(c.wave));
+        EXPECT_EQ(NextWaveMessage::nextWaveMessage, "Wave " + std::to_string(c.wave));
         ink::Object* label = NextWaveMessage::mesageObj.get()->findChild("Label");
         EXPECT_TRUE(label->activeSelf()) << "the announcement shows";
         EXPECT_EQ(label->get<ink::Text>()->text, "Wave " + std::to_string(c.wave));

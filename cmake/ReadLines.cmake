@@ -1,0 +1,21 @@
+# The file's lines as a list. CMake lists split at ';' and keep a '[...]'
+# together, and code is full of both: they are swapped for characters no
+# source holds while the lines are read, and put back for messages.
+string(ASCII 1 ink_semicolon)
+string(ASCII 2 ink_open)
+string(ASCII 3 ink_close)
+function(ink_read_lines path out)
+  file(READ "${path}" text)
+  string(REPLACE ";" "${ink_semicolon}" text "${text}")
+  string(REPLACE "[" "${ink_open}" text "${text}")
+  string(REPLACE "]" "${ink_close}" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+function(ink_shown line out)
+  string(REPLACE "${ink_semicolon}" ";" line "${line}")
+  string(REPLACE "${ink_open}" "[" line "${line}")
+  string(REPLACE "${ink_close}" "]" line "${line}")
+  string(STRIP "${line}" line)
+  set(${out} "${line}" PARENT_SCOPE)
+endfunction()

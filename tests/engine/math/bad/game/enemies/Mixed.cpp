@@ -1,0 +1,3 @@
+#include <cmath>
+#include "engine/math/SimMath.h"
+float both(float a) { return ink::sim::sin(a) * std::cos(a); }
