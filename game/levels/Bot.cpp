@@ -94,10 +94,10 @@ void Bot::playAsHuman(const HumanLimits& limits, std::uint64_t seed) {
 }
 
 float Bot::reaction() {
-    // A bell around the mean (Box-Muller), cut to what people manage.
-    const float u1 = std::max(hand_.value(), 1e-6f);
-    const float u2 = hand_.value();
-    const float bell = std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
+    // A bell round the mean: four uniform draws summed (spread 1 once
+    // scaled), cut to what people manage. No transcendental function, so
+    // the run is the same bit for bit on every build.
+    const float bell = (hand_.value() + hand_.value() + hand_.value() + hand_.value() - 2.0f) * 1.7320508f;
     float t = std::clamp(limits_.reactionMean + bell * limits_.reactionSpread, limits_.reactionMin, limits_.reactionMax);
     if (hand_.value() < limits_.lateShare) {
         t += hand_.range(limits_.lateMin, limits_.lateMax);
