@@ -43,7 +43,7 @@ struct Fault {
 };
 
 const std::string kSpawner = R"("MaxEnemyOneTime": 2,)";
-const std::string kRanks = R"("EnamyRanked": [{"ranked": "soldier", "count": 6}])";
+const std::string kRanks = R"("EnamyRanked": [{"ranked": "soldier", "count": 5}])";
 const std::string kClock = R"("minute": 1, "second": 30)";
 const std::string kBonus = R"("BonusExp": 50)";
 
@@ -93,7 +93,7 @@ const Fault kFaults[] = {
      "'NewSpawnerController.MaxEnemyOneTime'"},
     {"empty enemy list", "scenes/map1.json", kRanks, R"("EnamyRanked": [])", "map1", "map1.json",
      "'NewSpawnerController.EnamyRanked'"},
-    {"negative count", "scenes/map1.json", R"("count": 6)", R"("count": -1)", "map1", "map1.json",
+    {"negative count", "scenes/map1.json", R"("count": 5)", R"("count": -1)", "map1", "map1.json",
      "'NewSpawnerController.EnamyRanked.count'"},
     {"enemy kind without a template", "templates/Enemies/Enemy1.json", "", "", "map1", "map1.json",
      "'NewSpawner.enanies'"},
