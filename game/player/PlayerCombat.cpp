@@ -133,10 +133,14 @@ void Player::PlayWeaponSound(float pitch) {
     sm->PlaySingleInEffectSound(clip, pitch, FinishingSystem::globalEpic ? sm->soundRandom() : ink::random());
 }
 
+// A weapon's spell sounded through the swing's source before it had one of
+// its own, with a swing's pitch drawn from the game's stream; it keeps that
+// pitch and that draw, so a run with spells plays as it always did.
 void Player::PlayWeaponSpellSound() {
     SoundManager* sm = SoundManager::instance.get();
     const Items::Weapon* w = equipment ? equipment->weapon : nullptr;
-    if (sm && w) sm->PlaySingleInEffectSound2(w->WeaponSpellMainSound);
+    if (!sm || !w) return;
+    sm->PlaySingleInEffectSound2(w->WeaponSpellMainSound, 1, FinishingSystem::globalEpic ? sm->soundRandom() : ink::random());
 }
 
 void Player::PlaySondEffectInAnimation(AudioClip* clip) {

@@ -91,6 +91,15 @@ void SoundManager::PlaySingleInEffectSound(ink::AudioClip* clip, float pitch, in
     source->play();
 }
 
+void SoundManager::PlaySingleInEffectSound2(ink::AudioClip* clip, float pitch, ink::Random& random) {
+    ink::AudioSource* source = effectSound2.get();
+    if (!source) return;
+    const float r = random.range(lowPitchRange, highPitchRange);
+    source->setPitch(random.range(r, pitch));
+    source->setClip(clip);
+    source->play();
+}
+
 void SoundManager::PlaySingleInEffectSound2(ink::AudioClip* clip) {
     ink::AudioSource* source = effectSound2.get();
     if (!source) return;

@@ -63,6 +63,8 @@ public:
     // The same, with the pitch drawn from `source`.
     void PlaySingleInEffectSound(ink::AudioClip* clip, float pitch, ink::Random& source);
     void PlaySingleInEffectSound2(ink::AudioClip* clip);
+    // The same, with a pitch drawn as a swing's is, from `source`.
+    void PlaySingleInEffectSound2(ink::AudioClip* clip, float pitch, ink::Random& source);
     // Saves the master volume and applies it to every source.
     void VolumeController(float value);
     // Every source's pitch: 0.5 in slow motion, 1 normal.

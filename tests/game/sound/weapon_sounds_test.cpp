@@ -76,16 +76,21 @@ TEST_F(WeaponSounds, ASwingPlaysOneOfTheWornWeaponsOwnSounds) {
     }
 }
 
-// A strike's swing has always drawn its pitch from the game's stream, so the
-// stream moves for it as it did; the pick of the sound and a finishing move's
-// swings (once silent) move nothing.
-TEST_F(WeaponSounds, OnlyAStrikesPitchComesFromTheGamesStream) {
+// A strike's swing and a weapon's spell have always drawn their pitch from
+// the game's stream, so the stream moves for them as it did; the pick of the
+// sound and a finishing move's swings (once silent) move nothing.
+TEST_F(WeaponSounds, OnlyTheDrawsThatWereAlwaysThereComeFromTheGamesStream) {
     player->equipment->weapon = weapon("Shovel");
-    ink::Random expected = ink::random();
-    expected.range(0.0f, 1.0f);
-    expected.range(0.0f, 1.0f);
-    player->PlayWeaponSound(1.2f);
-    EXPECT_EQ(ink::random().stateWord(), expected.stateWord()) << "two draws: the base pitch and the pitch";
+    for (int call = 0; call < 2; ++call) {
+        ink::Random expected = ink::random();
+        expected.range(0.0f, 1.0f);
+        expected.range(0.0f, 1.0f);
+        if (call == 0)
+            player->PlayWeaponSound(1.2f);
+        else
+            player->PlayWeaponSpellSound();
+        EXPECT_EQ(ink::random().stateWord(), expected.stateWord()) << "two draws: the base pitch and the pitch";
+    }
 
     const auto before = ink::random().stateWord();
     FinishingSystem::globalEpic = true;
