@@ -52,13 +52,13 @@ build() {
   prefix=$("$root/scripts/web-libs.sh")
   jobs=${INK_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
   (( jobs > 6 )) && jobs=6
-  if [[ ! -f "$tree/build.ninja" || "$(cat "$tree/.prefix" 2>/dev/null)" != "$prefix" ]]; then
-    rm -rf "$tree"
-    emcmake cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-      -DPKG_CONFIG_USE_CMAKE_PREFIX_PATH=ON >/dev/null
-    echo "$prefix" > "$tree/.prefix"
-  fi
+  # Configured every time (a second or two): the program names the commit
+  # it was configured at, and a replay checks that name.
+  [[ "$(cat "$tree/.prefix" 2>/dev/null)" == "$prefix" ]] || rm -rf "$tree"
+  emcmake cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DPKG_CONFIG_USE_CMAKE_PREFIX_PATH=ON >/dev/null
+  echo "$prefix" > "$tree/.prefix"
   cmake --build "$tree" -j "$jobs" --target inkblade_page inkblade_node
   # The page alone, since serve shows the whole folder.
   rm -rf "$page"

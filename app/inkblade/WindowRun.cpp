@@ -306,13 +306,13 @@ EMSCRIPTEN_KEEPALIVE void inkblade_page_visible(int visible) {
     }
 }
 
-// The run's summary as the headless run prints it, as it stands now.
 // The page's "Save replay": 1 once the replay so far is written to the file
 // --record named.
 EMSCRIPTEN_KEEPALIVE int inkblade_page_save_replay() {
     return inkblade::pageGame && inkblade::pageGame->saveReplay() ? 1 : 0;
 }
 
+// The run's summary as the headless run prints it, as it stands now.
 EMSCRIPTEN_KEEPALIVE const char* inkblade_page_summary() {
     static std::string text;
     text = inkblade::pageGame ? inkblade::runSummaryText(inkblade::pageGame->engine()) : "null";

@@ -10,6 +10,7 @@
 #include "engine/store/StoreModule.h"
 #include "engine/store/StoreTransfer.h"
 #include "game/bosses/EnemyHB.h"
+#include "game/core/LevelState.h"
 #include "game/levels/Map.h"
 #include "game/levels/Bot.h"
 #include "game/spawning/InfinitySpawnerController.h"
@@ -57,7 +58,7 @@ Play::~Play() {
 }
 
 bool Play::bossArrived() { return EnemyHB::shownHealth().has_value(); }
-bool Play::running() { return Map::outcome == LevelOutcome::Running; }
+bool Play::running() { return Map::outcome == LevelOutcome::Running && LevelState::isActive(); }
 int Play::wave() { return InfinitySpawnerController::currentWave; }
 
 void playFrames(ink::Engine& engine, int frames) {

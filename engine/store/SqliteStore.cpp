@@ -172,8 +172,10 @@ class SqliteStore::Writer {
 public:
     explicit Writer(sqlite3* db) : committer_(db) {
         // Batches with room for a kill's or a level's writes, made while
-        // the store opens: the first commits of a fight take no memory.
-        constexpr int kBatches = 8, kWrites = 32;
+        // the store opens: the commits of a fight take no memory, even with
+        // a dozen of them queued behind a slow disk (four were used up by a
+        // run of kills on a busy machine).
+        constexpr int kBatches = 16, kWrites = 32;
         all_.reserve(kBatches * 2);
         free_.reserve(kBatches * 2);
         // A slow disk lets several wait at once: the queue has room for

@@ -15,6 +15,8 @@ bool LevelState::end(LevelOutcome outcome) {
     return p.ending == outcome;
 }
 LevelOutcome LevelState::ending() { return program().ending; }
+void LevelState::hold(bool held) { program().held = held; }
+bool LevelState::held() { return program().held; }
 bool LevelState::isEndless() {
     const LevelController* m = controller();
     return m && m->endlessMap();

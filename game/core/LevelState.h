@@ -47,6 +47,9 @@ struct Program {
     // the player's death and the time-out; Running until then. The panels
     // and events that follow only carry it out.
     LevelOutcome ending = LevelOutcome::Running;
+    // A panel keeps the fight from starting (points carried over to spend):
+    // the level's clock and its spawners wait.
+    bool held = false;
 };
 
 // The running scene's level controller and the overlay (HUD) over it.
@@ -75,6 +78,10 @@ void stop();
 bool end(LevelOutcome outcome);
 // How the level has ended; Running while it has not.
 LevelOutcome ending();
+// Holds the level before its fight (the clock, the spawners, the clear
+// check wait) and lets it go.
+void hold(bool held);
+bool held();
 // The endless map, as opposed to a campaign map.
 bool isEndless();
 // 1-based location of the current map; 0 before the first map was made.

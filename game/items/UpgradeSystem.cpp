@@ -155,9 +155,22 @@ void UpgradeSystem::onCreate() {
     countNewLevels = 0;
 }
 
+// Points left from an earlier scene come back on this one's panel, before
+// its fight: the panel is up from the first frame, and the level's clock and
+// spawners wait for OK, so nothing walks in while the points are spent.
 void UpgradeSystem::onFirstRun() {
-    // Points left from an earlier scene come back on this one's panel.
-    if (const int waiting = waitingPoints(); waiting > 0) startRoutine(ShowLevelUp(waiting));
+    const int waiting = waitingPoints();
+    if (waiting <= 0) return;
+    if (LevelState::hasMap() && LevelState::isActive()) {
+        LevelState::hold(true);
+        holdsLevel_ = true;
+    }
+    show(waiting);
+}
+
+void UpgradeSystem::onDeactivate() {
+    if (holdsLevel_) LevelState::hold(false);
+    holdsLevel_ = false;
 }
 
 int UpgradeSystem::step() { return expCurrent > 0 ? expCurrent : kDefaultExpStep; }
@@ -204,6 +217,10 @@ void UpgradeSystem::AddExp(int expValue) {
 
 ink::Routine UpgradeSystem::ShowLevelUp(int points) {
     co_await ink::WaitGame{1};
+    show(points);
+}
+
+void UpgradeSystem::show(int points) {
     learningPoints = points;
     shown_ = true;
     if (auto* animator = object().get<ink::Animator>()) animator->setTrigger("Level Up");
@@ -282,6 +299,8 @@ void UpgradeSystem::AcceptChanges() {
     if (!accepted.commit()) ink::log::error("Очки обучения не сохранились");
     shown_ = false;
     if (auto* animator = object().get<ink::Animator>()) animator->setTrigger("Hide");
+    if (holdsLevel_) LevelState::hold(false);
+    holdsLevel_ = false;
 }
 
 void UpgradeSystem::OnLearningPointsEnded() { setOk(true); }

@@ -78,6 +78,7 @@ public:
 
     void onCreate() override;
     void onFirstRun() override;
+    void onDeactivate() override;
 
     // Adds experience (and the map's first-clear bonus while the map is not
     // yet completed) and raises the level while the experience exceeds what
@@ -111,11 +112,15 @@ private:
     void refreshTexts();
     void setOk(bool enabled);
     float* field(Property property);
+    // Brings the panel up with these points to spend.
+    void show(int points);
 
     // The configured points per level: learningPoints itself turns into the
     // points left once the panel shows.
     int perLevel_ = 0;
     bool shown_ = false;
+    // The panel holds the level's start until OK.
+    bool holdsLevel_ = false;
 
 public:
     // The points per level of the last panel created, for scenes without.

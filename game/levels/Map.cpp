@@ -100,6 +100,7 @@ void Map::onCreate() {
     lvlActive = true;
     outcome = LevelOutcome::Running;
     LevelState::program().ending = LevelOutcome::Running;
+    LevelState::program().held = false;
     if (isInfinity) {
         location = 1;
         Location = 1;
@@ -150,7 +151,7 @@ void Map::showTime() {
 }
 
 void Map::onFrame() {
-    if (!lvlActive) return;
+    if (!lvlActive || LevelState::held()) return;
     ink::Clock& clock = ink::clock();
     const float scale = clock.timeScale();
     // Frame time over the scale: the clock keeps real time through slow
@@ -179,6 +180,7 @@ ink::Routine Map::AlterUpdate() {
         // The level may have ended during the wait (time-out, the player's
         // death); a cleared map is then no longer news.
         if (!lvlActive) break;
+        if (LevelState::held()) continue;
         if (!isInfinity && NewSpawnerController::AllCurrentEnemies == 0 && Battleground::liveCount() == 0) {
             if (LevelState::end(LevelOutcome::Completed)) callLater("LevelCompleted", 1);
             lvlActive = false;

@@ -223,6 +223,7 @@ ink::Routine InfinitySpawnerController::NextWave() {
         // After the player's death nothing more comes: the wave is replayed
         // on the next visit.
         if (!levelRuns()) co_return;
+        if (LevelState::held()) continue;
         Battleground::BGLock(static_cast<float>(EnemyOneTime));
         if (Battleground::IsLocked) continue;
         if (i >= Spawners.size()) i = 0;

@@ -161,6 +161,8 @@ ink::Routine NewSpawnerController::StartSpawn() {
         NewSpawner* s = Spawners[i].get();
         if (!s || s->count_enemy <= 0) continue;
         co_await ink::WaitGame{0.2f};
+        // A panel before the fight (points carried over) holds the spawning.
+        while (LevelState::held() && LevelState::isActive()) co_await ink::WaitGame{0.1f};
         Battleground::BGLock(static_cast<float>(MaxEnemyOneTime));
         if (Battleground::IsLocked) {
             startRoutine(StayHold(0.1f));

@@ -20,6 +20,10 @@ INK_COMPONENT(SwordsSpawn) {
     c.field("x", &SwordsSpawn::x);
 }
 
+void ShovelSpawn::onCreate() {
+    if (ink::Scene* s = scene(); s && prefub) s->keepWarm(*prefub, kWarmCasts);
+}
+
 void ShovelSpawn::onActivate() {
     ink::Object* at = weapon.get();
     ink::Scene* s = scene();

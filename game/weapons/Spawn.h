@@ -24,6 +24,10 @@ public:
     // Configured: where the copy is created, and turned as it is.
     ink::Ref<ink::Object> weapon;
 
+    // Copies made as the spell is equipped, for the casts of a fight: a
+    // cast then copies no tree mid-fight (past them, a cast copies on the spot).
+    static constexpr int kWarmCasts = 6;
+    void onCreate() override;
     void onActivate() override;
 };
 

@@ -109,8 +109,8 @@ TEST_F(LocationPictures, EachMatchesItsGoldenPicture) {
 }
 
 // Whatever the fight, the places stay apart: the sky under the timer and
-// the ground under the fighters' feet (between the joystick and the buttons)
-// differ in colour between every two places.
+// the ground under the fighters' feet (between the joystick and the buttons,
+// above the spell row) differ in colour between every two places.
 TEST_F(LocationPictures, NoTwoPlacesShareASkyOrAGround) {
     ASSERT_GE(drawn_.size(), 2u);
     for (std::size_t i = 0; i < drawn_.size(); ++i)
@@ -120,8 +120,8 @@ TEST_F(LocationPictures, NoTwoPlacesShareASkyOrAGround) {
             SCOPED_TRACE(drawn_[i].shot.name + " and " + drawn_[j].shot.name);
             const int w = a.w, h = a.h;
             EXPECT_GT(distance(mean(a, w / 4, h / 6, w * 3 / 4, h / 4), mean(b, w / 4, h / 6, w * 3 / 4, h / 4)), 40);
-            const int gx0 = w * 24 / 100, gx1 = w * 50 / 100, gy0 = h * 80 / 100;
-            EXPECT_GT(distance(mean(a, gx0, gy0, gx1, h), mean(b, gx0, gy0, gx1, h)), 25);
+            const int gx0 = w * 24 / 100, gx1 = w * 50 / 100, gy0 = h * 72 / 100, gy1 = h * 84 / 100;
+            EXPECT_GT(distance(mean(a, gx0, gy0, gx1, gy1), mean(b, gx0, gy0, gx1, gy1)), 25);
         }
 }
 

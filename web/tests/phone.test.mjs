@@ -118,8 +118,10 @@ describe('the page on a phone', () => {
     const later = await h.summary(page);
     assert.equal(later.frames, hidden.frames, 'no frame ran while hidden');
     assert.equal(later.game_seconds, hidden.game_seconds);
+    assert.equal(await page.evaluate(() => window.inkblade.audioState()), 'suspended', 'the sound stops too');
     await setVisibility('visible');
     const back = await h.waitFor(page, 'the game going again', (s) => s.frames > later.frames + 10);
+    assert.equal(await page.evaluate(() => window.inkblade.audioState()), 'running');
     // The time away is not played: the clock goes on from where it stopped.
     assert.ok(back.game_seconds < later.game_seconds + 1,
       `the game clock jumped from ${later.game_seconds} to ${back.game_seconds}`);

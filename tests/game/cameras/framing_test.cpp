@@ -31,8 +31,16 @@ TEST_F(Framing, TheGroundSitsLowAndTheControlsKeepClearOfTheFighters) {
         const char* name;
         int w, h;
     } screens[] = {{"16:9", 1920, 1080}, {"19.5:9", 2340, 1080}, {"20:9 low-resolution", 1600, 720}};
-    for (const char* map : {"map1", "map9", "map17", "Map Endless"})
+    // The tallest fighter of each map: 3 m, or its boss's 3 m rig scaled.
+    struct Place {
+        const char* map;
+        float tallest;
+    } places[] = {{"map1", kFighterHeight},      {"map9", kFighterHeight},          {"map17", kFighterHeight},
+                  {"Map Endless", kFighterHeight}, {"map8 Boss", kFighterHeight * 1.8f}, {"map16 Boss", kFighterHeight * 1.6f},
+                  {"map24 Boss", kFighterHeight * 2.0f}};
+    for (const Place& place : places)
         for (const Screen& s : screens) {
+            const char* map = place.map;
             SCOPED_TRACE(std::string(map) + " on " + s.name);
             loadMapWithoutSpawners(map);
             ink::Camera::aspect = static_cast<float>(s.w) / static_cast<float>(s.h);
@@ -43,7 +51,7 @@ TEST_F(Framing, TheGroundSitsLowAndTheControlsKeepClearOfTheFighters) {
             const float size = cam->orthographicSize, bottom = cam->transform().position().y - size;
             // Heights as shares of the screen, from its bottom edge.
             const float ground = (0 - bottom) / (2 * size);
-            const float heads = (kFighterHeight - bottom) / (2 * size);
+            const float heads = (place.tallest - bottom) / (2 * size);
             EXPECT_GT(ground, 0.2f);
             EXPECT_LE(ground, 1.0f / 3);
 

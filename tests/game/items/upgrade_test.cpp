@@ -134,12 +134,11 @@ TEST_F(LevelUpPanel, PointsNotAcceptedWaitForTheNextScene) {
     row("Armor").Add();
     EXPECT_EQ(ink::settings().getInt(UpgradeSystem::kWaitingKey, -1), 6) << "spent is not accepted";
 
-    // The map is left; the next one's panel shows them all again, and the
-    // values spent were never saved.
+    // The map is left; the next one's panel shows them all again, from its
+    // first frames, and the values spent were never saved.
     load();
     EXPECT_EQ(stats().healtPoint, 100);
-    EXPECT_FALSE(windowShown());
-    seconds(1.1);
+    frames(2);
     EXPECT_TRUE(windowShown());
     EXPECT_EQ(panel->learningPoints, 6);
 

@@ -16,6 +16,7 @@
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/enemies/Enemy.h"
+#include "game/items/UpgradeSystem.h"
 #include "game/levels/Map.h"
 #include "game/levels/UI.h"
 #include "game/player/Player.h"
@@ -33,6 +34,8 @@ protected:
         loadMapWithoutSpawners("map1");
         if (HasFatalFailure()) return;
         frames(5);
+        // Points an earlier case's win left to spend hold the next start.
+        if (LevelState::held()) UpgradeSystem::instance->AcceptChanges();
     }
     Enemy& spawn(float x, const char* kind = "Enemies/Enemy1") {
         Object& o = scene().instantiate(*engine().library().load<ink::Template>(kind), ink::Vec3{x, 0, 0}, {},
@@ -60,7 +63,7 @@ protected:
 TEST_F(Endings, TheFirstEndHoldsAndWhatFollowsRaisesNothing) {
     struct Case {
         const char* name;
-        std::function<void(Enemy& boss, Enemy& minion)> first, then;
+        std::function<void(Enemy&boss, Enemy&minion)> first, then;
         std::vector<std::string> panels;
         LevelOutcome outcome;
     } cases[] = {

@@ -12,7 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/StoreModule.h"
-#include "game/core/PoolObjects.h"
+#include "game/core/LevelState.h"
 #include "game/levels/Map.h"
 #include "game/levels/Bot.h"
 #include "game/spawning/PullOfDeath.h"
@@ -44,7 +44,7 @@ TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
             n = counter.countOnThisThread();
         }
         // The frame the level ends in saves its result and opens its panel.
-        if (Map::outcome != LevelOutcome::Running) break;
+        if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
         ++frames;
         allocating += n > 0;
         worst = std::max(worst, n);

@@ -1,0 +1,43 @@
+// Learning points carried over from an earlier map come back before the
+// next map's fight, not over it: on map 1 as shipped, the level-up panel is
+// up from the first frames, and while it waits for OK the level's clock
+// stands and nobody walks in; OK starts the fight.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/store/StoreModule.h"
+#include "game/core/LevelState.h"
+#include "game/items/UpgradeSystem.h"
+#include "game/levels/Map.h"
+#include "game/spawning/Battleground.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+class CarriedPoints : public ink::test::SceneFixture {};
+
+TEST_F(CarriedPoints, ThePanelComesFirstAndTheFightWaitsForOk) {
+    ink::settings().setInt(UpgradeSystem::kWaitingKey, 3);
+    std::string error;
+    ASSERT_TRUE(engine().loadSceneNow("map1", &error)) << error;
+    frames(2);
+    UpgradeSystem* panel = UpgradeSystem::instance.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->shown()) << "the panel is up before the fight";
+    EXPECT_EQ(panel->learningPoints, 3);
+    ASSERT_TRUE(LevelState::held());
+
+    const std::string clockBefore = Map::instance->timer.FormattedTime();
+    seconds(6);
+    EXPECT_EQ(Map::instance->timer.FormattedTime(), clockBefore) << "the level's clock ran behind the panel";
+    EXPECT_EQ(Battleground::liveCount(), 0) << "enemies walked in behind the panel";
+
+    panel->AcceptChanges();
+    EXPECT_FALSE(LevelState::held());
+    seconds(6);
+    EXPECT_NE(Map::instance->timer.FormattedTime(), clockBefore);
+    EXPECT_GT(Battleground::liveCount(), 0) << "the fight starts after OK";
+}
+
+}  // namespace
