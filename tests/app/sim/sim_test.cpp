@@ -406,3 +406,22 @@ TEST(Sim, RefusesRangesItCannotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run whose program cannot be started is a row, and the sim says so in
+// its exit: tables of runs that never ran are no result.
+TEST(Sim, ARunThatCannotStartFailsTheSim) {
+    const ink::test::TempDir dir;
+    const Ran r = runSim(dir.path(),
+                         {"--maps", "1", "--seeds", "1-2", "--out", (dir / "out").string(), "--child",
+                          (dir / "no-such-program").string()},
+                         false);
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("2 of 2 runs could not be started"), std::string::npos) << r.out;
+    const Table runs = readCsv(dir / "out" / "runs.csv");
+    ASSERT_EQ(runs.rows.size(), 2u) << r.out;
+    for (const auto& row : runs.rows) EXPECT_NE(row.at("note").find("could not start"), std::string::npos);
+}
+
+}  // namespace
