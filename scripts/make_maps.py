@@ -75,7 +75,7 @@ MAPS = [
          kinds={"Spawn Enemy1": ("Enemy18Boss1Minions", None), "Spawn Enemy33RoadWorker": ("Enemy18Boss1Minions", None),
                 "Spawn Enemy16NotFoot": ("Enemy22Boss1", None)}, props="haystacks"),
     # The docks: the outskirts' kinds come along; the docks' own come one a map.
-    dict(n=9, loc=2, time=(2, 0), bonus=130, power=0.97, cap=3, light="morning",
+    dict(n=9, loc=2, time=(2, 0), bonus=130, power=1.0, cap=3, light="morning",
          ranks=[("soldier", 6), ("serge", 1)],
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy33RoadWorker": ("Enemy1", None)},
          props="crates"),
@@ -103,7 +103,7 @@ MAPS = [
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy12": ("Enemy21NotFoot2", None),
                 "Spawn Enemy23Dic": ("Enemy19NewEnemy", None), "Spawn Enemy32Swordman": ("Enemy31Lanser", None)},
          props="crates"),
-    dict(n=15, loc=2, time=(2, 25), bonus=190, power=0.68, cap=3, light="night",
+    dict(n=15, loc=2, time=(2, 25), bonus=190, power=0.7, cap=3, light="night",
          ranks=[("soldier", 6), ("serge", 2), ("officer", 1), ("SuperiorOfficer", 1), ("Commandor", 1)],
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy12": ("Enemy21NotFoot2", None),
                 "Spawn Enemy23Dic": ("Enemy14Ranger", None), "Spawn Enemy15Strong": ("Enemy26Dic2", None),
@@ -114,7 +114,7 @@ MAPS = [
          kinds={"Spawn Enemy1": ("Enemy29Boss2Minion", None), "Spawn Enemy33RoadWorker": ("Enemy29Boss2Minion", None),
                 "Spawn Enemy16NotFoot": ("Enemy25Boss2MrKrabs", None)}, props="crates"),
     # The desert: flames first, then the desert's officer and its strong one.
-    dict(n=17, loc=3, time=(2, 35), bonus=210, power=0.57, cap=3, light="morning", monster=(40, 2),
+    dict(n=17, loc=3, time=(2, 35), bonus=210, power=0.6, cap=3, light="morning", monster=(40, 2),
          ranks=[("soldier", 6), ("serge", 2)],
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy12": ("Enemy13Flames", None),
                 "Spawn Enemy16NotFoot": ("Enemy21NotFoot2", None)}, props="bones"),
