@@ -21,9 +21,6 @@ public:
     // The one SoundHelper of the scene, looked up on first use; an error in
     // the log when the scene holds none or more than one.
     static SoundHelper* Instance();
-    // Looked up as the scene loads, so the first death of a fight does not
-    // search the scene.
-    void onCreate() override { Instance(); }
 
     struct ScenePart {
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
