@@ -1,6 +1,8 @@
 // Recording a run into a replay, and playing one back.
 #pragma once
 
+#include <optional>
+
 #include <string>
 
 #include "app/inkblade/Commands.h"
@@ -24,7 +26,7 @@ public:
     RunRecorder& operator=(const RunRecorder&) = delete;
 
     void beforeScene(ink::Engine& engine, const CommonOptions& common, const RunOptions& run);
-    void started(const std::string& scene, bool bot, bool watch);
+    void started(const std::string& scene, bool bot, bool watch, bool human = false);
     void betweenFrames();
     void stepped(ink::Engine& engine, double realSeconds);
     // Writes the file; false (and the reason on standard error) when it
@@ -41,7 +43,7 @@ private:
 // The end of a played run, headless or in the window: the summary, the
 // replay written when one is recorded, and the exit code (1 when the replay
 // could not be written or content failed in play; nothing was saved then).
-int finishRun(ink::Engine& engine, RunRecorder* recorder);
+int finishRun(ink::Engine& engine, RunRecorder* recorder, std::optional<double> levelSeconds = std::nullopt);
 
 // `inkblade --replay FILE`: plays it in a scratch data folder and reports
 // whether every checkpoint matched. Exit 0 on a match, kExitReplayDiffers

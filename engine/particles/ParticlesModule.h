@@ -16,6 +16,9 @@ public:
     // The engine's module, added if it has none. Adding a module is not
     // safe from inside the engine's module passes; the engine's start is.
     static ParticlesModule& of(Engine& engine);
+    // Room for a busy fight's effects from the start: a burst that comes
+    // on mid-fight joins the list without touching the heap.
+    ParticlesModule() { systems_.reserve(256); }
 
     void lateFrame() override;
 

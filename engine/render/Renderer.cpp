@@ -17,6 +17,9 @@ namespace {
 struct SdlLibrary {
     int users = 0;
     bool video = false;
+    // SDL_ttf counts its starts: the pictures hold one start of their own,
+    // so whoever else measures text keeps theirs.
+    bool ttf = false;
 };
 SdlLibrary g_sdl;
 
@@ -28,9 +31,12 @@ bool acquireSdl(bool video, std::string* error) {
         }
         g_sdl.video = true;
     }
-    if (g_sdl.users == 0 && !TTF_WasInit() && TTF_Init() != 0) {
-        if (error) *error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
-        return false;
+    if (!g_sdl.ttf) {
+        if (TTF_Init() != 0) {
+            if (error) *error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+            return false;
+        }
+        g_sdl.ttf = true;
     }
     // SDL batches its draw calls only while no renderer is named, and a
     // player who names one (SDL_RENDER_DRIVER) would get a frame twice as
@@ -43,7 +49,8 @@ bool acquireSdl(bool video, std::string* error) {
 
 void releaseSdl() {
     if (--g_sdl.users > 0) return;
-    if (TTF_WasInit()) TTF_Quit();
+    if (g_sdl.ttf) TTF_Quit();
+    g_sdl.ttf = false;
     if (g_sdl.video) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         g_sdl.video = false;

@@ -18,22 +18,35 @@ constexpr const char* kFontFile = "DejaVuSans.ttf";
 constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 int pixelsOf(float pixelHeight) { return std::clamp(static_cast<int>(std::lround(pixelHeight)), 4, 400); }
 
-// Fonts by size, opened on first use; nullptr where the font cannot be had.
+// Fonts by size, opened on first use and closed at exit. SDL_ttf counts its
+// starts, so holding one of our own keeps it up whatever the painters do.
+struct Fonts {
+    std::unordered_map<int, TTF_Font*> bySize;
+    bool started = false;
+    bool warned = false;
+    ~Fonts() {
+        for (const auto& [px, f] : bySize)
+            if (f) TTF_CloseFont(f);
+        if (started) TTF_Quit();
+    }
+};
+
+// nullptr where the font cannot be had.
 TTF_Font* fontOf(int px) {
-    static std::unordered_map<int, TTF_Font*> fonts;
-    static bool warned = false;
-    auto it = fonts.find(px);
-    if (it != fonts.end()) return it->second;
+    static Fonts fonts;
+    auto it = fonts.bySize.find(px);
+    if (it != fonts.bySize.end()) return it->second;
+    if (!fonts.started) fonts.started = TTF_Init() == 0;
     TTF_Font* f = nullptr;
-    if (TTF_WasInit() || TTF_Init() == 0) {
+    if (fonts.started) {
         static const DataDirSearch search = findDataDir("fonts", kFontFile, kSystemFontDir);
         if (!search.found.empty()) f = TTF_OpenFont((search.found + "/" + kFontFile).c_str(), px);
     }
-    if (!f && !warned) {
-        warned = true;
+    if (!f && !fonts.warned) {
+        fonts.warned = true;
         log::info("labels are measured without the font: their layout is estimated");
     }
-    fonts[px] = f;
+    fonts.bySize[px] = f;
     return f;
 }
 

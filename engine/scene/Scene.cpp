@@ -17,7 +17,12 @@ constexpr std::uint8_t kPhaseBits[kPhaseCount] = {Component::kPhysicsPhase, Comp
 }  // namespace
 
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
+    // Room for a fight's deaths and timed removals from the start: a
+    // frame that removes many objects queues them without touching the heap.
+    destroyQueue_.reserve(256);
+    delayed_.reserve(256);
+}
 
 Scene::~Scene() { teardown(); }
 
@@ -48,6 +53,7 @@ Object& Scene::link(std::unique_ptr<Object> object, Object* parent) {
     Object& o = *object;
     assignScene(o, this);
     o.parent_ = parent;
+    ++Object::hierarchyChanges_;
     o.refreshActive();
     if (parent)
         parent->children_.push_back(std::move(object));

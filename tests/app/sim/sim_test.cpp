@@ -205,7 +205,7 @@ void expectCells(const Table& t, const std::vector<Cell>& cells) {
 }
 
 const std::vector<std::string> kRunColumns = {
-    "map",   "scene",    "seed",      "attempt",     "run_seed",      "outcome", "game_seconds", "kills", "enemies",
+    "map",   "scene",    "seed",      "attempt",     "run_seed",      "outcome", "game_seconds", "level_seconds", "kills", "enemies",
     "min_health", "experience", "coins", "fearters", "finishers", "spells_cast", "longest_stuck", "result_panels", "note"};
 const std::vector<std::string> kSummaryColumns = {
     "map",        "scene",           "runs",         "wins",         "win_rate",     "seeds",   "seeds_won", "median_seconds",
@@ -403,6 +403,25 @@ TEST(Sim, RefusesRangesItCannotRead) {
         EXPECT_NE(r.out.find("inkblade sim: "), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(dir / "out" / "runs.csv"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run whose program cannot be started is a row, and the sim says so in
+// its exit: tables of runs that never ran are no result.
+TEST(Sim, ARunThatCannotStartFailsTheSim) {
+    const ink::test::TempDir dir;
+    const Ran r = runSim(dir.path(),
+                         {"--maps", "1", "--seeds", "1-2", "--out", (dir / "out").string(), "--child",
+                          (dir / "no-such-program").string()},
+                         false);
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("2 of 2 runs could not be started"), std::string::npos) << r.out;
+    const Table runs = readCsv(dir / "out" / "runs.csv");
+    ASSERT_EQ(runs.rows.size(), 2u) << r.out;
+    for (const auto& row : runs.rows) EXPECT_NE(row.at("note").find("could not start"), std::string::npos);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreModule.h"
 #include "game/enemies/Enemy.h"
-#include "game/levels/Map.h"
 #include "game/levels/Bot.h"
+#include "game/levels/Map.h"
 #include "game/player/Player.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
@@ -47,8 +47,8 @@ public:
         const ink::Affine2 w = r.transform().worldMatrix();
         // Across the length: how far a weapon's widest piece reaches, in
         // widths (a sword's guard, an axe's head).
-        const float across = r.shape == ink::ShapeRenderer::Shape::Sword  ? 1.4f
-                             : r.shape == ink::ShapeRenderer::Shape::Axe  ? 2.6f
+        const float across = r.shape == ink::ShapeRenderer::Shape::Sword   ? 1.4f
+                             : r.shape == ink::ShapeRenderer::Shape::Axe   ? 2.6f
                              : r.shape == ink::ShapeRenderer::Shape::Spear ? 0.9f
                                                                            : 0.5f;
         const Vec2 h{r.size.x * 0.5f, r.size.y * across};
@@ -108,8 +108,10 @@ std::vector<Vec2> bodyPoints(const ink::Figure& f) {
         stack.pop_back();
         if (b != bones) {
             pts.push_back(b->transform().position().xy());
-            if (b->name() == f.headBone) pts.push_back(b->transform().transformPoint(f.headOffset));
-            else if (b->childCount() == 0) pts.push_back(b->transform().transformPoint(f.leafEnd(*b)));
+            if (b->name() == f.headBone)
+                pts.push_back(b->transform().transformPoint(f.headOffset));
+            else if (b->childCount() == 0)
+                pts.push_back(b->transform().transformPoint(f.leafEnd(*b)));
         }
         for (std::size_t i = 0; i < b->childCount(); ++i)
             if (b->child(i)->activeSelf()) stack.push_back(b->child(i));
@@ -201,7 +203,8 @@ protected:
                 const ink::Body* own = r->object().getInParent<ink::Body>();
                 if (!r->isActiveAndEnabled() || r->color.a <= 0) continue;
                 if (own && &own->object() == &r->object()) continue;
-                EXPECT_LT(distanceToBody(*r, body), near) << r->object().path() << " hangs in the air away from its body";
+                EXPECT_LT(distanceToBody(*r, body), near)
+                    << r->object().path() << " hangs in the air away from its body";
             }
         }
         return longest;

@@ -227,6 +227,8 @@ TEST_F(ShippedFinishing, EveryMoveKeepsBothFightersInTheCloseUp) {
                 EXPECT_NEAR(overlay->transform().position().x, main->transform().position().x, 1e-4) << "frame " << frame;
                 EXPECT_NEAR(overlay->transform().position().y, main->transform().position().y, 1e-4) << "frame " << frame;
                 EXPECT_FLOAT_EQ(overlay->orthographicSize, main->orthographicSize) << "frame " << frame;
+                // The overlay draws the player too, over the victim it draws.
+                EXPECT_TRUE(overlay->drawsLayer(playerObj->layer()));
                 EXPECT_TRUE(RunWatch::insideMiddle(*main, RunWatch::torsoCentre(*playerObj), 0.8f))
                     << "frame " << frame << ": the player leaves the close-up";
                 ASSERT_TRUE(hip);

@@ -63,7 +63,7 @@ protected:
 TEST_F(Endings, TheFirstEndHoldsAndWhatFollowsRaisesNothing) {
     struct Case {
         const char* name;
-        std::function<void(Enemy& boss, Enemy& minion)> first, then;
+        std::function<void(Enemy&boss, Enemy&minion)> first, then;
         std::vector<std::string> panels;
         LevelOutcome outcome;
     } cases[] = {
