@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Synthesizes the game's sounds into content/sounds/ as mono 16-bit WAV.
+"""Synthesizes the game's sound effects into content/sounds/ as mono 16-bit WAV.
+
+The music is not made here: its scores are scripts/make_music.py's, rendered
+by scripts/render_music.sh.
 
 Standard library only. The random source is seeded, so running it again
 writes the same bytes; rerun it after changing a sound and commit the files.
@@ -155,59 +158,64 @@ def coins(rng, length):
     return out
 
 
-def note_freq(semitone):
-    return 220.0 * 2 ** (semitone / 12)
-
-
-def music(rng, bpm, chords, bass_wave, lead_scale, tint):
-    """A loop of four bars: pad chords, a bass line, a pattern of drums and a
-    few lead notes. It ends where it starts so it loops without a seam."""
-    beat = 60.0 / bpm
-    bars = len(chords)
-    total = n(beat * 4 * bars)
+def layered(*layers):
+    """Sums layers of unequal lengths. A phone's speaker gives little under
+    300 Hz, so every low body gets a layer in the band it does give."""
+    total = max(len(l) for l, _ in layers)
     out = [0.0] * total
-    lp = LowPass()
-    # Pad and bass.
-    for bar, chord in enumerate(chords):
-        start = n(bar * 4 * beat)
-        length = n(4 * beat)
-        for i in range(length):
-            t = i / RATE
-            k = start + i
-            pad = sum(math.sin(TAU * note_freq(s) * t) + 0.3 * math.sin(TAU * 2 * note_freq(s) * t) for s in chord)
-            out[k] += 0.12 * pad * min(1.0, t / 0.2) * min(1.0, (length - i) / n(0.2))
-            step = int(t / (beat / 2))
-            u = t - step * beat / 2
-            f = note_freq(chord[0] - 24 + (12 if step % 4 == 3 else 0))
-            ph = (f * u) % 1.0
-            b = (2 * ph - 1) if bass_wave == "saw" else (1.0 if ph < 0.5 else -1.0)
-            out[k] += 0.25 * lp(b, 500) * math.exp(-u * 5)
-    # Drums: kick on 1 and 3, snare on 2 and 4, hats on eighths.
-    beats = 4 * bars
-    for b in range(beats):
-        for half in range(2):
-            at = n((b + half / 2) * beat)
-            hat = n(0.05)
-            for i in range(min(hat, total - at)):
-                out[at + i] += 0.08 * rng.uniform(-1, 1) * (1 - i / hat)
-        at = n(b * beat)
-        if b % 2 == 0:
-            for i in range(min(n(0.25), total - at)):
-                t = i / RATE
-                out[at + i] += 0.6 * math.sin(TAU * (50 + 90 * math.exp(-t * 30)) * t) * math.exp(-t * 12)
-        else:
-            for i in range(min(n(0.18), total - at)):
-                t = i / RATE
-                out[at + i] += 0.3 * rng.uniform(-1, 1) * math.exp(-t * 22) * tint
-    # Lead: a short phrase over the second half.
-    phrase = [rng.choice(lead_scale) for _ in range(8)]
-    for j, s in enumerate(phrase):
-        at = n((beats / 2 + j) * beat)
-        length = n(beat * 0.9)
-        f = note_freq(s + 12)
-        for i in range(min(length, total - at)):
-            t = i / RATE
-            out[at + i] += 0.1 * (math.sin(TAU * f * t) + 0.2 * math.sin(TAU * 3 * f * t)) * math.exp(-t * 3)
+    for samples, gain in layers:
+        for i, v in enumerate(samples):
+            out[i] += gain * v
+    return out
+
+
+def slap(rng, length, centre):
+    """A short bright noise burst: the part of a blow a small speaker plays."""
+    total = n(length)
+    bp = BandPass(0.6)
+    return [bp(rng.uniform(-1, 1), centre) * math.exp(-(i / RATE) * 55) for i in range(total)]
+
+
+def knock(length, freq):
+    """A damped tone with its overtones, pitched where a phone can play it."""
+    total = n(length)
+    out = []
+    for i in range(total):
+        t = i / RATE
+        out.append((math.sin(TAU * freq * t) + 0.5 * math.sin(TAU * 2.1 * freq * t)
+                    + 0.25 * math.sin(TAU * 3.3 * freq * t)) * math.exp(-t * 30))
+    return out
+
+
+def breath(rng, length, centre):
+    total = n(length)
+    bp = BandPass(0.4)
+    return [bp(rng.uniform(-1, 1), centre) * env(i, total, 0.02, length * 0.6) for i in range(total)]
+
+
+def creak(rng, length, freq):
+    """The wood of a heavy haft: a rough low buzz that rises with the swing."""
+    total = n(length)
+    bp = BandPass(0.3)
+    out = []
+    phase = 0.0
+    for i in range(total):
+        p = i / total
+        phase += freq * (1 + 0.5 * p) / RATE
+        saw = 2 * (phase % 1.0) - 1
+        out.append(bp(saw + 0.3 * rng.uniform(-1, 1), 700 + 600 * p) * env(i, total, length * 0.4, length * 0.4))
+    return out
+
+
+def shimmer(rng, length, base):
+    """Glassy partials that ring and fade: the sound of a charged weapon."""
+    total = n(length)
+    partials = [(base * k * rng.uniform(0.99, 1.01), 1 / k) for k in (1, 1.5, 2.02, 3.01)]
+    out = []
+    for i in range(total):
+        t = i / RATE
+        wob = 1 + 0.01 * math.sin(TAU * 6 * t)
+        out.append(sum(a * math.sin(TAU * f * wob * t) for f, a in partials) * env(i, total, 0.05, length * 0.7))
     return out
 
 
@@ -216,36 +224,44 @@ def main():
     os.makedirs(folder, exist_ok=True)
     rng = random.Random(20240607)
     sounds = {
+        # The sword: a light blade's whistle.
         "swing1": swing(rng, 0.22, 500, 2500),
         "swing2": swing(rng, 0.26, 400, 2000),
         "swing3": swing(rng, 0.30, 300, 3000),
-        "weapon_spell": swing(rng, 0.7, 200, 4000),
-        "hit1": hit(rng, 0.16, 90),
-        "hit2": hit(rng, 0.18, 70),
-        "hit3": hit(rng, 0.14, 110),
-        "scream1": scream(rng, 0.6, 520, 300, 0.1),
-        "scream2": scream(rng, 0.7, 440, 220, 0.2),
-        "scream3": scream(rng, 0.5, 650, 380, 0.1),
-        "scream4": scream(rng, 0.8, 360, 180, 0.3),
-        "boss_roar": roar(rng, 1.4),
-        "boulder_break": crumble(rng, 0.8),
-        "coins": coins(rng, 0.35),
+        "weapon_spell": layered((swing(rng, 0.7, 200, 4000), 1.0), (shimmer(rng, 0.7, 880), 0.35)),
+        # The shovel and the cudgel: a heavy head on a wooden haft.
+        "swing_heavy1": layered((swing(rng, 0.32, 250, 1300), 1.0), (creak(rng, 0.32, 90), 0.5)),
+        "swing_heavy2": layered((swing(rng, 0.36, 200, 1100), 1.0), (creak(rng, 0.36, 80), 0.5)),
+        "swing_heavy3": layered((swing(rng, 0.40, 180, 1500), 1.0), (creak(rng, 0.40, 70), 0.6)),
+        "weapon_spell_heavy": layered((swing(rng, 0.8, 150, 2200), 1.0), (creak(rng, 0.8, 60), 0.6),
+                                      (crumble(rng, 0.8), 0.4)),
+        # The staff and the stave: a long pole that hums.
+        "swing_pole1": layered((swing(rng, 0.28, 350, 1800), 1.0), (shimmer(rng, 0.28, 330), 0.25)),
+        "swing_pole2": layered((swing(rng, 0.30, 300, 1600), 1.0), (shimmer(rng, 0.30, 392), 0.25)),
+        "swing_pole3": layered((swing(rng, 0.34, 280, 2200), 1.0), (shimmer(rng, 0.34, 440), 0.25)),
+        "weapon_spell_magic": layered((shimmer(rng, 0.9, 523), 1.0), (swing(rng, 0.9, 300, 5000), 0.6)),
+        # Blows: the thump for a good speaker, a knock and a slap for a phone's.
+        "hit1": layered((hit(rng, 0.16, 90), 1.0), (knock(0.12, 420), 0.5), (slap(rng, 0.08, 2600), 0.8)),
+        "hit2": layered((hit(rng, 0.18, 70), 1.0), (knock(0.12, 360), 0.5), (slap(rng, 0.08, 2100), 0.8)),
+        "hit3": layered((hit(rng, 0.14, 110), 1.0), (knock(0.10, 500), 0.5), (slap(rng, 0.07, 3200), 0.8)),
+        # Voices: the buzz with its formants, a breath on top, an octave up.
+        "scream1": layered((scream(rng, 0.6, 520, 300, 0.1), 1.0), (scream(rng, 0.6, 1040, 600, 0.05), 0.35),
+                           (breath(rng, 0.5, 2500), 0.4)),
+        "scream2": layered((scream(rng, 0.7, 440, 220, 0.2), 1.0), (scream(rng, 0.7, 880, 440, 0.1), 0.35),
+                           (breath(rng, 0.6, 2200), 0.4)),
+        "scream3": layered((scream(rng, 0.5, 650, 380, 0.1), 1.0), (scream(rng, 0.5, 1300, 760, 0.05), 0.35),
+                           (breath(rng, 0.4, 2800), 0.4)),
+        "scream4": layered((scream(rng, 0.8, 360, 180, 0.3), 1.0), (scream(rng, 0.8, 720, 360, 0.15), 0.35),
+                           (breath(rng, 0.7, 2000), 0.4)),
+        # The boss: the low roar, a growl in the middle and a rasp on top.
+        "boss_roar": layered((roar(rng, 1.4), 1.0), (scream(rng, 1.4, 180, 140, 0.5), 0.6),
+                             (breath(rng, 1.3, 1800), 0.5)),
+        "boulder_break": layered((crumble(rng, 0.8), 1.0), (slap(rng, 0.12, 1800), 0.6)),
+        # Coins: two chimes and the clink of metal on metal.
+        "coins": layered((coins(rng, 0.35), 1.0), (slap(rng, 0.05, 5200), 0.5), (knock(0.2, 1320), 0.25)),
     }
     for name, samples in sounds.items():
         write(folder, name, samples)
-    # Minor chords by location: the outskirts plain, the docks rolling, the
-    # desert on a harsher scale.
-    write(folder, "music_outskirts", music(rng, 120, [[0, 3, 7], [-4, 0, 3], [-2, 2, 5], [-5, -1, 2]], "square",
-                                            [0, 3, 5, 7, 10], 1.0))
-    write(folder, "music_docks", music(rng, 105, [[-3, 0, 4], [2, 5, 9], [-5, -1, 2], [0, 4, 7]], "saw",
-                                        [0, 2, 4, 7, 9], 0.7))
-    write(folder, "music_desert", music(rng, 132, [[0, 3, 7], [1, 5, 8], [0, 3, 7], [-2, 1, 5]], "saw",
-                                         [0, 1, 4, 5, 7, 8], 1.2))
-    # The endless arena: faster and darker, a fight that never lets up. Made
-    # last, so the loops above keep their bytes.
-    write(folder, "music_arena", music(rng, 140, [[0, 3, 7], [-2, 2, 5], [-4, 0, 3], [-5, -2, 2]], "square",
-                                        [0, 2, 3, 7, 8], 0.9))
-
 
 if __name__ == "__main__":
     main()

@@ -37,6 +37,7 @@ struct RunOptions {
     // The picture's size, "WIDTHxHEIGHT" pixels; empty: 1280x720.
     std::string size;
     bool bot = false;
+    bool human = false;  // with bot: a person's reaction and slips (HumanLimits)
     // Buttons to press, by object name, one after another before the
     // screenshot (a menu screen or a panel that only a tap opens).
     std::vector<std::string> press;

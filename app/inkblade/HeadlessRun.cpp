@@ -122,11 +122,11 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 1;
     }
-    if (run.bot) Bot::attach(engine.scene());
+    if (run.bot) Bot::attach(engine.scene(), {run.human, run.seed});
     RunWatch::attach(engine.scene());
     if (run.soak && !common.dev) std::fprintf(stderr, "inkblade: --soak works only with --dev; ignored\n");
     Soak soak(run.soak && common.dev);
-    if (recorder) recorder->started(scene, run.bot, /*watch=*/true);
+    if (recorder) recorder->started(scene, run.bot, /*watch=*/true, run.human);
     const Map* map = Map::instance.get();
     if (run.frames >= 0) {
         for (long i = 0; i < run.frames && going(engine); ++i) stepOnce(engine, recorder.get(), soak);

@@ -101,7 +101,7 @@ std::string replayText(const Replay& r, std::string* error) {
     out << "content " << r.content << '\n';
     out << "scene " << r.scene << '\n';
     out << "seed " << r.seed << '\n';
-    out << "attach" << (r.bot ? " bot" : "") << (r.watch ? " watch" : "") << '\n';
+    out << "attach" << (r.bot ? " bot" : "") << (r.human ? " human" : "") << (r.watch ? " watch" : "") << '\n';
     auto store = ink::exportStore(r.store, error);
     if (!store) return {};
     // The export is pretty-printed; a record is one line.
@@ -175,6 +175,8 @@ std::optional<Replay> parseReplay(const std::string& text, std::string* error) {
             while (in >> word) {
                 if (word == "bot")
                     r.bot = true;
+                else if (word == "human")
+                    r.human = true;
                 else if (word == "watch")
                     r.watch = true;
                 else

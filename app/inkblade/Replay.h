@@ -7,7 +7,7 @@
 //   content 0123456789abcdef          the hash of its content folder
 //   scene map1                        where the run started
 //   seed 7                            its random source's seed
-//   attach bot watch                  helpers the runner put on the player
+//   attach bot human watch            helpers the runner put on the player
 //   store {...}                       the stored values at the start (JSON,
 //                                     as `inkblade save export` writes them)
 //   f 0x1.1111111111111p-6            a frame and its real seconds, exact
@@ -42,6 +42,7 @@ struct Replay {
     std::string scene;
     std::uint64_t seed = 1;
     bool bot = false;
+    bool human = false;  // the bot played with a person's limits
     bool watch = false;
     std::vector<ink::StoredEntry> store;
     std::vector<double> frames;  // real seconds of each frame, in order

@@ -92,9 +92,10 @@ void RunRecorder::beforeScene(ink::Engine& engine, const CommonOptions& common, 
     engine.addModule(std::make_unique<FocusWatch>(replay_));
 }
 
-void RunRecorder::started(const std::string& scene, bool bot, bool watch) {
+void RunRecorder::started(const std::string& scene, bool bot, bool watch, bool human) {
     replay_.scene = scene;
     replay_.bot = bot;
+    replay_.human = bot && human;
     replay_.watch = watch;
 }
 
@@ -165,7 +166,7 @@ int runReplay(const CommonOptions& common, const RunOptions& run) {
         return refuse(file, "its stored values could not be put in the scratch folder");
     if (renderer) engine.addModule(std::make_unique<ink::RenderModule>(*renderer));
     if (!engine.loadSceneNow(replay->scene, &error)) return refuse(file, error);
-    if (replay->bot) Bot::attach(engine.scene());
+    if (replay->bot) Bot::attach(engine.scene(), {replay->human, replay->seed});
     if (replay->watch) RunWatch::attach(engine.scene());
 
     ink::ControlTape::play(std::move(replay->controls));

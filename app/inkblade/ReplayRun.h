@@ -24,7 +24,7 @@ public:
     RunRecorder& operator=(const RunRecorder&) = delete;
 
     void beforeScene(ink::Engine& engine, const CommonOptions& common, const RunOptions& run);
-    void started(const std::string& scene, bool bot, bool watch);
+    void started(const std::string& scene, bool bot, bool watch, bool human = false);
     void betweenFrames();
     void stepped(ink::Engine& engine, double realSeconds);
     // Writes the file; false (and the reason on standard error) when it

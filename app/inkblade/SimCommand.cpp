@@ -30,6 +30,7 @@ struct SimOptions {
     std::string out;
     int jobs = 0;  // 0: one per core
     bool progression = false;
+    bool human = false;      // the bot plays with a person's limits
     long frames = -1;        // a frame limit per run; -1: each map to its end
     double timeout = 120;    // wall seconds a child may take
     std::string fromSaves;   // plain runs of later maps start from these exports
@@ -90,6 +91,7 @@ struct Sim {
         for (const char* a : {"--headless", "--scene"}) launch.argv.push_back(a);
         launch.argv.push_back(map.scene);
         launch.argv.push_back("--bot");
+        if (options.human) launch.argv.push_back("--human");
         launch.argv.push_back("--seed");
         launch.argv.push_back(std::to_string(runSeed));
         if (options.frames >= 0) {
@@ -387,6 +389,7 @@ void addSimCommand(CLI::App& app, CommonOptions& common) {
         ->check(CLI::Range(1, 1024));
     auto* progression =
         cmd->add_flag("--progression", options.progression, "Each seed plays the campaign in order from a fresh save");
+    cmd->add_flag("--human", options.human, "The bot plays with a person's reaction delay and slips");
     cmd->add_option("--run-frames", options.frames, "Stop each run after N frames (default: each map to its end)")
         ->type_name("N")
         ->check(CLI::Range(1L, kMostRunFrames));

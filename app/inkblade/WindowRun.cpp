@@ -62,9 +62,13 @@ std::string sceneFor(const ink::Engine& engine, const RunOptions& run) {
 // maps out; the player's own keys still work beside it.
 class BotOnEveryMap : public ink::EngineModule {
 public:
+    explicit BotOnEveryMap(BotOptions options) : options_(options) {}
     void sceneLoaded(ink::Scene& scene) override {
-        if (scene.findWithTag("Player")) Bot::attach(scene);
+        if (scene.findWithTag("Player")) Bot::attach(scene, options_);
     }
+
+private:
+    BotOptions options_;
 };
 
 bool done(ink::Engine& engine, const RunOptions& run) {
@@ -120,7 +124,7 @@ int runScreenshot(const CommonOptions& common, const RunOptions& run) {
         return 1;
     }
     // A picture of the bot's fight shows what a run looks like mid-play.
-    if (run.bot) Bot::attach(engine.scene());
+    if (run.bot) Bot::attach(engine.scene(), {run.human, run.seed});
     for (const std::string& name : run.press) {
         // Time for the screen before to settle (first runs, the intro).
         engine.runFrames(kFramesBetweenPresses);
@@ -161,7 +165,7 @@ public:
         // A recorded run goes without advertising, as its replay will.
         addStandardModules(engine_, common_, /*headless=*/false, /*withAds=*/run_.record.empty());
         engine_.addModule(std::make_unique<ink::RenderModule>(*renderer_));
-        if (run_.bot) engine_.addModule(std::make_unique<BotOnEveryMap>());
+        if (run_.bot) engine_.addModule(std::make_unique<BotOnEveryMap>(BotOptions{run_.human, run_.seed}));
         addDevTools(engine_, /*levelReadout=*/run_.record.empty());
         if (!run_.record.empty()) {
             recorder_ = std::make_unique<RunRecorder>(run_.record);
@@ -169,7 +173,7 @@ public:
         }
         const std::string scene = sceneFor(engine_, run_);
         if (!engine_.loadSceneNow(scene, error)) return false;
-        if (recorder_) recorder_->started(scene, run_.bot, /*watch=*/false);
+        if (recorder_) recorder_->started(scene, run_.bot, /*watch=*/false, run_.human);
         pump_ = std::make_unique<ink::EventPump>(renderer_->windowId());
         last_ = clock::now();
         return true;

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
                        ? std::string()
                        : std::string("expected WIDTHxHEIGHT, each 16 to 8192 pixels");
         });
-    app.add_flag("--bot", run.bot, "Let a simple bot play (headless, or watch it in the window)");
+    auto* bot = app.add_flag("--bot", run.bot, "Let a simple bot play (headless, or watch it in the window)");
+    app.add_flag("--human", run.human, "With --bot: the bot plays with a person's reactions and slips")->needs(bot);
     app.add_option("--press", run.press, "With --screenshot: press the button of this name first (repeatable)")
         ->type_name("NAME");
     auto* record =

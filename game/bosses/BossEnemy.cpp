@@ -177,7 +177,7 @@ void BossEnemy::TakeWeaponHit(Object& weapon, Vec3 p) {
             return;
         }
         Damage(boss_rules::clampedDamage(w->damage, hp));
-        if (!isDead() && st->healtPoint > 0 && w->stunningAttack && FinishingSystem::GetCountStunned() <= 4)
+        if (!isDead() && !healthIsGone(st->healtPoint) && w->stunningAttack && FinishingSystem::GetCountStunned() <= 4)
             StartStun();
     } else if (!isStunned) {
         unstoppable = false;

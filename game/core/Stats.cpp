@@ -7,7 +7,7 @@
 
 void Stats::OnDamage(float damage) {
     healtPoint -= damage;
-    if (healtPoint > 0) return;
+    if (!healthIsGone(healtPoint)) return;
     IDestroyable* target = nullptr;
     for (const auto& c : object().components())
         if ((target = dynamic_cast<IDestroyable*>(c.get()))) break;

@@ -6,6 +6,13 @@
 
 #include "engine/scene/Component.h"
 
+// Health this close to zero is none: a run of fractional blows can leave a
+// float at 1.5e-8, and a fighter on that is dead, not alive on a sliver. No
+// blow in the game deals as little as this. Every test of health against
+// zero goes through here.
+inline constexpr float kHealthTolerance = 1e-4f;
+inline bool healthIsGone(float health) { return health <= kHealthTolerance; }
+
 class Stats : public ink::Component {
 public:
     // Configured.

@@ -356,7 +356,7 @@ void Enemy::TakeWeaponHit(Object& other, Vec3 p) {
         if (w) Damage(w->damage);
         // The killing blow never stuns.
         Stats* st = stat.get();
-        if (!dead_ && st && st->healtPoint > 0 && w && w->stunningAttack && FinishingSystem::GetCountStunned() <= 4)
+        if (!dead_ && st && !healthIsGone(st->healtPoint) && w && w->stunningAttack && FinishingSystem::GetCountStunned() <= 4)
             StartStun();
     }
     if (isStunned && carriesComponentNamed(other, "ColdWeapon")) FinishingSystem::FinishHim(this);

@@ -1,5 +1,6 @@
 #include "game/levels/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -73,14 +74,86 @@ INK_COMPONENT(Bot) {
     c.field("spellReach", &Bot::spellReach);
 }
 
-bool Bot::attach(ink::Scene& scene) {
+bool Bot::attach(ink::Scene& scene, const BotOptions& options) {
     ink::Object* p = scene.findWithTag("Player");
     if (!p || !p->get<Player>()) {
         ink::log::info("Бот: в сцене нет игрока");
         return false;
     }
-    if (!p->get<Bot>()) p->add<Bot>();
+    Bot* bot = p->get<Bot>();
+    if (!bot) bot = &p->add<Bot>();
+    if (options.human) bot->playAsHuman(HumanLimits{}, options.seed);
     return true;
+}
+
+void Bot::playAsHuman(const HumanLimits& limits, std::uint64_t seed) {
+    human_ = true;
+    limits_ = limits;
+    hand_.reseed(seed);
+    pending_.clear();
+}
+
+float Bot::reaction() {
+    // A bell round the mean: four uniform draws summed (spread 1 once
+    // scaled), cut to what people manage. No transcendental function, so
+    // the run is the same bit for bit on every build.
+    const float bell = (hand_.value() + hand_.value() + hand_.value() + hand_.value() - 2.0f) * 1.7320508f;
+    float t = std::clamp(limits_.reactionMean + bell * limits_.reactionSpread, limits_.reactionMin, limits_.reactionMax);
+    if (hand_.value() < limits_.lateShare) {
+        t += hand_.range(limits_.lateMin, limits_.lateMax);
+        ++late_;
+    }
+    return t;
+}
+
+void Bot::schedule(Pending change, double at) {
+    if (!pending_.empty()) at = std::max(at, pending_.back().at);
+    change.at = at;
+    pending_.push_back(change);
+}
+
+void Bot::applyAsHuman(Player& p, const Intent& want) {
+    const double now = ink::clock().time();
+    const Held held{want.steer, want.swing};
+    if (held != meant_) {
+        // Letting go is never missed; a new press can be.
+        const bool press = held.swing && !meant_.swing;
+        meant_ = held;
+        double at = now + reaction();
+        if (press && hand_.value() < limits_.missShare) {
+            ++missed_;
+            at += limits_.noticeAfter;
+        }
+        schedule({0, held, false, false}, at);
+    }
+    if (want.cast && now >= castAgainAt_) {
+        const double at = now + reaction();
+        // Whether it lands or not, the head asks again only once the finger
+        // had its chance.
+        castAgainAt_ = at + limits_.noticeAfter;
+        if (hand_.value() < limits_.missShare)
+            ++missed_;
+        else
+            schedule({0, meant_, true, false}, at);
+    }
+    if (want.jump) {
+        if (hand_.value() < limits_.missShare)
+            ++missed_;
+        else
+            schedule({0, meant_, false, true}, now + reaction());
+    }
+    bool cast = false, jump = false;
+    while (!pending_.empty() && pending_.front().at <= now) {
+        held_ = pending_.front().held;
+        cast |= pending_.front().cast;
+        jump |= pending_.front().jump;
+        pending_.pop_front();
+    }
+    if (InputJoystick* stick = stick_.get()) stick->inputVector = {held_.steer, 0};
+    p.Action(held_.swing);
+    if (cast) pressReadySpell();
+    if (jump)
+        if (PlayerInput* in = input_.get()) in->Jumping();
 }
 
 ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
@@ -102,16 +175,24 @@ ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
     return best;
 }
 
-void Bot::castWhenReady(Player& p, float dx) {
-    if (!p.grounded || std::fabs(dx) > spellReach || (dx >= 0) != p.FacingRight) return;
+bool Bot::wantsCast(const Player& p, float dx) const {
+    if (!p.grounded || std::fabs(dx) > spellReach || (dx >= 0) != p.FacingRight) return false;
+    return readySpell() != nullptr;
+}
+
+SpellButton* Bot::readySpell() {
     for (const ink::Ref<SpellButton>* slot : {&UI::Btn_Weapon_Spell.value(), &UI::Btn_Spell1.value(), &UI::Btn_Spell2.value()}) {
         SpellButton* b = slot->get();
         // No cooldown: nothing equipped there, or a cast the bot would make
         // instead of every swing.
-        if (!b || !b->ready() || b->cooldownSeconds() <= 0) continue;
-        if (ink::Button* press = b->object().get<ink::Button>()) press->click();
-        return;
+        if (b && b->ready() && b->cooldownSeconds() > 0) return b;
     }
+    return nullptr;
+}
+
+void Bot::pressReadySpell() {
+    if (SpellButton* b = readySpell())
+        if (ink::Button* press = b->object().get<ink::Button>()) press->click();
 }
 
 void Bot::onFirstRun() {
@@ -183,6 +264,9 @@ void Bot::onFrame() {
     if (p->isDead() || FinishingSystem::globalEpic) {
         p->Action(false);
         if (stick) stick->inputVector = {0, 0};
+        // Whatever the fingers were about to do is moot after the move.
+        pending_.clear();
+        meant_ = held_ = {};
         return;
     }
 
@@ -221,14 +305,25 @@ void Bot::onFrame() {
             swing = true;
         }
     }
-    if (stick) stick->inputVector = {steer, 0};
-    p->Action(swing);
-    if (target) castWhenReady(*p, target->transform().position().x - x);
+    Intent want{steer, swing};
+    if (!human_) {
+        if (stick) stick->inputVector = {steer, 0};
+        p->Action(swing);
+        if (target && wantsCast(*p, target->transform().position().x - x)) pressReadySpell();
+    } else {
+        want.cast = target && wantsCast(*p, target->transform().position().x - x);
+    }
 
     nextJump_ -= ink::clock().deltaTime();
     if (nextJump_ <= 0) {
         nextJump_ = ink::random().range(0.5f, 1.5f) * jumpEvery;
-        if (!swing)
-            if (PlayerInput* in = input_.get()) in->Jumping();
+        if (!swing) {
+            if (!human_) {
+                if (PlayerInput* in = input_.get()) in->Jumping();
+            } else {
+                want.jump = true;
+            }
+        }
     }
+    if (human_) applyAsHuman(*p, want);
 }

@@ -7,6 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
+#include "game/finishing/FinishingSystem.h"
+#include "game/items/EquipmentPreset.h"
 #include "game/core/LevelState.h"
 #include "game/sound/SoundManager.h"
 #include "game/weapons/DamageHelper.h"
@@ -119,11 +121,27 @@ Routine Player::Stunning(float timeStun) {
 
 void Player::DamageReset() { DamageHelper::ClearDamaged(); }
 
-// The weapon items carry no sound lists yet, so these have nothing to play;
-// the strike clips name their swing sounds themselves meanwhile.
-void Player::PlayWeaponSound(float) {}
+// Which of the weapon's swings plays is a pick of the sound's own source.
+// The pitch of a strike's swing has always come from the game's stream, so
+// recorded runs still match; a finishing move's swings were once silent, and
+// their pitch is drawn where it cannot move the game.
+void Player::PlayWeaponSound(float pitch) {
+    SoundManager* sm = SoundManager::instance.get();
+    const Items::Weapon* w = equipment ? equipment->weapon : nullptr;
+    if (!sm || !w || w->SoundEffect.empty()) return;
+    AudioClip* clip = w->SoundEffect[sm->soundRandom().index(w->SoundEffect.size())];
+    sm->PlaySingleInEffectSound(clip, pitch, FinishingSystem::globalEpic ? sm->soundRandom() : ink::random());
+}
 
-void Player::PlayWeaponSpellSound() {}
+// A weapon's spell sounded through the swing's source before it had one of
+// its own, with a swing's pitch drawn from the game's stream; it keeps that
+// pitch and that draw, so a run with spells plays as it always did.
+void Player::PlayWeaponSpellSound() {
+    SoundManager* sm = SoundManager::instance.get();
+    const Items::Weapon* w = equipment ? equipment->weapon : nullptr;
+    if (!sm || !w) return;
+    sm->PlaySingleInEffectSound2(w->WeaponSpellMainSound, 1, FinishingSystem::globalEpic ? sm->soundRandom() : ink::random());
+}
 
 void Player::PlaySondEffectInAnimation(AudioClip* clip) {
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlaySingleInEffectSound(clip, 1);

@@ -21,7 +21,7 @@ void Player::Damage(float damage) {
         // negative share would draw it past its empty end.
         currentHealthPoints = std::max(0.0f, currentHealthPoints - (damage - a / (a + 1) * damage));
     }
-    if (currentHealthPoints <= 0) EventSystem::TriggerEvent(EventKey::PlayerDestroy);
+    if (healthIsGone(currentHealthPoints)) EventSystem::TriggerEvent(EventKey::PlayerDestroy);
 }
 
 Routine Player::Regeneration() {

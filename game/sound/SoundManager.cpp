@@ -27,6 +27,8 @@ float SoundManager::mainVolume() { return SaveController::LoadVolume(); }
 void SoundManager::setMainVolume(float value) { SaveController::SaveVolume(value); }
 
 void SoundManager::onCreate() {
+    // Read, not drawn: the game's stream stays where it was.
+    soundRandom_.reseed(ink::random().stateWord() ^ 0x5eedf00dULL);
     workingSorces.clear();
     for (int i = 0; i < sorcesCount; ++i) workingSorces.emplace_back(&object().add<ink::AudioSource>(false));
     std::vector<ink::AudioSource*> all;
@@ -77,10 +79,23 @@ ink::Routine SoundManager::PlayAndClear(ink::Ref<ink::AudioSource> source, ink::
 }
 
 void SoundManager::PlaySingleInEffectSound(ink::AudioClip* clip, float pitch) {
+    PlaySingleInEffectSound(clip, pitch, ink::random());
+}
+
+void SoundManager::PlaySingleInEffectSound(ink::AudioClip* clip, float pitch, ink::Random& random) {
     ink::AudioSource* source = effectSound.get();
     if (!source) return;
-    const float r = ink::random().range(lowPitchRange, highPitchRange);
-    source->setPitch(ink::random().range(r, pitch));
+    const float r = random.range(lowPitchRange, highPitchRange);
+    source->setPitch(random.range(r, pitch));
+    source->setClip(clip);
+    source->play();
+}
+
+void SoundManager::PlaySingleInEffectSound2(ink::AudioClip* clip, float pitch, ink::Random& random) {
+    ink::AudioSource* source = effectSound2.get();
+    if (!source) return;
+    const float r = random.range(lowPitchRange, highPitchRange);
+    source->setPitch(random.range(r, pitch));
     source->setClip(clip);
     source->play();
 }

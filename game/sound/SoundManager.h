@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/random/Random.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Routine.h"
@@ -59,7 +60,11 @@ public:
     // [lowPitchRange, highPitchRange] and `pitch`; a new swing cuts off the
     // previous one.
     void PlaySingleInEffectSound(ink::AudioClip* clip, float pitch);
+    // The same, with the pitch drawn from `source`.
+    void PlaySingleInEffectSound(ink::AudioClip* clip, float pitch, ink::Random& source);
     void PlaySingleInEffectSound2(ink::AudioClip* clip);
+    // The same, with a pitch drawn as a swing's is, from `source`.
+    void PlaySingleInEffectSound2(ink::AudioClip* clip, float pitch, ink::Random& source);
     // Saves the master volume and applies it to every source.
     void VolumeController(float value);
     // Every source's pitch: 0.5 in slow motion, 1 normal.
@@ -78,6 +83,12 @@ public:
     // advances (an operation name maps to one function).
     void SwitchMusickByName(ink::AudioClip* clip);
 
+    // Chance that only changes what is heard, such as which of a weapon's
+    // swings plays. It has a source of its own, so a sound never moves the
+    // game's random stream and a run plays the same with or without it.
+    ink::Random& soundRandom() { return soundRandom_; }
+
 private:
     void PlayOnPool(ink::AudioClip* clip);
+    ink::Random soundRandom_;
 };

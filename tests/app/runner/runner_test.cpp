@@ -58,11 +58,29 @@ namespace {
 // The shipped map 1 with the bot, in a data folder of its own each time:
 // the same seed must give the same fight to the frame, since every chance
 // comes from the seeded source and every step from the exact clock.
-std::string botRunOfMap1(const char* seed) {
+std::string botRunOfMap1(const char* seed, const char* more = "") {
     const ink::test::TempDir dir;
     return ink::test::runCommand(std::string(INK_BINARY) + " --content-dir " + INK_CONTENT_DIR + " --data-dir " +
-                                 dir.path().string() + " --headless --scene map1 --bot --seed " + seed + " 2>/dev/null")
+                                 dir.path().string() + " --headless --scene map1 --bot --seed " + seed + " " + more +
+                                 " 2>/dev/null")
         .out;
+}
+
+// The bot with a person's limits is a run of its own that the seed repeats:
+// a sim's row can be played again from its seed.
+TEST(Runner, AHumanBotRunRepeatsWithItsSeedAndIsNotThePerfectBots) {
+    const std::string human = botRunOfMap1("7", "--human");
+    ASSERT_NE(human.find("\"outcome\""), std::string::npos) << human;
+    EXPECT_EQ(botRunOfMap1("7", "--human"), human);
+    const auto a = nlohmann::json::parse(human), b = nlohmann::json::parse(botRunOfMap1("7"));
+    EXPECT_NE(a["state_hash"], b["state_hash"]);
+    // Slower to react, it takes the first blows before it gives any.
+    EXPECT_LT(a["min_health"].get<double>(), b["min_health"].get<double>());
+    EXPECT_NE(botRunOfMap1("8", "--human"), human);
+}
+
+TEST(Runner, HumanNeedsTheBot) {
+    EXPECT_NE(run("--headless --scene map1 --human --frames 1").code, 0);
 }
 
 TEST(Runner, ABotRunOfMap1RepeatsWithItsSeed) {

@@ -328,7 +328,7 @@ TEST_F(Enemies, AKillingBlowDiesIntoARagdoll) {
     ASSERT_EQ(rec().seen, (std::vector<std::string>{"data", "plain"}));
     EXPECT_GE(rec().kills[0].exp, 3);
     EXPECT_LE(rec().kills[0].exp, 6);
-    EXPECT_EQ(rec().kills[0].coins, 1);
+    EXPECT_EQ(rec().kills[0].coins, 2);
     EXPECT_EQ(rec().kills[0].expWeapon, 1);
     EXPECT_EQ(body.parent(), scene().find("PullOfDeath"));
     EXPECT_EQ(Battleground::Child, live - 1);
@@ -439,7 +439,7 @@ TEST_F(Enemies, FallingOutOfTheLevelIsAKill) {
     EXPECT_EQ(body.parent(), scene().find("PullOfDeath"));
     ASSERT_EQ(rec().kills.size(), 1u);
     EXPECT_GE(rec().kills[0].exp, 3);
-    EXPECT_EQ(rec().kills[0].coins, 1);
+    EXPECT_EQ(rec().kills[0].coins, 2);
 }
 
 TEST_F(Enemies, DeveloperKeysOnlyInDeveloperRuns) {

@@ -64,10 +64,10 @@ TEST_F(BotProgress, BuysTheNextWeaponInTheShopsOrderThatItCanPayFor) {
         const char* bought;  // nullptr: nothing
     } cases[] = {
         {1, 1000, 0, "Shovel"},    // the level a weapon is meant for keeps no one from it
-        {2, 149, 0, nullptr},      // the Shovel is 150
-        {1, 150, 0, "Shovel"},
-        {9, 150, 100, "Shovel"},   // the lowest level first
-        {1, 0, 8, "Stave"},        // in fearters
+        {2, 79, 0, nullptr},       // the Shovel is 80
+        {1, 80, 0, "Shovel"},
+        {9, 80, 100, "Shovel"},    // the lowest level first
+        {1, 0, 5, "Stave"},        // in fearters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " coins " << c.coins << " fearters " << c.fearters);

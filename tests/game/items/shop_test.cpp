@@ -108,7 +108,7 @@ TEST_F(Shop, TheGridIsOrderedByLevelFiveToARowWithFillers) {
 
 TEST_F(Shop, APurchaseSaysWhyNotUntilItCanBeMadeThenEquips) {
     open();
-    store->setInt("coins", 120);
+    store->setInt("coins", 60);
     store->setInt("fearters", 3);
     // Level 1 throughout: the level an item is meant for only orders the
     // grid; the money alone decides.
@@ -119,12 +119,12 @@ TEST_F(Shop, APurchaseSaysWhyNotUntilItCanBeMadeThenEquips) {
         EXPECT_EQ(said(name), why);
         EXPECT_FALSE(item(name).unlocked);
     }
-    EXPECT_EQ(store->getInt("coins", -1), 120) << "nothing was paid";
+    EXPECT_EQ(store->getInt("coins", -1), 60) << "nothing was paid";
 
     // Exactly the Shovel's price, at level 1.
-    ASSERT_EQ(item("Shovel").price, 150);
+    ASSERT_EQ(item("Shovel").price, 80);
     ASSERT_GT(item("Shovel").requiredLevel, 1);
-    store->setInt("coins", 150);
+    store->setInt("coins", 80);
     buy("Shovel");
     EXPECT_EQ(said("Shovel"), "");
     EXPECT_TRUE(item("Shovel").unlocked);
@@ -159,21 +159,21 @@ TEST_F(Shop, PotionsGoByTheSelectorsQuantity) {
     selector->SubBottle();
     EXPECT_EQ(selector->count, 1) << "never below one";
     for (int i = 0; i < 3; ++i) selector->AddBottle();
-    EXPECT_EQ(slot("Elixir").price->text, "160") << "4 of 40";
-    store->setInt("coins", 170);
+    EXPECT_EQ(slot("Elixir").price->text, "100") << "4 of 25";
+    store->setInt("coins", 110);
     buy("Elixir");
     auto& potion = dynamic_cast<Items::Bottle&>(item("Elixir"));
     EXPECT_EQ(potion.count, 4);
     EXPECT_EQ(store->getInt("coins", -1), 10);
     EXPECT_EQ(selector->count, 1);
-    EXPECT_EQ(slot("Elixir").price->text, "40");
+    EXPECT_EQ(slot("Elixir").price->text, "25");
     EXPECT_TRUE(buyShown("Elixir")) << "potions are bought again and again";
     EXPECT_TRUE(slot("Elixir").price->object().activeSelf()) << "and keep their price";
 }
 
 TEST_F(Shop, APurchaseIsOnDiskTheMomentItIsMade) {
     open();
-    store->setInt("coins", 100);
+    store->setInt("coins", 20);
     store->setInt("level", 1);
     buy("Shadow Thorns");
     ASSERT_TRUE(item("Shadow Thorns").unlocked);

@@ -3,6 +3,7 @@
 // the stored character values; and Stats for the enemies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -145,6 +146,25 @@ TEST_F(Health, TheDeadStayAtZero) {
     EXPECT_TRUE(ear->regen.empty());
 }
 
+// What a blow leaves, and whether it kills: the player and an enemy agree,
+// and a float crumb of health is no health.
+struct LeftOver {
+    float left;
+    bool dead;
+};
+const LeftOver kLeftOvers[] = {{0, true}, {1.49e-8f, true}, {-3, true}, {5e-5f, true}, {0.01f, false}, {1, false}};
+
+TEST_F(Health, ACrumbOfHealthLeftIsDeath) {
+    for (const LeftOver& c : kLeftOvers) {
+        SCOPED_TRACE(c.left);
+        ear->heard.clear();
+        // A blow of nothing on what the blows before left.
+        setHealth(100, std::max(0.0f, c.left));
+        player->Damage(0);
+        EXPECT_EQ(ear->count("PlayerDestroy") > 0, c.dead);
+    }
+}
+
 // The stored character values replace the template's when the store has them.
 class StoredValues : public test::SceneFixture {};
 
@@ -188,6 +208,14 @@ TEST_F(EnemyStats, OnDamageKillsAtZeroAndNotBefore) {
     s.OnDamage(0.5f);
     EXPECT_EQ(d.deaths, 1);
     EXPECT_EQ(d.direction, Vec3(0, 0, 0));
+
+    for (const LeftOver& c : kLeftOvers) {
+        SCOPED_TRACE(c.left);
+        d.deaths = 0;
+        s.healtPoint = c.left;
+        s.OnDamage(0);
+        EXPECT_EQ(d.deaths > 0, c.dead);
+    }
 
     Object& bare = scene().createObject("Crate");
     auto& b = bare.add<Stats>();
