@@ -146,6 +146,7 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     b.live_.hasSynced = true;
     b.live_.index = bodies.size();
     bodies.push_back(&b);
+    bodiesChanged = true;
     applyMass(b);
     markSubtreeDirty(b.object());
     jointsDirty = true;
@@ -161,6 +162,7 @@ void PhysicsWorld::Impl::removeBody(Body& b) {
         }
     world.DestroyBody(b.live_.body);
     swapRemove(bodies, &b, b.live_.index);
+    bodiesChanged = true;
     b.live_ = {};
     jointsDirty = true;
 }

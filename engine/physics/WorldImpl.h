@@ -59,6 +59,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::vector<std::pair<Vec2, Vec2>> edgeRoom;
     Affine2 worldOf(Body& b);
     void orderBodies();
+    // Whether orderBodies has anything to do: bodies came or went, or some
+    // object moved in the hierarchy since it last ran.
+    bool bodiesChanged = true;
+    std::uint64_t orderedAtHierarchy = 0;
 
     struct PairKey {
         const Collider* a;

@@ -101,8 +101,8 @@ int depthOf(const Object& o) {
 
 // The local rotation about z that gives `local` (the object's new local
 // matrix) with the object's own x and y flips and scale kept.
-float localZ(const Affine2& local, Vec3 euler, Vec3 scale, float fallback) {
-    const float fx = sim::cos(euler.x * kDegToRad), fy = sim::cos(euler.y * kDegToRad);
+float localZ(const Affine2& local, Vec2 flips, Vec3 scale, float fallback) {
+    const float fx = flips.x, fy = flips.y;
     if (std::fabs(fx * scale.y) > 1e-4f && std::fabs(fy * scale.y) > 1e-4f)
         return sim::atan2(-local.c / (fy * scale.y), local.d / (fx * scale.y)) * kRadToDeg;
     if (std::fabs(fx * scale.x) > 1e-4f && std::fabs(fy * scale.x) > 1e-4f)
@@ -112,6 +112,11 @@ float localZ(const Affine2& local, Vec3 euler, Vec3 scale, float fallback) {
 }  // namespace
 
 void PhysicsWorld::Impl::orderBodies() {
+    // Depths and parents' bodies change only with the list of bodies or the
+    // shape of the hierarchy; most steps have neither.
+    if (!bodiesChanged && orderedAtHierarchy == Object::hierarchyChanges()) return;
+    bodiesChanged = false;
+    orderedAtHierarchy = Object::hierarchyChanges();
     bool sorted = true;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         Body* b = bodies[i];
@@ -149,7 +154,7 @@ void PhysicsWorld::Impl::holdAsleep(Body& b) {
     const Vec3 lp = t.localPosition();
     t.setLocalPosition({local.tx, local.ty, lp.z});
     const Vec3 le = t.localEuler();
-    t.setLocalEuler({le.x, le.y, localZ(local, le, t.localScale(), le.z)});
+    t.setLocalEuler({le.x, le.y, localZ(local, t.flips(), t.localScale(), le.z)});
     b.live_.synced = parentWorld * t.localMatrix();
     b.live_.pass = pass;
     b.live_.passWorld = b.live_.synced;
@@ -202,7 +207,7 @@ void PhysicsWorld::Impl::pullTransforms() {
         const Vec3 lp = t.localPosition();
         t.setLocalPosition({local.tx, local.ty, lp.z});
         const Vec3 le = t.localEuler();
-        if (std::fabs(da) > kPoseEpsilon || parent) t.setLocalEuler({le.x, le.y, localZ(local, le, t.localScale(), le.z)});
+        if (std::fabs(da) > kPoseEpsilon || parent) t.setLocalEuler({le.x, le.y, localZ(local, t.flips(), t.localScale(), le.z)});
         b->live_.synced = parent ? parentWorld * t.localMatrix() : t.localMatrix();
         b->live_.passWorld = b->live_.synced;
     }

@@ -110,6 +110,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     std::unique_ptr<Object> self = std::move(*it);
     from.erase(it);
     parent_ = parent;
+    ++hierarchyChanges_;
     auto& to = parent_ ? parent_->children_ : scene_->roots_;
     to.push_back(std::move(self));
     if (scene_) scene_->order().placedLast(*this);
@@ -140,6 +141,7 @@ std::unique_ptr<Object> Object::clone() const {
 
 void Object::addChild(std::unique_ptr<Object> child) {
     child->parent_ = this;
+    ++hierarchyChanges_;
     child->scene_ = scene_;
     child->refreshActive();
     children_.push_back(std::move(child));

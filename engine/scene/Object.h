@@ -57,6 +57,10 @@ public:
     // Makes this a child of `parent` (nullptr: a root of its scene). With
     // keepWorld the world placement stays as it was.
     void setParent(Object* parent, bool keepWorld = true);
+    // Counts every change of any object's parent (children linked in
+    // included), so that what is worked out from the hierarchy can tell
+    // whether it still holds.
+    static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
     bool isChildOf(const Object& ancestor) const;
     // Room for `count` children, for an object that takes children in the
     // middle of play (a holder of bodies, a limb that carries effects).
@@ -154,6 +158,7 @@ private:
     Transform transform_{*this};
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    static inline std::uint64_t hierarchyChanges_ = 0;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     // Where the object stands in scene order; see SceneOrder.

@@ -53,6 +53,7 @@ Object& Scene::link(std::unique_ptr<Object> object, Object* parent) {
     Object& o = *object;
     assignScene(o, this);
     o.parent_ = parent;
+    ++Object::hierarchyChanges_;
     o.refreshActive();
     if (parent)
         parent->children_.push_back(std::move(object));

@@ -24,11 +24,16 @@ Affine2 Transform::localMatrix() const {
     // Translation * mirror (projected y and x rotations) * z rotation * scale.
     const float rz = localEuler_.z * kDegToRad;
     const float cz = sim::cos(rz), sz = sim::sin(rz);
-    const float fy = sim::cos(localEuler_.y * kDegToRad);
-    const float fx = sim::cos(localEuler_.x * kDegToRad);
+    const Vec2 f = flips();
+    const float fy = f.y, fx = f.x;
     const float sx = localScale_.x, sy = localScale_.y;
     local_ = {fy * cz * sx, fx * sz * sx, -fy * sz * sy, fx * cz * sy, localPosition_.x, localPosition_.y};
     return local_;
+}
+
+void Transform::refreshFlips() const {
+    flipsOf_ = {localEuler_.x, localEuler_.y};
+    flips_ = {sim::cos(localEuler_.x * kDegToRad), sim::cos(localEuler_.y * kDegToRad)};
 }
 
 Affine2 Transform::worldMatrix() const {

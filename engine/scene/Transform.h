@@ -5,6 +5,8 @@
 // about x by 180 it mirrors top-bottom.
 #pragma once
 
+#include <limits>
+
 #include "engine/math/Vec.h"
 
 namespace ink {
@@ -51,6 +53,12 @@ public:
 
     Affine2 localMatrix() const;
     Affine2 worldMatrix() const;
+    // The factors the local x and y rotations put on the matrix (cos of
+    // their angles; -1 where the object is flipped).
+    Vec2 flips() const {
+        if (localEuler_.x != flipsOf_.x || localEuler_.y != flipsOf_.y) refreshFlips();
+        return flips_;
+    }
     Vec2 transformPoint(Vec2 local) const { return worldMatrix().apply(local); }
     Vec2 inverseTransformPoint(Vec2 world) const { return worldMatrix().inverse().apply(world); }
     // True when the world placement is mirrored (an odd number of flips).
@@ -67,6 +75,12 @@ private:
     // four trigonometric calls per level of the hierarchy.
     mutable Affine2 local_{};
     mutable bool localStale_ = true;
+    // The flips, kept with the x and y angles they were taken from: bodies
+    // turn about z every step, while figures seldom turn round.
+    mutable Vec2 flips_{1, 1};
+    mutable Vec2 flipsOf_{kNoAngle, kNoAngle};
+    static constexpr float kNoAngle = std::numeric_limits<float>::quiet_NaN();
+    void refreshFlips() const;
     // World depth along z: only sums, so it needs no matrices.
     float worldZ() const;
 };
