@@ -103,7 +103,7 @@ def plot_time(summary, runs, out):
     for won, colour, label in ((True, "tab:green", "won"), (False, "tab:red", "lost")):
         xs, ys = [], []
         for r in runs:
-            secs = num(r["game_seconds"])
+            secs = num(r.get("level_seconds") or r["game_seconds"])
             if secs is None or (r["outcome"] == "completed") != won:
                 continue
             xs.append(int(r["map"]))

@@ -60,6 +60,9 @@ build() {
     -DPKG_CONFIG_USE_CMAKE_PREFIX_PATH=ON >/dev/null
   echo "$prefix" > "$tree/.prefix"
   cmake --build "$tree" -j "$jobs" --target inkblade_page inkblade_node
+  # The simulation's float settings hold here too, or replays would not
+  # cross between this build and the native one (tests/engine/math).
+  cmake -DCOMMANDS="$tree/compile_commands.json" -DSOURCE_DIR="$root" -P "$root/cmake/CheckFloatFlags.cmake" >&2
   # The page alone, since serve shows the whole folder.
   rm -rf "$page"
   mkdir -p "$page"

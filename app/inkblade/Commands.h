@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,10 @@ int runWindowed(const CommonOptions& common, const RunOptions& run);
 int runHeadless(const CommonOptions& common, const RunOptions& run);
 // The one-line JSON summary of a run that ended (scene, frames, game
 // seconds, objects, log errors, and the player's place when there is one).
-void printRunSummary(ink::Engine& engine);
+// levelSeconds: the game time at which the level's ending was decided, where
+// the runner knows it (it plays on a little past the result).
+void printRunSummary(ink::Engine& engine, std::optional<double> levelSeconds = std::nullopt);
 // The same summary as text, for whoever asks mid-run (the web page's tests).
-std::string runSummaryText(ink::Engine& engine);
+std::string runSummaryText(ink::Engine& engine, std::optional<double> levelSeconds = std::nullopt);
 
 }  // namespace inkblade

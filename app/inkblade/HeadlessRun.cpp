@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/inkblade/Commands.h"
@@ -89,16 +90,20 @@ void stepOnce(ink::Engine& engine, RunRecorder* recorder, Soak& soak) {
     soak.afterStep(engine);
 }
 
-void runMapToItsEnd(ink::Engine& engine, const Map& map, RunRecorder* recorder, Soak& soak) {
+// Returns the game time at which the level's ending was decided, if it was.
+std::optional<double> runMapToItsEnd(ink::Engine& engine, const Map& map, RunRecorder* recorder, Soak& soak) {
     const double until = engine.clock().realtime() + map.timeLimitSeconds() + kPastTimeLimit;
     while (going(engine) && Map::outcome == LevelOutcome::Running && engine.clock().realtime() < until)
         stepOnce(engine, recorder, soak);
+    if (Map::outcome == LevelOutcome::Running) return std::nullopt;
+    const double ended = engine.clock().time();
     // A little past the result, so that a second ending raised late (a
     // death after a win) would show in the summary's result panels.
     // Counted in frames: a result panel may stop the game's clock.
     const long frames = std::lround(kPastResult / engine.config().frameTime);
     for (long i = 0; i < frames && going(engine) && Map::outcome != LevelOutcome::Running; ++i)
         stepOnce(engine, recorder, soak);
+    return ended;
 }
 }  // namespace
 
@@ -128,17 +133,18 @@ int runHeadless(const CommonOptions& common, const RunOptions& run) {
     Soak soak(run.soak && common.dev);
     if (recorder) recorder->started(scene, run.bot, /*watch=*/true, run.human);
     const Map* map = Map::instance.get();
+    std::optional<double> levelSeconds;
     if (run.frames >= 0) {
         for (long i = 0; i < run.frames && going(engine); ++i) stepOnce(engine, recorder.get(), soak);
     } else if (run.seconds < 0 && map) {
-        runMapToItsEnd(engine, *map, recorder.get(), soak);
+        levelSeconds = runMapToItsEnd(engine, *map, recorder.get(), soak);
     } else {
         const double end = engine.clock().time() + (run.seconds >= 0 ? run.seconds : kDefaultSeconds);
         for (int i = 0; i < kMostFrames && going(engine) && engine.clock().time() + 1e-9 < end; ++i)
             stepOnce(engine, recorder.get(), soak);
     }
 
-    return finishRun(engine, recorder.get());
+    return finishRun(engine, recorder.get(), levelSeconds);
 }
 
 }  // namespace inkblade

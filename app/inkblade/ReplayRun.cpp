@@ -122,8 +122,8 @@ bool RunRecorder::finish(ink::Engine& engine) {
     return true;
 }
 
-int finishRun(ink::Engine& engine, RunRecorder* recorder) {
-    printRunSummary(engine);
+int finishRun(ink::Engine& engine, RunRecorder* recorder, std::optional<double> levelSeconds) {
+    printRunSummary(engine, levelSeconds);
     if (recorder && !recorder->finish(engine)) return 1;
     if (engine.contentFaulted()) {
         std::fprintf(stderr, "error: %s\n", engine.library().firstFault().c_str());

@@ -1,6 +1,8 @@
 // Recording a run into a replay, and playing one back.
 #pragma once
 
+#include <optional>
+
 #include <string>
 
 #include "app/inkblade/Commands.h"
@@ -41,7 +43,7 @@ private:
 // The end of a played run, headless or in the window: the summary, the
 // replay written when one is recorded, and the exit code (1 when the replay
 // could not be written or content failed in play; nothing was saved then).
-int finishRun(ink::Engine& engine, RunRecorder* recorder);
+int finishRun(ink::Engine& engine, RunRecorder* recorder, std::optional<double> levelSeconds = std::nullopt);
 
 // `inkblade --replay FILE`: plays it in a scratch data folder and reports
 // whether every checkpoint matched. Exit 0 on a match, kExitReplayDiffers

@@ -115,7 +115,7 @@ std::string lastLineOf(const std::filesystem::path& file) {
 
 // Keys of the summary line, by name, in the columns of runs.csv. A key the
 // runner does not print yet is an empty cell.
-const std::vector<std::string> kSummaryColumns = {"game_seconds", "kills",  "enemies",  "min_health",
+const std::vector<std::string> kSummaryColumns = {"game_seconds", "level_seconds", "kills",  "enemies",  "min_health",
                                                   "experience",   "coins",  "fearters", "finishers",
                                                   "spells_cast",  "longest_stuck", "result_panels"};
 
@@ -152,6 +152,21 @@ std::vector<double> numbers(const std::vector<const RunRow*>& rows, const std::s
     for (const RunRow* r : rows)
         if (const auto it = r->values.find(key); it != r->values.end())
             if (const auto v = number(it->second)) out.push_back(*v);
+    return out;
+}
+
+// The time each run's level took: the level's own where the runner reports
+// it (it plays on past the result), else the clock's.
+std::vector<double> levelTimes(const std::vector<const RunRow*>& rows) {
+    std::vector<double> out;
+    for (const RunRow* r : rows) {
+        const auto it = r->values.find("level_seconds");
+        const auto own = it != r->values.end() ? number(it->second) : std::nullopt;
+        const auto clock = r->values.find("game_seconds");
+        if (own) out.push_back(*own);
+        else if (clock != r->values.end())
+            if (const auto v = number(clock->second)) out.push_back(*v);
+    }
     return out;
 }
 
@@ -309,7 +324,7 @@ bool writeSummaryCsv(const std::filesystem::path& file, const std::vector<MapInf
                          fraction(static_cast<double>(wins) / static_cast<double>(mine.size())),
                          std::to_string(seedWon.size()), std::to_string(seedsWon),
                          // Time to win: a lost run's time is when the player died.
-                         median(numbers(wonRuns, "game_seconds")), std::to_string(m.timeLimitSeconds),
+                         median(levelTimes(wonRuns)), std::to_string(m.timeLimitSeconds),
                          median(numbers(mine, "min_health")), median(numbers(mine, "experience")), median(earnings),
                          progression ? median(totals) : "", std::to_string(crashed), std::to_string(timeouts)});
     }

@@ -26,11 +26,14 @@ namespace {
 double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
 }  // namespace
 
-std::string runSummaryText(ink::Engine& engine) {
+std::string runSummaryText(ink::Engine& engine, std::optional<double> levelSeconds) {
     nlohmann::ordered_json summary;
     summary["scene"] = engine.scene().name();
     summary["frames"] = engine.clock().frameCount();
     summary["game_seconds"] = rounded(engine.clock().time());
+    // A headless map plays on past its result, so the time the fight took is
+    // the level's own, not the clock's.
+    if (levelSeconds) summary["level_seconds"] = rounded(*levelSeconds);
     summary["objects"] = engine.scene().objectCount();
     summary["log_errors"] = ink::log::errorCount();
     // Lets a script see that the player moved, and where it stands.
@@ -73,8 +76,8 @@ std::string runSummaryText(ink::Engine& engine) {
     return summary.dump();
 }
 
-void printRunSummary(ink::Engine& engine) {
-    std::printf("%s\n", runSummaryText(engine).c_str());
+void printRunSummary(ink::Engine& engine, std::optional<double> levelSeconds) {
+    std::printf("%s\n", runSummaryText(engine, levelSeconds).c_str());
     std::fflush(stdout);
 }
 

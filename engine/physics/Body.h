@@ -106,6 +106,11 @@ private:
         PhysicsWorld::Impl* world = nullptr;
         Affine2 synced{};  // the world matrix the body and transform last agreed on
         bool hasSynced = false;
+        // The body's pose when `synced` was taken, so that a step which finds
+        // the object still at `synced` need not read the pose back out of it.
+        bool syncedPoseKnown = false;
+        Vec2 syncedAt;
+        float syncedAngle = 0;
         bool pushed = false;  // moved from its transform this step
         // The body on the parent object and this body's world matrix as of
         // the current pass, so a figure's parts reuse their parent's.

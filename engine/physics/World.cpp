@@ -144,6 +144,9 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     b.live_.body = world.CreateBody(&def);
     b.live_.synced = w;
     b.live_.hasSynced = true;
+    b.live_.syncedPoseKnown = true;
+    b.live_.syncedAt = pose.p;
+    b.live_.syncedAngle = pose.angle;
     b.live_.index = bodies.size();
     bodies.push_back(&b);
     bodiesChanged = true;

@@ -58,6 +58,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     // built or reshaped; kept to reuse its room.
     std::vector<std::pair<Vec2, Vec2>> edgeRoom;
     Affine2 worldOf(Body& b);
+    static void rememberPose(Body& b, const Affine2& w, Vec2 at, float angle);
     void orderBodies();
     // Whether orderBodies has anything to do: bodies came or went, or some
     // object moved in the hierarchy since it last ran.

@@ -14,15 +14,39 @@ namespace {
 // more than this; rounding in the transform round trip stays below it.
 constexpr float kShapeEpsilon = 1e-4f;
 constexpr float kPoseEpsilon = 1e-6f;
+
+bool sameMatrix(const Affine2& x, const Affine2& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+
+// Rotation, a mirror and one scale alike on both axes: such a parent turns
+// what is under it by the same angle as the world turns, or by its negative
+// where it mirrors.
+bool conformal(const Affine2& m) {
+    const float n = m.a * m.a + m.b * m.b;
+    const float eps = 1e-5f * n;
+    return n > 1e-12f && std::fabs(m.a * m.c + m.b * m.d) <= eps && std::fabs(n - (m.c * m.c + m.d * m.d)) <= eps;
+}
+
+// Keeps a spinning body's angle from growing without end, where the float
+// would lose the fractions of a degree the pose needs. fmod is exact.
+float foldDegrees(float z) { return std::fabs(z) > 360.0f ? std::fmod(z, 360.0f) : z; }
 }  // namespace
+
+void PhysicsWorld::Impl::rememberPose(Body& b, const Affine2& w, Vec2 at, float angle) {
+    b.live_.synced = w;
+    b.live_.hasSynced = true;
+    b.live_.syncedPoseKnown = true;
+    b.live_.syncedAt = at;
+    b.live_.syncedAngle = angle;
+}
 
 void PhysicsWorld::Impl::syncBodyFromTransform(Body& b) {
     if (!b.live_.body) return;
     const Affine2 w = b.transform().worldMatrix();
     const Pose pose = poseOf(w);
     b.live_.body->SetTransform(toB2(pose.p), pose.angle);
-    b.live_.synced = w;
-    b.live_.hasSynced = true;
+    rememberPose(b, w, pose.p, pose.angle);
     b.live_.frozenPosition = pose.p;
 }
 Affine2 PhysicsWorld::Impl::worldOf(Body& b) {
@@ -52,8 +76,7 @@ void PhysicsWorld::Impl::pushTransforms() {
             const Pose pose = poseOf(w);
             body->SetTransform(toB2(pose.p), pose.angle);
             if (body->GetType() != b2_staticBody) body->SetAwake(true);
-            b->live_.synced = w;
-            b->live_.hasSynced = true;
+            rememberPose(*b, w, pose.p, pose.angle);
             b->live_.frozenPosition = pose.p;
         }
         if (b->constraints_ != BodyConstraints::None && b->constraints_ != BodyConstraints::FreezeRotation) {
@@ -156,6 +179,7 @@ void PhysicsWorld::Impl::holdAsleep(Body& b) {
     const Vec3 le = t.localEuler();
     t.setLocalEuler({le.x, le.y, localZ(local, t.flips(), t.localScale(), le.z)});
     b.live_.synced = parentWorld * t.localMatrix();
+    b.live_.syncedPoseKnown = false;
     b.live_.pass = pass;
     b.live_.passWorld = b.live_.synced;
 }
@@ -187,28 +211,48 @@ void PhysicsWorld::Impl::pullTransforms() {
         const Affine2 w = parent ? parentWorld * t.localMatrix() : t.localMatrix();
         b->live_.pass = pass;
         b->live_.passWorld = w;
-        const Pose now = poseOf(w);
+        // Nothing moved the object since the last sync: its pose is the one
+        // remembered, no angle read back out of the matrix.
+        const Pose now = b->live_.syncedPoseKnown && sameMatrix(w, b->live_.synced)
+                             ? Pose{b->live_.syncedAt, b->live_.syncedAngle}
+                             : poseOf(w);
         const Vec2 p = fromB2(body->GetPosition());
         const float angle = body->GetAngle();
         if (std::fabs(p.x - now.p.x) <= kPoseEpsilon * std::max(1.0f, std::fabs(p.x)) &&
             std::fabs(p.y - now.p.y) <= kPoseEpsilon * std::max(1.0f, std::fabs(p.y)) &&
             std::fabs(angle - now.angle) <= kPoseEpsilon) {
             // Carried along by its parent: already where the body is.
-            b->live_.synced = w;
+            rememberPose(*b, w, now.p, now.angle);
             continue;
         }
-        // The new world matrix: the old one turned by the body's turn, at the
-        // body's place; then into the parent's space.
         const float da = angle - now.angle;
-        const float cs = sim::cos(da), sn = sim::sin(da);
-        const Affine2 turned{cs * w.a - sn * w.b, sn * w.a + cs * w.b, cs * w.c - sn * w.d, sn * w.c + cs * w.d,
-                             p.x, p.y};
-        const Affine2 local = parent ? parentWorld.inverse() * turned : turned;
         const Vec3 lp = t.localPosition();
-        t.setLocalPosition({local.tx, local.ty, lp.z});
         const Vec3 le = t.localEuler();
-        if (std::fabs(da) > kPoseEpsilon || parent) t.setLocalEuler({le.x, le.y, localZ(local, t.flips(), t.localScale(), le.z)});
-        b->live_.synced = parent ? parentWorld * t.localMatrix() : t.localMatrix();
+        const Vec2 flips = t.flips();
+        const bool squareFlips = std::fabs(flips.x * flips.y) > 1e-4f && std::fabs(std::fabs(flips.x) - std::fabs(flips.y)) <= 1e-6f;
+        if (squareFlips && (!parent || conformal(parentWorld))) {
+            // The object turns in its parent's space by the body's turn, or
+            // by its negative where its own flips or the parent mirror it.
+            const Vec2 at = parent ? parentWorld.inverse().apply(p) : p;
+            t.setLocalPosition({at.x, at.y, lp.z});
+            if (std::fabs(da) > kPoseEpsilon) {
+                const bool mirrored = (flips.x * flips.y < 0) != (parent && parentWorld.determinant() < 0);
+                t.setLocalEuler({le.x, le.y, foldDegrees(le.z + (mirrored ? -da : da) * kRadToDeg)});
+            }
+        } else {
+            // A parent that shears what is under it: the old world matrix
+            // turned by the body's turn, at the body's place, taken into the
+            // parent's space, and the nearest local angle read from that.
+            const float cs = sim::cos(da), sn = sim::sin(da);
+            const Affine2 turned{cs * w.a - sn * w.b, sn * w.a + cs * w.b, cs * w.c - sn * w.d, sn * w.c + cs * w.d,
+                                 p.x, p.y};
+            const Affine2 local = parent ? parentWorld.inverse() * turned : turned;
+            t.setLocalPosition({local.tx, local.ty, lp.z});
+            if (std::fabs(da) > kPoseEpsilon || parent) t.setLocalEuler({le.x, le.y, localZ(local, flips, t.localScale(), le.z)});
+        }
+        // The matrix rebuilt from the new placement is a rounding of the
+        // body's pose, which is what is remembered.
+        rememberPose(*b, parent ? parentWorld * t.localMatrix() : t.localMatrix(), p, angle);
         b->live_.passWorld = b->live_.synced;
     }
 }

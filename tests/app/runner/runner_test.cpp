@@ -100,6 +100,17 @@ TEST(Runner, ABotRunReportsItsLongestStuckStretchAndLowestHealth) {
     EXPECT_GT(s["min_health"].get<double>(), 0);  // map 1 is won
 }
 
+// A map plays on a little past its result; the time the level took is the
+// moment its ending was decided, which the balance tables count as the time
+// to win.
+TEST(Runner, AWonMapReportsTheTimeItsLevelTookApartFromTheClock) {
+    const nlohmann::json s = nlohmann::json::parse(botRunOfMap1("7"));
+    ASSERT_TRUE(s.contains("level_seconds")) << s.dump();
+    const double level = s["level_seconds"].get<double>(), clock = s["game_seconds"].get<double>();
+    EXPECT_GT(level, 5.0);
+    EXPECT_LT(level, clock - 1.0);
+}
+
 // A player reads errors only: the debug lines of a map (the level's bonus,
 // the save's line) go to the log file in the data folder, and to the
 // terminal only when asked for. The summary on stdout is the same each way.

@@ -205,7 +205,7 @@ void expectCells(const Table& t, const std::vector<Cell>& cells) {
 }
 
 const std::vector<std::string> kRunColumns = {
-    "map",   "scene",    "seed",      "attempt",     "run_seed",      "outcome", "game_seconds", "kills", "enemies",
+    "map",   "scene",    "seed",      "attempt",     "run_seed",      "outcome", "game_seconds", "level_seconds", "kills", "enemies",
     "min_health", "experience", "coins", "fearters", "finishers", "spells_cast", "longest_stuck", "result_panels", "note"};
 const std::vector<std::string> kSummaryColumns = {
     "map",        "scene",           "runs",         "wins",         "win_rate",     "seeds",   "seeds_won", "median_seconds",
