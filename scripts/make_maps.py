@@ -114,7 +114,7 @@ MAPS = [
          kinds={"Spawn Enemy1": ("Enemy29Boss2Minion", None), "Spawn Enemy33RoadWorker": ("Enemy29Boss2Minion", None),
                 "Spawn Enemy16NotFoot": ("Enemy25Boss2MrKrabs", None)}, props="crates"),
     # The desert: flames first, then the desert's officer and its strong one.
-    dict(n=17, loc=3, time=(2, 35), bonus=210, power=0.6, cap=3, light="morning", monster=(40, 2),
+    dict(n=17, loc=3, time=(2, 35), bonus=210, power=0.57, cap=3, light="morning", monster=(40, 2),
          ranks=[("soldier", 6), ("serge", 2)],
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy12": ("Enemy13Flames", None),
                 "Spawn Enemy16NotFoot": ("Enemy21NotFoot2", None)}, props="bones"),
