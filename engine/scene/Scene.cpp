@@ -21,6 +21,10 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     // Room for a fight's deaths and timed removals from the start: a
     // frame that removes many objects queues them without touching the heap.
     destroyQueue_.reserve(256);
+    destroyWork_.reserve(256);
+    // A ragdoll's death takes the fight components off each of its limbs.
+    removalQueue_.reserve(256);
+    removalWork_.reserve(256);
     delayed_.reserve(256);
 }
 

@@ -23,7 +23,16 @@ public:
     static constexpr std::size_t kClasses = 64;  // frames up to 4 KiB
     static constexpr std::size_t kRun = 16;      // frames taken at once
 
+    static constexpr std::size_t kWarmClasses = 16;  // frames up to 1 KiB
+
     static std::size_t classOf(std::size_t size) { return std::max<std::size_t>(1, (size + kGranule - 1) / kGranule); }
+
+    // The small classes, which nearly every routine falls in, get their first
+    // run with the pool: a routine first started in the middle of a fight
+    // (a pooled effect's return after its first hit) then takes no heap.
+    FramePool() {
+        for (std::size_t cls = 1; cls <= kWarmClasses; ++cls) refill(cls);
+    }
 
     void* allocate(std::size_t size) {
         const std::size_t cls = classOf(size);

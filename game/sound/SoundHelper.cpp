@@ -13,7 +13,10 @@ INK_COMPONENT(SoundHelper) {
 
 SoundHelper* SoundHelper::Instance() {
     if (!instance_) {
-        std::vector<SoundHelper*> found;
+        // Kept from scene to scene: the first death of a fight looks the
+        // helper up, and the search then takes no heap.
+        static std::vector<SoundHelper*> found;
+        found.clear();
         ink::scene().findAll(found);
         if (found.size() > 1) ink::log::error("SoundHelper more than one");
         if (found.empty()) ink::log::error("No SoundHelper in the scene");

@@ -15,7 +15,12 @@ class DamageHelper : public ink::Component {
 public:
     struct ProgramPart {
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
-        std::vector<ink::Ref<ink::Component>> damaged{};
+        // Room taken with the program, not on the first hit of a fight.
+        std::vector<ink::Ref<ink::Component>> damaged = [] {
+            std::vector<ink::Ref<ink::Component>> v;
+            v.reserve(32);
+            return v;
+        }();
     };
     // Enemies (and bosses) hit by the current swing.
     static constexpr ink::SessionValue<&ProgramPart::damaged> damaged{};

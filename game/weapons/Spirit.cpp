@@ -70,6 +70,10 @@ float Spirit::Curve::evaluate(float time) const {
 
 void Spirit::onCreate() {
     sprite_ = object().getInChildren<ink::ShapeRenderer>(true);
+    // Made while the pool fills; each flight then reuses the room.
+    ax.keys.reserve(2);
+    ay.keys.reserve(std::max<std::size_t>(2, timeKeys.size()));
+    valueKeys.reserve(valueKeys2.size());
     if (valueKeys.size() != timeKeys.size() || valueKeys2.size() != timeKeys.size())
         ink::log::error("Spirit on '" + object().name() + "': timeKeys, valueKeys and valueKeys2 differ in length (" +
                         std::to_string(timeKeys.size()) + ", " + std::to_string(valueKeys.size()) + ", " +

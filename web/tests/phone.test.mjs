@@ -144,6 +144,8 @@ describe('the page on a phone', () => {
     await second.locator('#elsewhere').waitFor({ state: 'visible', timeout: 10000 });
     assert.equal(await second.evaluate(() => window.inkblade.ready()), false, 'the second tab runs no game');
     await h.shoot(second, '07-second-tab');
+    await page.waitForTimeout(1000);
+    assert.equal(await second.evaluate(() => window.inkblade.ready()), false, 'and keeps waiting');
     await second.close();
     assert.deepEqual(secondProblems, []);
   });
