@@ -242,6 +242,11 @@ ink::Routine ColdWeapon::PlayEffect(Items::Weapon* w) {
 
     endEffect();
     co_await ink::WaitGame{0.8f};
+    // A finishing move begun in the meantime plays its own controller and
+    // puts the player's back when it ends. Swapped under it now, the stage
+    // would cut the move off before its end: the close-up, the hidden HUD and
+    // the frozen enemies would stay for the rest of the level.
+    while (FightState::program().globalEpic) co_await ink::NextFrame{};
     equipStage(w);
 }
 

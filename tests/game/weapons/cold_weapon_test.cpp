@@ -276,6 +276,33 @@ TEST_F(ColdWeaponTest, TheCloseUpSlowsTimeAndPutsEverythingBack) {
     EXPECT_EQ(animator().runtimeController()->name(), "FighterStage3");
 }
 
+// A finishing move that starts between the close-up and the new stage plays
+// its own controller; the stage must not be swapped in under it, or the
+// move never reaches its end and the level stays in the close-up.
+TEST_F(ColdWeaponTest, TheNewStageWaitsForAFinishingMoveBegunAfterTheCloseUp) {
+    load(0, true);
+    Items::Weapon& w = equipNearStage3();
+    ink::RuntimeController* own = animator().runtimeController();
+    ink::RuntimeController* move = w.runtimeAnimator[1];
+    ASSERT_TRUE(own && move && move != own && move != w.runtimeAnimator[2]);
+    kill();
+    framesUntilEffectEnds();
+    ASSERT_FALSE(weapon().effectPlaying());
+
+    // The move takes the player's animator, as the finishing system does.
+    FinishingSystem::globalEpic = true;
+    animator().setController(move);
+    seconds(2);
+    EXPECT_EQ(animator().runtimeController(), move) << "the move keeps its controller to its end";
+
+    // The move ends and gives the player's controller back: the stage follows.
+    FinishingSystem::globalEpic = false;
+    animator().setController(own);
+    frames(2);
+    EXPECT_EQ(animator().runtimeController()->name(), "FighterStage3");
+    EXPECT_EQ(w.evolutionLvl, 3);
+}
+
 TEST_F(ColdWeaponTest, TimeComesBackWhenAPauseOverlapsTheEffect) {
     struct Case {
         const char* what;
