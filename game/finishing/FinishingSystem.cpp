@@ -66,7 +66,13 @@ constexpr int kIdleVcamPriority = 9;
 constexpr int kCinematicPriority = 15;
 constexpr int kNoisePriority = 16;
 // Each fighter's circle in the frame of the close camera, in world units.
-constexpr float kTargetRadius = 4.1f;
+// The close cameras pad the group by a quarter, so a torso stays inside the
+// middle 80 % of the view while it is within this far of its hip (the
+// cameras' half-torso lift included), however far apart the fighters get:
+// a golem thrown several metres up widens the view instead of leaving it.
+// Fighters standing together fit the cameras' least size and are framed as
+// close as ever.
+constexpr float kTargetRadius = 1.8f;
 const ink::Vec3 kFaceRight{0, 0, 0};
 const ink::Vec3 kFaceLeft{0, 180, 0};
 

@@ -252,6 +252,57 @@ TEST_F(ShippedFinishing, EveryMoveKeepsBothFightersInTheCloseUp) {
     EXPECT_EQ(caseNo, 3 * 2 + 1 * 2 + 1 * 2) << "an ordinary enemy fits three moves, each boss one";
 }
 
+// However far apart a move carries the fighters (a golem thrown high over a
+// player pinned to the ground, a body flung along the floor), the close-up
+// widens to keep both torsos in the middle of the picture; fighters standing
+// together are framed as close as ever. The group's circles are the move's
+// own, moved onto markers placed case by case.
+TEST_F(ShippedFinishing, TheCloseUpWidensToKeepFightersFarApart) {
+    Enemy& victim = spawn(1.5f);
+    fillRage();
+    victim.StartStun();
+    FinishingSystem::FinishHim(&victim);
+    ASSERT_TRUE(FinishingSystem::globalEpic);
+    TargetGroup* group = scene().find("Target Group")->get<TargetGroup>();
+    ASSERT_EQ(group->targets.size(), 2u);
+    const float playerRadius = group->targets[0].radius;
+    const float victimRadius = group->targets[1].radius;
+    Object& playerHip = scene().createObject("player hip");
+    Object& victimHip = scene().createObject("victim hip");
+    group->targets = {{&playerHip, 1, playerRadius}, {&victimHip, 1, victimRadius}};
+    const float closest = scene().find("CM vcam2 Near Cinematic")->get<VirtualCamera>()->minOrthographicSize;
+
+    struct Case {
+        Vec2 player, victim;
+        bool standingTogether;
+    } cases[] = {
+        {{29.2f, 1.0f}, {30.9f, 1.5f}, true},   // side by side
+        {{0, 1.0f}, {1.6f, 3.0f}, true},        // the golem's hip, high above the player's
+        {{29.2f, 1.0f}, {31.4f, 7.4f}, false},  // the golem thrown up at the wall
+        {{0, 1.0f}, {0.5f, 9.5f}, false},       // higher still
+        {{0, 1.0f}, {9.0f, 1.2f}, false},       // flung along the floor
+        {{0, 6.0f}, {6.0f, 0.3f}, false},       // the player in the air, the victim down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.player.x << "," << c.player.y << " victim " << c.victim.x
+                                        << "," << c.victim.y);
+        playerHip.transform().setPosition({c.player.x, c.player.y, 0});
+        victimHip.transform().setPosition({c.victim.x, c.victim.y, 0});
+        frames(1);
+        ASSERT_TRUE(FinishingSystem::globalEpic);
+        const Camera* main = Camera::main();
+        ASSERT_NE(main, nullptr);
+        // A torso runs from the hip up to a metre above it.
+        for (float up : {0.0f, 0.45f, 1.0f}) {
+            EXPECT_TRUE(RunWatch::insideMiddle(*main, c.player + Vec2{0, up}, 0.8f)) << "the player's torso, " << up;
+            EXPECT_TRUE(RunWatch::insideMiddle(*main, c.victim + Vec2{0, up}, 0.8f)) << "the victim's torso, " << up;
+        }
+        if (c.standingTogether) {
+            EXPECT_FLOAT_EQ(main->orthographicSize, closest) << "a close-up of two standing together stays close";
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
