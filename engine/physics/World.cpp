@@ -3,6 +3,11 @@
 // have files of their own (World*.cpp), all sharing WorldImpl.h.
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include <box2d/b2_block_allocator.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_contact_manager.h>
 
 #include "engine/log/Log.h"
 #include "engine/math/SimMath.h"
@@ -58,7 +63,7 @@ void warmAllocators(b2World& world) {
     // A row of overlapping circles, each touching its next few neighbours,
     // far from anything. Box2D keeps what it grows: the room for bodies,
     // fixtures and contacts, its tree's nodes and the broad phase's buffers.
-    constexpr int kBodies = 128;
+    constexpr int kBodies = 256;
     constexpr float kSpacing = 0.4f;
     b2Body* made[kBodies];
     b2CircleShape circle;
@@ -76,6 +81,14 @@ void warmAllocators(b2World& world) {
     // fresh one, which keeps the order of contacts, and so every step, the
     // same as without this.
     for (int i = kBodies - 1; i >= 0; --i) world.DestroyBody(made[i]);
+    // A long fight holds more touching pairs at once than the row above
+    // makes; their room is taken here too, then handed back. Where a block
+    // lies does not change what a step computes.
+    constexpr int kContacts = 1024;
+    b2BlockAllocator* blocks = world.GetContactManager().m_allocator;
+    std::vector<void*> held(kContacts);
+    for (void*& p : held) p = blocks->Allocate(static_cast<int>(sizeof(b2Contact)));
+    for (auto it = held.rbegin(); it != held.rend(); ++it) blocks->Free(*it, static_cast<int>(sizeof(b2Contact)));
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), world(toB2(kDefaultGravity)) {

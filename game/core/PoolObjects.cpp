@@ -50,6 +50,19 @@ void PoolObjects::onFirstRun() {
         poolInstances[k]->reserve(static_cast<std::size_t>(std::max(n, 0)));
         for (int i = 0; i < n; ++i) makeFreeCopy(k);
     }
+    roomForReturns();
+}
+
+void PoolObjects::roomForReturns() {
+    // Every copy out in play waits for its return in a routine of its own;
+    // their frames are made now, once for every ready copy at the same time,
+    // so that a busy fight does not grow the routines' store mid-play.
+    std::vector<ink::Routine> held;
+    held.reserve(static_cast<std::size_t>(readyCopies_));
+    for (int i = 0; i < readyCopies_; ++i) {
+        held.push_back(returnAfter(ink::Ref<ink::Object>{}, 0));
+        held.push_back(returnAfterTracking(ink::Ref<ink::Object>{}, TrackingToParent(nullptr, nullptr), 0));
+    }
 }
 
 int PoolObjects::startCount(std::size_t k) const { return k < counts.size() ? counts[k] : initCount; }
@@ -61,6 +74,7 @@ void PoolObjects::makeFreeCopy(std::size_t k) {
     copy.add<PoolableHelper>().poolWithThisObject = poolInstances[k];
     copy.setActive(false);
     poolInstances[k]->push_back(Ref<Object>(copy));
+    ++readyCopies_;
 }
 
 void PoolObjects::onFrame() {
@@ -155,7 +169,9 @@ void PoolObjects::Warm(Template* tpl, int count) {
     while (poolInstances.size() <= k) poolInstances.push_back(std::make_shared<PoolList>());
     PoolList& list = *poolInstances[k];
     list.reserve(static_cast<std::size_t>(count));
+    if (static_cast<int>(list.size()) >= count) return;
     while (static_cast<int>(list.size()) < count) pool->makeFreeCopy(k);
+    pool->roomForReturns();
 }
 
 Object* PoolObjects::GetObject(Poolable kind, Object* parent) {

@@ -115,6 +115,8 @@ private:
     int indexOf(const ink::Template* tpl) const;
     int indexOf(Poolable kind) const;
 
+    void roomForReturns();
+    int readyCopies_ = 0;
     ink::Routine returnAfter(ink::Ref<ink::Object> copy, float time);
     ink::Routine returnAfterTracking(ink::Ref<ink::Object> copy, TrackingToParent ttp, float time);
     ink::Routine delayThen(std::function<void()> action, float delay);

@@ -95,7 +95,7 @@ namespace {
 // Blood a blow leaves on the body, taken under it from the pool: as many as
 // can land within a blood's life, so the first blows of a fight do not grow
 // the list of children.
-constexpr std::size_t kBloodOnBody = 4;
+constexpr std::size_t kBloodOnBody = 8;
 
 // A limb a death may cut off carries one flow of blood under it and is
 // given its cut mark.
@@ -128,6 +128,10 @@ void Enemy::prepareParts(bool ahead) {
     fixedJoint = &joint;
     applyRankLook(*this);
     object().reserveChildren(object().childCount() + kBloodOnBody);
+    // A hit's blood and splash go under the part struck, and a long fight
+    // piles several on one part before the first return to the pool.
+    for (auto& ref : collidersPart)
+        if (Collider* part = ref.get()) part->object().reserveChildren(part->object().childCount() + kBloodOnBody);
     // Marks made at creation would only move the work from the death to the
     // spawn, both in the middle of play.
     roomForCut(object(), ahead ? &spareCuts_.marks : nullptr);
