@@ -316,6 +316,7 @@ void Enemy::onCollisionEnter(const ink::Collision& collision) {
     if (dead_ || !collision.object) return;
     Object& other = *collision.object;
     if (other.compareTag("weapon") && !DamageHelper::IsDamaged(this)) {
+        if (fightIsOver()) return;
         const Vec3 p = collision.contactCount > 0 ? Vec3(collision.contacts[collision.contactCount - 1].point)
                                                   : transform().position();
         TakeWeaponHit(other, p);
@@ -323,6 +324,11 @@ void Enemy::onCollisionEnter(const ink::Collision& collision) {
     }
     if (other.layer() == kKillZoneLayer && diesInKillZone()) Destroy({});
 }
+
+// Once the level has ended the enemies left have stood down, and a blow
+// (the player's blade swinging on, a spell still burning) lands on no one:
+// what the result panel counted and the store kept is the level's last word.
+bool Enemy::fightIsOver() { return LevelState::ending() != LevelOutcome::Running; }
 
 bool Enemy::diesInKillZone() const { return !carriesComponentNamed(object(), "Boss"); }
 
@@ -338,7 +344,7 @@ void Enemy::onAreaEnter(Collider& other) {
         return;
     }
     if (!other.isTrigger() || !other.object().compareTag("weapon")) return;
-    if (DamageHelper::IsDamaged(this)) return;
+    if (DamageHelper::IsDamaged(this) || fightIsOver()) return;
     TakeWeaponHit(other.object(), Vec3(other.worldCenter()));
 }
 

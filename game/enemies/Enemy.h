@@ -123,6 +123,7 @@ public:
     std::optional<bool> facingRightForMove() const override { return facingRight; }
     ink::Animator* moveAnimator() const override;
     ink::Object* framedBody() const override;
+    static bool fightIsOver();
     void ReturnOriginLayer();
 
     void RagdollEnabled(ink::Object& part, ink::Vec3 directionForce);

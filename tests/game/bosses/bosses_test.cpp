@@ -374,11 +374,14 @@ TEST_F(Bosses, MinionsAreHurtButNeverStunnedAndSleepWhenTheLevelEnds) {
     EventSystem::TriggerEvent(EventKey::LevelCompleted);
     EXPECT_TRUE(m.isAsleep());
 
+    // The fight is over: a blow after the end hurts no one left standing.
     Ref<Boss1Minion> alive = &m;
+    const float hpAtTheEnd = m.stat->healtPoint;
     hit(m, *blade_, hp);
-    EXPECT_TRUE(m.isDead());
     frames(1);
-    EXPECT_FALSE(alive);
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(m.isDead());
+    EXPECT_FLOAT_EQ(m.stat->healtPoint, hpAtTheEnd);
 }
 
 // Each boss map releases its one boss and its minions from the spawner

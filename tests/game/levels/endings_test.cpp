@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/content/Template.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
@@ -20,6 +21,9 @@
 #include "game/levels/Map.h"
 #include "game/levels/UI.h"
 #include "game/player/Player.h"
+#include "game/spawning/PullOfDeath.h"
+#include "game/weapons/DamageHelper.h"
+#include "game/weapons/Weapon.h"
 #include "game/spawning/Battleground.h"
 #include "tests/support/SceneFixture.h"
 
@@ -162,6 +166,64 @@ TEST_F(Endings, EnemiesLeftStayDownWhenAFinishingMoveWakesEveryone) {
     minion.WakeUp();
     frames(2);
     EXPECT_TRUE(minion.isAsleep());
+}
+
+
+// Once the level has ended, won or lost, the player's blade swinging on
+// hurts no one left standing: the kills, coins and experience the result
+// panel showed (and the store kept) are the level's last word. The same
+// blow before the end does hurt, so the blade is one that can.
+TEST_F(Endings, NoBlowLandsOnceTheLevelHasEnded) {
+    Object* player = scene().find("Player");
+    ASSERT_NE(player, nullptr);
+    Weapon* blade = player->getInChildren<Weapon>();
+    ASSERT_NE(blade, nullptr);
+    ASSERT_TRUE(blade->object().compareTag("weapon"));
+    blade->damage = 1000;
+    const auto strike = [&](Enemy& e) {
+        DamageHelper::ClearDamaged();
+        ink::Collision c;
+        c.object = &blade->object();
+        c.contactCount = 1;
+        c.contacts[0].point = ink::Vec2{e.transform().position().x - 0.4f, 1.5f};
+        e.onCollisionEnter(c);
+        frames(1);
+    };
+
+    const int killsBefore = PullOfDeath::DeathForAllTime.value();
+    strike(spawn(-10));
+    ASSERT_EQ(PullOfDeath::DeathForAllTime.value(), killsBefore + 1) << "the blade kills while the level runs";
+
+    struct Case {
+        const char* ending;
+        std::function<void()> end;
+    } cases[] = {
+        {"a boss falls", [&] { spawn(8, "Enemies/Enemy22Boss1").Destroy({}); }},
+        {"the player dies", [&] { killPlayer(); }},
+    };
+    bool firstCase = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        if (!firstCase) {
+            SetUp();
+            if (HasFatalFailure()) return;
+            player = scene().find("Player");
+            blade = player->getInChildren<Weapon>();
+            blade->damage = 1000;
+        }
+        firstCase = false;
+        ink::Ref<Enemy> left = &spawn(-6);
+        c.end();
+        frames(3);
+        ASSERT_NE(LevelState::ending(), LevelOutcome::Running);
+        const int kills = PullOfDeath::DeathForAllTime.value();
+        const int coins = Map::coinsOnMap.value();
+        for (int i = 0; i < 3 && left && !left->isDead(); ++i) strike(*left);
+        seconds(1);
+        EXPECT_TRUE(left && !left->isDead()) << "a blow after the end killed";
+        EXPECT_EQ(PullOfDeath::DeathForAllTime.value(), kills);
+        EXPECT_EQ(Map::coinsOnMap.value(), coins);
+    }
 }
 
 }  // namespace
