@@ -43,7 +43,7 @@ struct Fault {
 };
 
 const std::string kSpawner = R"("MaxEnemyOneTime": 2,)";
-const std::string kRanks = R"("EnamyRanked": [{"ranked": "soldier", "count": 5}])";
+const std::string kRanks = R"("EnamyRanked": [{"ranked": "soldier", "count": 6}])";
 const std::string kClock = R"("minute": 1, "second": 30)";
 const std::string kBonus = R"("BonusExp": 50)";
 
