@@ -109,7 +109,7 @@ std::string coinsImport(const fs::path& dir, int coins, const std::string& extra
 }
 
 TEST(DataFolder, GamesStartedTogetherOnANewFolderRunOneAtATime) {
-    // Each map 1 run that completes adds its 10 coins: a total below 10 per
+    // Each map 1 run that completes adds its 12 coins: a total below 12 per
     // completed run is a lost flushed value, and a ".damaged" file a live
     // store set aside.
     // INK_SOAK_SECONDS=600 turns this into a soak of that many seconds;
@@ -144,7 +144,7 @@ TEST(DataFolder, GamesStartedTogetherOnANewFolderRunOneAtATime) {
         ink::LogCapture log;
         auto s = ink::SqliteStore::open(folder);
         EXPECT_EQ(log.errors(), 0u);
-        EXPECT_EQ(s->getInt("coins"), 10 * ran);
+        EXPECT_EQ(s->getInt("coins"), 12 * ran);
         ++trials;
     }
     std::printf("%d trials of %d games, %d refused\n", trials, kGames, refused);

@@ -93,7 +93,7 @@ const Fault kFaults[] = {
      "'NewSpawnerController.MaxEnemyOneTime'"},
     {"empty enemy list", "scenes/map1.json", kRanks, R"("EnamyRanked": [])", "map1", "map1.json",
      "'NewSpawnerController.EnamyRanked'"},
-    {"negative count", "scenes/map1.json", R"("count": 5)", R"("count": -1)", "map1", "map1.json",
+    {"negative count", "scenes/map1.json", R"("count": 6)", R"("count": -1)", "map1", "map1.json",
      "'NewSpawnerController.EnamyRanked.count'"},
     {"enemy kind without a template", "templates/Enemies/Enemy1.json", "", "", "map1", "map1.json",
      "'NewSpawner.enanies'"},
