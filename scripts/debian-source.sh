@@ -87,11 +87,11 @@ if [[ "${1:-}" == "--version" ]]; then
 fi
 
 [[ $# -eq 2 ]] || usage
-spec=$1
+wanted_package=$1
 dest=$2
-package=${spec%%=*}
+package=${wanted_package%%=*}
 wanted=""
-[[ "$spec" == *=* ]] && wanted=${spec#*=}
+[[ "$wanted_package" == *=* ]] && wanted=${wanted_package#*=}
 [[ "$package" =~ ^[a-z0-9][a-z0-9.+-]+$ ]] || { echo "$0: not a package name: '$package'" >&2; exit 2; }
 
 stamp="$dest/.debian-source"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Lays out the C++ sources with clang-format (.clang-format at the top).
 #   scripts/format.sh                 rewrites every tracked .cpp and .h in place
-#   scripts/format.sh --check [BASE]  changes nothing; fails, naming the lines, if a
-#                                     file changed against BASE is not laid out
-# BASE is INK_FORMAT_BASE, else where HEAD left main (origin/main, then main).
-# A tree with no base to compare against (no main) has nothing to check.
+#   scripts/format.sh --check         changes nothing; fails, naming the lines, if any
+#                                     tracked .cpp or .h is not laid out
+#   scripts/format.sh --check BASE    the same over the files changed against BASE
+#                                     (and new ones not yet added): a quick look at
+#                                     one's own change
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -20,17 +21,15 @@ if [[ "${1:-}" != "--check" ]]; then
   exit 0
 fi
 
-base=${2:-${INK_FORMAT_BASE:-}}
+base=${2:-}
 if [[ -z "$base" ]]; then
-  for ref in origin/main main; do
-    if git rev-parse -q --verify "$ref^{commit}" >/dev/null; then
-      base=$(git merge-base HEAD "$ref")
-      break
-    fi
-  done
-fi
-if [[ -z "$base" ]]; then
-  echo "format check: no main to compare against, nothing checked"
+  # The whole tree: laid out once, it stays so.
+  mapfile -d '' all < <(git ls-files -z -- "${sources[@]}")
+  if ! "$format" --dry-run -Werror "${all[@]}"; then
+    echo "format check: the files above are not laid out; scripts/format.sh fixes them" >&2
+    exit 1
+  fi
+  echo "format check: all ${#all[@]} C++ files laid out"
   exit 0
 fi
 # Committed since the base, staged or only in the working tree; deleted files drop out.

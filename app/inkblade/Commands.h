@@ -21,7 +21,7 @@ namespace inkblade {
 struct CommonOptions {
     std::string dataDir;  // empty: $XDG_DATA_HOME/inkblade, else ~/.local/share/inkblade
     std::string contentDir;
-    bool dev = false;  // developer keys and readouts
+    bool dev = false;      // developer keys and readouts
     bool verbose = false;  // the debug log on the terminal too (also with dev)
 };
 
@@ -42,8 +42,8 @@ struct RunOptions {
     // Buttons to press, by object name, one after another before the
     // screenshot (a menu screen or a panel that only a tap opens).
     std::vector<std::string> press;
-    std::string record;  // write a replay of the run to this file
-    std::string replay;  // play this replay instead of a run
+    std::string record;   // write a replay of the run to this file
+    std::string replay;   // play this replay instead of a run
     bool window = false;  // watch a replay in a window
 };
 

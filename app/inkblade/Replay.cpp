@@ -36,9 +36,9 @@ std::string hex(std::uint64_t v) {
 
 char kindLetter(ink::ControlEvent::Kind k) {
     switch (k) {
-        case ink::ControlEvent::Kind::Down: return 'd';
-        case ink::ControlEvent::Kind::Drag: return 'g';
-        case ink::ControlEvent::Kind::Up: return 'u';
+    case ink::ControlEvent::Kind::Down: return 'd';
+    case ink::ControlEvent::Kind::Drag: return 'g';
+    case ink::ControlEvent::Kind::Up: return 'u';
     }
     return '?';
 }
@@ -196,7 +196,8 @@ std::optional<Replay> parseReplay(const std::string& text, std::string* error) {
             r.frames.push_back(std::min(dt, kLongestReplayFrame));
         } else if (word == "c") {
             ink::ControlEvent ev;
-            if (!readControl(in, ev)) return fail("a control event needs frame, slot, kind, pointer, 7 numbers and a control");
+            if (!readControl(in, ev))
+                return fail("a control event needs frame, slot, kind, pointer, 7 numbers and a control");
             r.controls.push_back(std::move(ev));
         } else if (word == "focus") {
             Replay::FocusChange fc{};
@@ -207,7 +208,8 @@ std::optional<Replay> parseReplay(const std::string& text, std::string* error) {
             r.focus.push_back(fc);
         } else if (word == "h" || word == "end") {
             Replay::Checkpoint cp{};
-            if (!(in >> cp.frame) || !readHash(in, cp.hash)) return fail("a checkpoint needs a frame and 16 hex digits");
+            if (!(in >> cp.frame) || !readHash(in, cp.hash))
+                return fail("a checkpoint needs a frame and 16 hex digits");
             if (cp.frame > r.frames.size()) return fail("a checkpoint after the frames given");
             r.checkpoints.push_back(cp);
             ended = word == "end";

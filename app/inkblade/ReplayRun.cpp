@@ -15,16 +15,16 @@
 
 #include "engine/platform/EventPump.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/StateHash.h"
-#include "engine/platform/InputFile.h"
 #include "engine/store/StoreModule.h"
 #include "engine/store/StoreTransfer.h"
 #include "engine/ui/ControlTape.h"
 #include "engine/ui/InterfaceEvents.h"
-#include "game/levels/GameStateHash.h"
 #include "game/levels/Bot.h"
+#include "game/levels/GameStateHash.h"
 #include "game/player/RunWatch.h"
 
 namespace inkblade {
@@ -72,8 +72,7 @@ class RunRecorder::FocusWatch : public ink::EngineModule {
 public:
     explicit FocusWatch(Replay& replay) : replay_(replay) {}
     void focusChanged(bool focused) override {
-        if (ink::Engine* e = ink::Engine::currentOrNull())
-            replay_.focus.push_back({e->clock().frameCount(), focused});
+        if (ink::Engine* e = ink::Engine::currentOrNull()) replay_.focus.push_back({e->clock().frameCount(), focused});
     }
 
 private:
@@ -104,7 +103,8 @@ void RunRecorder::betweenFrames() { ink::ControlTape::betweenFrames(); }
 void RunRecorder::stepped(ink::Engine& engine, double realSeconds) {
     replay_.frames.push_back(realSeconds);
     const double now = engine.clock().realtime();
-    if (secondTurned(lastRealtime_, now)) replay_.checkpoints.push_back({engine.clock().frameCount(), gameStateHash(engine)});
+    if (secondTurned(lastRealtime_, now))
+        replay_.checkpoints.push_back({engine.clock().frameCount(), gameStateHash(engine)});
     lastRealtime_ = now;
 }
 

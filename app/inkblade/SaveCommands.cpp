@@ -64,7 +64,8 @@ std::unique_ptr<ink::SqliteStore> openToWrite(const std::filesystem::path& folde
     store.reset();
     for (int i = 0; i < 2; ++i) {
         const std::filesystem::path side = std::filesystem::path(file) += sides[i];
-        if (!had[i] && std::filesystem::is_regular_file(std::filesystem::symlink_status(side, ec))) std::filesystem::remove(side, ec);
+        if (!had[i] && std::filesystem::is_regular_file(std::filesystem::symlink_status(side, ec)))
+            std::filesystem::remove(side, ec);
     }
     *why = said.empty() ? std::string("the store cannot be opened to write") : said.front();
     return nullptr;
@@ -73,7 +74,8 @@ std::unique_ptr<ink::SqliteStore> openToWrite(const std::filesystem::path& folde
 bool canWrite(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / ink::SqliteStore::kFileName;
     std::error_code ec;
-    return ::access(folder.c_str(), W_OK) == 0 && (!std::filesystem::exists(file, ec) || ::access(file.c_str(), W_OK) == 0);
+    return ::access(folder.c_str(), W_OK) == 0 &&
+           (!std::filesystem::exists(file, ec) || ::access(file.c_str(), W_OK) == 0);
 }
 
 // The store to look at. With the folder to itself the command opens it as

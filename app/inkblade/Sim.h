@@ -59,19 +59,20 @@ public:
 // Runs every chain to its end with at most `jobs` children at once; a child
 // still running after timeoutSeconds of wall time is killed. `tick` is called
 // after every child's end and about twice a second in between.
-void runChains(std::vector<Chain*> chains, int jobs, double timeoutSeconds, const std::function<void(int running)>& tick);
+void runChains(std::vector<Chain*> chains, int jobs, double timeoutSeconds,
+               const std::function<void(int running)>& tick);
 
 // The row of runs.csv for one run.
 struct RunRow {
     int map = 0;
     std::string scene;
-    std::uint64_t seed = 0;     // the table's seed
-    int attempt = 1;            // progression: 1 for the first try of a map
-    std::uint64_t runSeed = 0;  // the seed the child ran with
-    std::string outcome;        // the summary's, or crashed / timeout
+    std::uint64_t seed = 0;                     // the table's seed
+    int attempt = 1;                            // progression: 1 for the first try of a map
+    std::uint64_t runSeed = 0;                  // the seed the child ran with
+    std::string outcome;                        // the summary's, or crashed / timeout
     std::map<std::string, std::string> values;  // summary keys by name, as text
-    std::string note;           // why a run has no summary
-    bool started = true;        // false: its program could not be started
+    std::string note;                           // why a run has no summary
+    bool started = true;                        // false: its program could not be started
 };
 
 // The most numbers a --maps or --seeds range may hold.

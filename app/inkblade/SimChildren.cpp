@@ -52,7 +52,8 @@ pid_t spawn(const ChildLaunch& launch, int* error) {
 
 }  // namespace
 
-void runChains(std::vector<Chain*> chains, int jobs, double timeoutSeconds, const std::function<void(int running)>& tick) {
+void runChains(std::vector<Chain*> chains, int jobs, double timeoutSeconds,
+               const std::function<void(int running)>& tick) {
     if (jobs < 1) jobs = 1;
     // Chains wait here for a free slot; a chain with a child running is out
     // of the queue until the child ends.

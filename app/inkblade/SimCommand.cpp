@@ -30,12 +30,12 @@ struct SimOptions {
     std::string out;
     int jobs = 0;  // 0: one per core
     bool progression = false;
-    bool human = false;      // the bot plays with a person's limits
-    long frames = -1;        // a frame limit per run; -1: each map to its end
-    double timeout = 120;    // wall seconds a child may take
-    std::string fromSaves;   // plain runs of later maps start from these exports
-    std::string savesTo;     // progression: copy the exports here, flags set
-    std::string child;       // the program each run starts; this one by default
+    bool human = false;     // the bot plays with a person's limits
+    long frames = -1;       // a frame limit per run; -1: each map to its end
+    double timeout = 120;   // wall seconds a child may take
+    std::string fromSaves;  // plain runs of later maps start from these exports
+    std::string savesTo;    // progression: copy the exports here, flags set
+    std::string child;      // the program each run starts; this one by default
 };
 
 // Retries of a lost map in a campaign, as a player would try again.
@@ -68,25 +68,23 @@ struct Sim {
     SimOptions options;
     std::string contentDir;
     fs::path out;
-    std::vector<MapInfo> maps;     // in the order they are played
+    std::vector<MapInfo> maps;  // in the order they are played
     std::vector<std::uint64_t> seeds;
     std::vector<std::string> spendingFlags;
     std::vector<RunRow> rows;
-    int done = 0;   // map and seed pairs settled
+    int done = 0;  // map and seed pairs settled
     int total = 0;
     bool tty = false;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
-    double elapsed() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    }
+    double elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
 
     std::vector<std::string> base(const fs::path& data) const {
         return {options.child, "--content-dir", contentDir, "--data-dir", data.string()};
     }
 
     ChildLaunch mapRun(const fs::path& data, const MapInfo& map, std::uint64_t runSeed, const fs::path& logs,
-                     bool campaign) const {
+                       bool campaign) const {
         ChildLaunch launch{base(data), logs.string() + ".out", logs.string() + ".err"};
         for (const char* a : {"--headless", "--scene"}) launch.argv.push_back(a);
         launch.argv.push_back(map.scene);
@@ -116,8 +114,8 @@ struct Sim {
         if (!tty) {
             std::printf("sim: %d/%d  map%d seed %llu%s: %s%s\n", done, total, row.map,
                         static_cast<unsigned long long>(row.seed),
-                        options.progression ? (" try " + std::to_string(row.attempt)).c_str() : "",
-                        row.outcome.c_str(), row.note.empty() ? "" : (" (" + row.note + ")").c_str());
+                        options.progression ? (" try " + std::to_string(row.attempt)).c_str() : "", row.outcome.c_str(),
+                        row.note.empty() ? "" : (" (" + row.note + ")").c_str());
             std::fflush(stdout);
         }
     }
@@ -143,7 +141,8 @@ public:
     }
 
     std::optional<ChildLaunch> next() override {
-        if (step_ == 0 && !save_.empty()) return sim_.saveCommand(folder_ / "data", "import", save_, folder_ / "import");
+        if (step_ == 0 && !save_.empty())
+            return sim_.saveCommand(folder_ / "data", "import", save_, folder_ / "import");
         if (step_ <= 1) {
             step_ = 2;
             return sim_.mapRun(folder_ / "data", map_, seed_, folder_ / "run", false);
@@ -171,7 +170,8 @@ private:
     fs::path exportBefore(int number) const {
         fs::path best;
         for (int after : kSavedAfter)
-            if (after < number) best = fs::path(sim_.options.fromSaves) / ("after-map" + std::to_string(after) + ".json");
+            if (after < number)
+                best = fs::path(sim_.options.fromSaves) / ("after-map" + std::to_string(after) + ".json");
         return best;
     }
 
@@ -276,7 +276,8 @@ void findSpendingFlags(Sim& sim) {
     const std::string help = readAll(sim.out / "runner-help.txt");
     std::string missing;
     for (const char* flag : kSpendingFlags) {
-        if (help.find(std::string(flag) + " ") != std::string::npos || help.find(std::string(flag) + "\n") != std::string::npos)
+        if (help.find(std::string(flag) + " ") != std::string::npos ||
+            help.find(std::string(flag) + "\n") != std::string::npos)
             sim.spendingFlags.push_back(flag);
         else
             missing += std::string(missing.empty() ? "" : ", ") + flag;
@@ -378,12 +379,18 @@ int runSim(CommonOptions& common, const SimOptions& options) {
 }  // namespace
 
 void addSimCommand(CLI::App& app, CommonOptions& common) {
-    auto* cmd = app.add_subcommand("sim", "Play the bot over maps and seeds and write its tables (runs.csv, summary.csv)");
+    auto* cmd =
+        app.add_subcommand("sim", "Play the bot over maps and seeds and write its tables (runs.csv, summary.csv)");
     cmd->fallthrough();
     static SimOptions options;
-    cmd->add_option("--maps", options.maps, "Map numbers, such as 1-24 or 1-3,8")->type_name("RANGE")->capture_default_str();
+    cmd->add_option("--maps", options.maps, "Map numbers, such as 1-24 or 1-3,8")
+        ->type_name("RANGE")
+        ->capture_default_str();
     cmd->add_option("--seeds", options.seeds, "Seeds, such as 1-20")->type_name("RANGE")->capture_default_str();
-    cmd->add_option("--out", options.out, "Folder for the tables and every run's files")->type_name("DIR")->required()->check(usableFolder);
+    cmd->add_option("--out", options.out, "Folder for the tables and every run's files")
+        ->type_name("DIR")
+        ->required()
+        ->check(usableFolder);
     cmd->add_option("--jobs", options.jobs, "Runs at once (default: one per core)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
@@ -408,7 +415,9 @@ void addSimCommand(CLI::App& app, CommonOptions& common) {
         ->needs(progression)
         ->check(usableFolder);
     // Lets a test stand in a program that crashes or hangs for a run.
-    cmd->add_option("--child", options.child, "Program each run starts (default: this one)")->type_name("FILE")->group("");
+    cmd->add_option("--child", options.child, "Program each run starts (default: this one)")
+        ->type_name("FILE")
+        ->group("");
     cmd->callback([&common] { commandExitCode() = runSim(common, options); });
 }
 

@@ -61,9 +61,8 @@ void readSceneFacts(const std::filesystem::path& file, MapInfo& map) {
     std::string ignored;
     const std::optional<json> scene = readJson(file, &ignored);
     if (!scene) return;  // the child's run will name the fault
-    eachComponent(*scene, "Map", [&](const json& c) {
-        map.timeLimitSeconds = intField(c, "minute") * 60 + intField(c, "second");
-    });
+    eachComponent(*scene, "Map",
+                  [&](const json& c) { map.timeLimitSeconds = intField(c, "minute") * 60 + intField(c, "second"); });
     eachComponent(*scene, "NewSpawnerController", [&](const json& c) {
         if (const auto ranked = c.find("EnamyRanked"); ranked != c.end() && ranked->is_array())
             for (const auto& r : *ranked) map.enemies += r.is_object() ? intField(r, "count") : 0;
@@ -115,9 +114,9 @@ std::string lastLineOf(const std::filesystem::path& file) {
 
 // Keys of the summary line, by name, in the columns of runs.csv. A key the
 // runner does not print yet is an empty cell.
-const std::vector<std::string> kSummaryColumns = {"game_seconds", "level_seconds", "kills",  "enemies",  "min_health",
-                                                  "experience",   "coins",  "fearters", "finishers",
-                                                  "spells_cast",  "longest_stuck", "result_panels"};
+const std::vector<std::string> kSummaryColumns = {"game_seconds", "level_seconds", "kills",         "enemies",
+                                                  "min_health",   "experience",    "coins",         "fearters",
+                                                  "finishers",    "spells_cast",   "longest_stuck", "result_panels"};
 
 std::optional<double> number(const std::string& s) {
     if (s.empty()) return std::nullopt;
@@ -163,7 +162,8 @@ std::vector<double> levelTimes(const std::vector<const RunRow*>& rows) {
         const auto it = r->values.find("level_seconds");
         const auto own = it != r->values.end() ? number(it->second) : std::nullopt;
         const auto clock = r->values.find("game_seconds");
-        if (own) out.push_back(*own);
+        if (own)
+            out.push_back(*own);
         else if (clock != r->values.end())
             if (const auto v = number(clock->second)) out.push_back(*v);
     }
@@ -255,7 +255,8 @@ RunRow rowOfRun(const MapInfo& map, std::uint64_t seed, int attempt, std::uint64
     if (end.code != 0 || !summary.is_object()) {
         row.outcome = "crashed";
         const std::string why = lastLineOf(launch.err);
-        row.note = end.code == 0 ? "no summary line" : "exit " + std::to_string(end.code) + (why.empty() ? "" : ": " + why);
+        row.note =
+            end.code == 0 ? "no summary line" : "exit " + std::to_string(end.code) + (why.empty() ? "" : ": " + why);
         return row;
     }
     row.outcome = summary.contains("outcome") ? text(summary["outcome"]) : "none";
@@ -290,9 +291,9 @@ bool writeSummaryCsv(const std::filesystem::path& file, const std::vector<MapInf
     // Earnings are the median over seeds of what the map paid in all its
     // tries; "coins_so_far" adds the maps before it, which is what a player
     // has had to spend in the shop by then (nothing spent).
-    std::string body = csvLine({"map", "scene", "runs", "wins", "win_rate", "seeds", "seeds_won", "median_seconds",
-                                "time_limit", "median_min_health", "median_experience", "median_coins",
-                                "coins_so_far", "crashed", "timeout"});
+    std::string body =
+        csvLine({"map", "scene", "runs", "wins", "win_rate", "seeds", "seeds_won", "median_seconds", "time_limit",
+                 "median_min_health", "median_experience", "median_coins", "coins_so_far", "crashed", "timeout"});
     std::map<std::uint64_t, double> soFar;  // per seed
     for (const MapInfo& m : maps) {
         std::vector<const RunRow*> mine;

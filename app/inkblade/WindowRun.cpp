@@ -26,8 +26,8 @@
 #include "engine/runtime/FrameTimes.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/InterfaceEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "game/dev/DevTools.h"
 #include "game/levels/Bot.h"
 
@@ -198,7 +198,8 @@ public:
     // Vsync already paces the loop; where the display has none (a virtual
     // one) this keeps to 60 frames a second.
     void waitForNextFrame() const {
-        const auto next = frameStarted_ + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        const auto next =
+            frameStarted_ + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kFrameSeconds));
         if (clock::now() < next) std::this_thread::sleep_until(next - std::chrono::microseconds(500));
     }
 

@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     CommonOptions common;
     RunOptions run;
     app.add_option("--data-dir", common.dataDir, "Folder for saved progress")->type_name("DIR")->check(usableFolder);
-    app.add_option("--content-dir", common.contentDir,
-                   "Folder with the game's content (default: beside the program, else installed, else the source tree's)")
+    app.add_option(
+           "--content-dir", common.contentDir,
+           "Folder with the game's content (default: beside the program, else installed, else the source tree's)")
         ->type_name("DIR")
         ->check(existingFolder);
     app.add_flag("--dev", common.dev, "Developer keys and readouts; the debug log on the terminal");
@@ -49,14 +50,16 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", run.headless, "Run with no window and print a summary");
     app.add_flag("--soak", run.soak, "With --dev: the player cannot die; a line per endless wave to stderr (headless)");
     app.add_option("--scene", run.scene, "Scene to start in")->type_name("NAME");
-    auto* secs =
-        app.add_option("--seconds", run.seconds, "Game seconds to run")->type_name("S")->check(secondsUpTo(kMostRunSeconds));
+    auto* secs = app.add_option("--seconds", run.seconds, "Game seconds to run")
+                     ->type_name("S")
+                     ->check(secondsUpTo(kMostRunSeconds));
     app.add_option("--frames", run.frames, "Frames to run")
         ->type_name("N")
         ->excludes(secs)
         ->check(CLI::Range(0L, kMostRunFrames));
     app.add_option("--seed", run.seed, "Seed of the random source")->type_name("N")->check(seedNumber);
-    auto* screenshot = app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
+    auto* screenshot =
+        app.add_option("--screenshot", run.screenshot, "Write a PNG of the last frame")->type_name("FILE");
     app.add_option("--size", run.size, "With --screenshot: the picture's size, e.g. 2400x1080 (1280x720 unless given)")
         ->type_name("WxH")
         ->needs(screenshot)
@@ -72,8 +75,9 @@ int main(int argc, char** argv) {
     app.add_flag("--human", run.human, "With --bot: the bot plays with a person's reactions and slips")->needs(bot);
     app.add_option("--press", run.press, "With --screenshot: press the button of this name first (repeatable)")
         ->type_name("NAME");
-    auto* record =
-        app.add_option("--record", run.record, "Write a replay of the run to FILE")->type_name("FILE")->excludes(screenshot);
+    auto* record = app.add_option("--record", run.record, "Write a replay of the run to FILE")
+                       ->type_name("FILE")
+                       ->excludes(screenshot);
     auto* replay = app.add_option("--replay", run.replay, "Play a replay (headless) and tell whether it matched")
                        ->type_name("FILE")
                        ->excludes(record)
@@ -97,8 +101,10 @@ int main(int argc, char** argv) {
     auto& lock = runFolderLock();
     lock = ink::FolderLock::take(ink::resolveDataDir(common.dataDir), ink::FolderLock::Holder::Game);
     if (lock.state() == ink::FolderLock::State::InUse) {
-        std::fprintf(stderr, "inkblade: %s; one game at a time can use it (quit that one, or give this one its own --data-dir)\n",
-                     lock.why().c_str());
+        std::fprintf(
+            stderr,
+            "inkblade: %s; one game at a time can use it (quit that one, or give this one its own --data-dir)\n",
+            lock.why().c_str());
         return kExitFolderInUse;
     }
     // Under the lock: one game at a time writes the folder's log.

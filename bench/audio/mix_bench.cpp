@@ -45,10 +45,10 @@ void Mix16Sources(benchmark::State& state) {
     std::vector<ink::Voice> voices;
     for (int i = 0; i < kSources; ++i) {
         const bool musicLike = i == kSources - 1;
-        clips.push_back(toneClip(220.0f + 37.0f * static_cast<float>(i), musicLike ? kOutputRate : 22050,
-                                 musicLike ? 2 : 1));
-        voices.push_back({clips.back().get(), 0, i % 3 == 0 ? 0.5f : 1.0f + 0.01f * static_cast<float>(i), 0.8f,
-                          true, true});
+        clips.push_back(
+            toneClip(220.0f + 37.0f * static_cast<float>(i), musicLike ? kOutputRate : 22050, musicLike ? 2 : 1));
+        voices.push_back(
+            {clips.back().get(), 0, i % 3 == 0 ? 0.5f : 1.0f + 0.01f * static_cast<float>(i), 0.8f, true, true});
     }
     const ink::Mixer mixer(kOutputRate);
     std::vector<float> out(2 * kBlock);

@@ -30,8 +30,10 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
             const double t = r.GetAdjustedRealTime() * nanosPer(r.time_unit);
-            if (r.run_type == Run::RT_Iteration) repetitions[r.run_name.str()].push_back(t);
-            else if (r.aggregate_name == "median") medians[r.run_name.str()] = t;
+            if (r.run_type == Run::RT_Iteration)
+                repetitions[r.run_name.str()].push_back(t);
+            else if (r.aggregate_name == "median")
+                medians[r.run_name.str()] = t;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -55,10 +57,10 @@ public:
 private:
     static double nanosPer(benchmark::TimeUnit u) {
         switch (u) {
-            case benchmark::kSecond: return 1e9;
-            case benchmark::kMillisecond: return 1e6;
-            case benchmark::kMicrosecond: return 1e3;
-            default: return 1;
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1;
         }
     }
 };

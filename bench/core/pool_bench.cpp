@@ -61,7 +61,7 @@ BENCHMARK(BM_CreateAndDestroy);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return inkbench::runWithRatios(argc, argv,
-                                   {{"pooled take+return vs create+destroy", "BM_PoolTakeAndReturn",
-                                     "BM_CreateAndDestroy", "BM_EmptyFrame"}});
+    return inkbench::runWithRatios(
+        argc, argv,
+        {{"pooled take+return vs create+destroy", "BM_PoolTakeAndReturn", "BM_CreateAndDestroy", "BM_EmptyFrame"}});
 }

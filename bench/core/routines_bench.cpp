@@ -73,7 +73,7 @@ BENCHMARK(BM_FrameResumingRoutines);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return inkbench::runWithRatios(argc, argv,
-                                   {{"routine resume vs function call", "BM_FrameResumingRoutines",
-                                     "BM_FrameCallingFunctions", "BM_EmptyFrame"}});
+    return inkbench::runWithRatios(
+        argc, argv,
+        {{"routine resume vs function call", "BM_FrameResumingRoutines", "BM_FrameCallingFunctions", "BM_EmptyFrame"}});
 }

@@ -38,8 +38,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneOrder.h"
 #include "game/enemies/Enemy.h"
-#include "game/levels/Map.h"
 #include "game/levels/Bot.h"
+#include "game/levels/Map.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -48,8 +48,6 @@ constexpr int kSteps = 60;
 constexpr float kStep = 0.02f;
 constexpr int kLive = 20;
 constexpr int kDead = 30;
-
-
 
 // A map's services with no player and no level running: the enemies stand
 // and idle, and the holder keeps every body (it trims only while a level runs).

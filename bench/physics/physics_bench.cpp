@@ -49,7 +49,6 @@ std::string sceneJson(int loose, int figures) {
     return s + "]}";
 }
 
-
 struct EngineScene {
     EngineScene(int loose, int figures) {
         ink::log::setQuiet(true);

@@ -73,8 +73,12 @@ Layout layoutOf(ink::Scene& scene) {
     };
     for (ink::HingeJoint* h : hinges) {
         const ink::Vec2 a = h->transform().position().xy();
-        out.joints.push_back({find(h->object().get<ink::Body>()), find(h->connectedBody()), {a.x, a.y},
-                              h->useLimits(), h->lowerAngle(), h->upperAngle()});
+        out.joints.push_back({find(h->object().get<ink::Body>()),
+                              find(h->connectedBody()),
+                              {a.x, a.y},
+                              h->useLimits(),
+                              h->lowerAngle(),
+                              h->upperAngle()});
     }
     return out;
 }
@@ -251,7 +255,9 @@ WorldCopy::WorldCopy(ink::PhysicsWorld& source)
 WorldCopy::~WorldCopy() = default;
 
 // Kept out of line: the instruction-count script measures this function.
-[[gnu::noinline]] void WorldCopy::step(float seconds) { world_->Step(seconds, velocityIterations_, positionIterations_); }
+[[gnu::noinline]] void WorldCopy::step(float seconds) {
+    world_->Step(seconds, velocityIterations_, positionIterations_);
+}
 
 WorldFigures figuresOf(b2World& world) {
     WorldFigures f;
@@ -298,12 +304,14 @@ void timeWith(benchmark::State& state, ink::Engine& engine, int steps, float ste
 
 void timeBoth(benchmark::State& state, ink::Engine& engine, WorldCopy& world, int steps, float step,
               double& engineSeconds, double& bareSeconds) {
-    timeWith(state, engine, steps, step, [&] { world.step(step); }, engineSeconds, bareSeconds);
+    timeWith(
+        state, engine, steps, step, [&] { world.step(step); }, engineSeconds, bareSeconds);
 }
 
 void timeBoth(benchmark::State& state, ink::Engine& engine, b2World& world, int steps, float step,
               double& engineSeconds, double& bareSeconds) {
-    timeWith(state, engine, steps, step, [&] { world.Step(step, 8, 3); }, engineSeconds, bareSeconds);
+    timeWith(
+        state, engine, steps, step, [&] { world.Step(step, 8, 3); }, engineSeconds, bareSeconds);
 }
 
 void reportBoth(benchmark::State& state, int steps, double engineSeconds, double bareSeconds,

@@ -16,7 +16,7 @@ namespace ink {
 class Engine;
 class Scene;
 class PhysicsWorld;
-}
+}  // namespace ink
 
 namespace bench {
 

@@ -1,9 +1,9 @@
 #include "bench/support/Play.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
@@ -11,8 +11,8 @@
 #include "engine/store/StoreTransfer.h"
 #include "game/bosses/EnemyHB.h"
 #include "game/core/LevelState.h"
-#include "game/levels/Map.h"
 #include "game/levels/Bot.h"
+#include "game/levels/Map.h"
 #include "game/spawning/InfinitySpawnerController.h"
 
 namespace bench {
@@ -43,7 +43,8 @@ Play::Play(const PlayOptions& o) : folder_(scratchFolder()) {
         std::stringstream text;
         text << in.rdbuf();
         auto entries = ink::parseExport(text.str(), &error);
-        if (!entries || !store.store().replaceAll(*entries)) throw std::runtime_error("cannot import " + o.save + ": " + error);
+        if (!entries || !store.store().replaceAll(*entries))
+            throw std::runtime_error("cannot import " + o.save + ": " + error);
     }
     if (o.startWave > 0) store.store().setInt("CurrentWave", o.startWave);
     store.store().flush();

@@ -16,9 +16,9 @@ class Engine;
 namespace bench {
 
 struct PlayOptions {
-    std::string scene;                 // a shipped scene, "map1" .. "map24 Boss", "Map Endless"
-    std::string save;                  // an export to import first (tests/saves/...), or empty
-    int startWave = 0;                 // on the endless map, the first wave not yet cleared; 0 keeps the save's
+    std::string scene;  // a shipped scene, "map1" .. "map24 Boss", "Map Endless"
+    std::string save;   // an export to import first (tests/saves/...), or empty
+    int startWave = 0;  // on the endless map, the first wave not yet cleared; 0 keeps the save's
     unsigned seed = 7;
 };
 

@@ -5,9 +5,9 @@
 
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"

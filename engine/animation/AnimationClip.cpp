@@ -14,16 +14,18 @@ namespace ink {
 namespace {
 
 std::map<std::string, std::type_index, std::less<>>& objectKinds() {
-    static std::map<std::string, std::type_index, std::less<>> kinds{
-        {"template", std::type_index(typeid(Template))}, {"text", std::type_index(typeid(TextAsset))}};
+    static std::map<std::string, std::type_index, std::less<>> kinds{{"template", std::type_index(typeid(Template))},
+                                                                     {"text", std::type_index(typeid(TextAsset))}};
     return kinds;
 }
 
 CurveProperty propertyNamed(const std::string& name, const LoadContext& ctx) {
-    static const std::pair<const char*, CurveProperty> kNames[] = {
-        {"position", CurveProperty::Position}, {"rotation", CurveProperty::Rotation},
-        {"scale", CurveProperty::Scale},       {"active", CurveProperty::Active},
-        {"colliderEnabled", CurveProperty::ColliderEnabled}, {"field", CurveProperty::Field}};
+    static const std::pair<const char*, CurveProperty> kNames[] = {{"position", CurveProperty::Position},
+                                                                   {"rotation", CurveProperty::Rotation},
+                                                                   {"scale", CurveProperty::Scale},
+                                                                   {"active", CurveProperty::Active},
+                                                                   {"colliderEnabled", CurveProperty::ColliderEnabled},
+                                                                   {"field", CurveProperty::Field}};
     for (const auto& [n, p] : kNames)
         if (name == n) return p;
     ctx.fail("property", "'" + name + "' is not one of position, rotation, scale, active, colliderEnabled, field");
@@ -50,8 +52,7 @@ Vec2 AnimationCurve::evaluate(float time) const {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     // Keys are few per curve; a binary search keeps long curves cheap too.
-    auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     if (stepped()) return a.value;
@@ -60,8 +61,7 @@ Vec2 AnimationCurve::evaluate(float time) const {
     return {a.value.x + (b.value.x - a.value.x) * t, a.value.y + (b.value.y - a.value.y) * t};
 }
 
-std::unique_ptr<AnimationClip> AnimationClip::fromData(const Data& data, const std::string& file,
-                                                       Library& library) {
+std::unique_ptr<AnimationClip> AnimationClip::fromData(const Data& data, const std::string& file, Library& library) {
     static const RecordKeys clipKeys("a clip", {"name", "length", "loop", "curves", "events"});
     static const RecordKeys curveKeys("a curve", {"path", "property", "component", "field", "keys"});
     LoadContext ctx(library, file);

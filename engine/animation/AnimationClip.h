@@ -21,8 +21,8 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/content/Resource.h"

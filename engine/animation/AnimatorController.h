@@ -67,7 +67,7 @@ using StateBehaviourFactory = std::unique_ptr<StateBehaviour> (*)();
 bool registerStateBehaviour(const char* name, StateBehaviourFactory factory);
 
 // INK_STATE_BEHAVIOUR(AnimationStateTracker); in the class's .cpp file.
-#define INK_STATE_BEHAVIOUR(Type)                                                              \
+#define INK_STATE_BEHAVIOUR(Type)                                                                     \
     [[maybe_unused]] static const bool inkBehaviourRegistered_##Type = ::ink::registerStateBehaviour( \
         #Type, []() -> std::unique_ptr<::ink::StateBehaviour> { return std::make_unique<Type>(); })
 
@@ -92,9 +92,9 @@ struct AnimatorTransition {
     int to = 0;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;   // loops of the source state
-    float duration = 0;   // seconds
-    float offset = 0;     // where the target starts, as a fraction of its length
+    float exitTime = 1;  // loops of the source state
+    float duration = 0;  // seconds
+    float offset = 0;    // where the target starts, as a fraction of its length
     bool canTransitionToSelf = false;
 };
 
@@ -153,8 +153,7 @@ public:
     int findParameter(std::string_view name) const;
 
     // Builds a controller from parsed data; throws ContentError naming `file`.
-    static std::unique_ptr<AnimatorController> fromData(const Data& data, const std::string& file,
-                                                        Library& library);
+    static std::unique_ptr<AnimatorController> fromData(const Data& data, const std::string& file, Library& library);
 
 private:
     std::vector<std::unique_ptr<StateBehaviour>> ownedBehaviours_;

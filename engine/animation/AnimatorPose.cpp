@@ -233,61 +233,61 @@ void Animator::applyPose() {
         // keeps the value the property has now.
         const float rest = std::max(0.0f, 1.0f - b.weight);
         switch (property) {
-            case CurveProperty::Position: {
-                Vec3 lp = tr.localPosition();
-                tr.setLocalPosition({b.sum.x + rest * lp.x, b.sum.y + rest * lp.y, lp.z});
-                break;
+        case CurveProperty::Position: {
+            Vec3 lp = tr.localPosition();
+            tr.setLocalPosition({b.sum.x + rest * lp.x, b.sum.y + rest * lp.y, lp.z});
+            break;
+        }
+        case CurveProperty::Scale: {
+            Vec3 ls = tr.localScale();
+            tr.setLocalScale({b.sum.x + rest * ls.x, b.sum.y + rest * ls.y, ls.z});
+            break;
+        }
+        case CurveProperty::Rotation: {
+            Vec3 e = tr.localEuler();
+            float now = e.z;
+            if (b.weight > 0) now = b.sum.x / b.weight + wrapDegrees(now - b.sum.x / b.weight);
+            tr.setLocalEuler({e.x, e.y, b.sum.x + rest * now});
+            break;
+        }
+        case CurveProperty::Active: {
+            const bool on = b.best.x > 0.5f;
+            if (o.activeSelf() != on) o.setActive(on);
+            break;
+        }
+        case CurveProperty::ColliderEnabled: {
+            const float on = b.best.x > 0.5f ? 1.0f : 0.0f;
+            if (b.lastApplied != on) {
+                b.lastApplied = on;
+                g_colliderSwitch(o, on > 0);
             }
-            case CurveProperty::Scale: {
-                Vec3 ls = tr.localScale();
-                tr.setLocalScale({b.sum.x + rest * ls.x, b.sum.y + rest * ls.y, ls.z});
-                break;
-            }
-            case CurveProperty::Rotation: {
-                Vec3 e = tr.localEuler();
-                float now = e.z;
-                if (b.weight > 0) now = b.sum.x / b.weight + wrapDegrees(now - b.sum.x / b.weight);
-                tr.setLocalEuler({e.x, e.y, b.sum.x + rest * now});
-                break;
-            }
-            case CurveProperty::Active: {
-                const bool on = b.best.x > 0.5f;
-                if (o.activeSelf() != on) o.setActive(on);
-                break;
-            }
-            case CurveProperty::ColliderEnabled: {
-                const float on = b.best.x > 0.5f ? 1.0f : 0.0f;
-                if (b.lastApplied != on) {
-                    b.lastApplied = on;
-                    g_colliderSwitch(o, on > 0);
-                }
-                break;
-            }
-            case CurveProperty::Field: {
-                const float v = b.best.x;
-                if (b.lastApplied == v && b.lastApplied != -1) break;
-                b.lastApplied = v;
-                Component* c = b.targetComponent.get();
-                if (!c || !b.fieldInfo) break;
-                LoadContext ctx(scene()->engine().library(), "animation");
-                // The field reads its value as content would give it: a
-                // bool takes 0/1 as false/true, numbers take the value. A
-                // bool field is given its bool at once: a refused number
-                // would cost a thrown error at every change.
+            break;
+        }
+        case CurveProperty::Field: {
+            const float v = b.best.x;
+            if (b.lastApplied == v && b.lastApplied != -1) break;
+            b.lastApplied = v;
+            Component* c = b.targetComponent.get();
+            if (!c || !b.fieldInfo) break;
+            LoadContext ctx(scene()->engine().library(), "animation");
+            // The field reads its value as content would give it: a
+            // bool takes 0/1 as false/true, numbers take the value. A
+            // bool field is given its bool at once: a refused number
+            // would cost a thrown error at every change.
+            try {
+                if (b.fieldInfo->isBool)
+                    b.fieldInfo->read(*c, Data::boolean(v > 0.5f), ctx);
+                else
+                    b.fieldInfo->read(*c, Data::real(v), ctx);
+            } catch (const std::exception&) {
                 try {
-                    if (b.fieldInfo->isBool)
-                        b.fieldInfo->read(*c, Data::boolean(v > 0.5f), ctx);
-                    else
-                        b.fieldInfo->read(*c, Data::real(v), ctx);
-                } catch (const std::exception&) {
-                    try {
-                        b.fieldInfo->read(*c, Data::boolean(v > 0.5f), ctx);
-                    } catch (const std::exception& e) {
-                        warnOnce(std::string("Animator on '") + object().path() + "': " + e.what());
-                    }
+                    b.fieldInfo->read(*c, Data::boolean(v > 0.5f), ctx);
+                } catch (const std::exception& e) {
+                    warnOnce(std::string("Animator on '") + object().path() + "': " + e.what());
                 }
-                break;
             }
+            break;
+        }
         }
     }
     run_.touched.clear();
@@ -346,11 +346,11 @@ void Animator::fireEvents() {
         }
         OpArg arg;
         switch (e.kind) {
-            case 1: arg = OpArg::ofFloat(e.f); break;
-            case 2: arg = OpArg::ofInt(e.i); break;
-            case 3: arg = OpArg::ofString(e.s); break;
-            case 4: arg = OpArg::ofObject(e.object); break;
-            default: break;
+        case 1: arg = OpArg::ofFloat(e.f); break;
+        case 2: arg = OpArg::ofInt(e.i); break;
+        case 3: arg = OpArg::ofString(e.s); break;
+        case 4: arg = OpArg::ofObject(e.object); break;
+        default: break;
         }
         targets.assign(run_.receivers.begin(), run_.receivers.end());
         for (Component* c : targets) c->invoke(e.op, arg);

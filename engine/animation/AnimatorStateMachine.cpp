@@ -204,10 +204,18 @@ bool Animator::conditionsHold(const AnimatorTransition& t, const Playing& p) con
     for (const AnimatorCondition& c : t.conditions) {
         const float v = run_.params[static_cast<std::size_t>(c.parameter)];
         switch (c.mode) {
-            case AnimatorCondition::Mode::If: if (!(v > 0.5f)) return false; break;
-            case AnimatorCondition::Mode::IfNot: if (v > 0.5f) return false; break;
-            case AnimatorCondition::Mode::Greater: if (!(v > c.threshold)) return false; break;
-            case AnimatorCondition::Mode::Less: if (!(v < c.threshold)) return false; break;
+        case AnimatorCondition::Mode::If:
+            if (!(v > 0.5f)) return false;
+            break;
+        case AnimatorCondition::Mode::IfNot:
+            if (v > 0.5f) return false;
+            break;
+        case AnimatorCondition::Mode::Greater:
+            if (!(v > c.threshold)) return false;
+            break;
+        case AnimatorCondition::Mode::Less:
+            if (!(v < c.threshold)) return false;
+            break;
         }
     }
     if (t.hasExitTime) {

@@ -32,8 +32,8 @@ std::unique_ptr<AudioClip> AudioClip::decodeWav(const std::string& bytes, const 
     // More than two channels are folded down to stereo by the conversion.
     const int channels = format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS,
-                          static_cast<Uint8>(channels), format.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+                          format.freq) < 0) {
         SDL_FreeWAV(buffer);
         throw ContentError(file, "", "", std::string("has a sample format we cannot convert: ") + SDL_GetError());
     }
@@ -66,8 +66,10 @@ std::size_t readMem(void* dst, std::size_t size, std::size_t count, void* src) {
 int seekMem(void* src, ogg_int64_t offset, int whence) {
     auto* m = static_cast<MemoryReader*>(src);
     ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(m->at);
-    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(m->bytes->size());
+    if (whence == SEEK_CUR)
+        base = static_cast<ogg_int64_t>(m->at);
+    else if (whence == SEEK_END)
+        base = static_cast<ogg_int64_t>(m->bytes->size());
     const ogg_int64_t to = base + offset;
     if (to < 0 || to > static_cast<ogg_int64_t>(m->bytes->size())) return -1;
     m->at = static_cast<std::size_t>(to);

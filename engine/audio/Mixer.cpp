@@ -64,8 +64,8 @@ void Mixer::mix(std::span<Voice> voices, float* out, int frames, float master) c
         if (v.pitch <= 0) continue;
         const double step = static_cast<double>(v.pitch) * v.clip->sampleRate() / outputRate_;
         const float gain = v.volume * master;
-        const bool more = v.clip->channels() == 2 ? mixVoice<2>(v, out, frames, step, gain)
-                                                  : mixVoice<1>(v, out, frames, step, gain);
+        const bool more =
+            v.clip->channels() == 2 ? mixVoice<2>(v, out, frames, step, gain) : mixVoice<1>(v, out, frames, step, gain);
         if (!more) v.playing = false;
     }
     for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

@@ -1,8 +1,8 @@
 #include "engine/camera/CameraDirector.h"
 
 #include "engine/render/Camera.h"
-#include "engine/scene/Object.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 
 namespace ink {

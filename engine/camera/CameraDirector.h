@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "engine/camera/VirtualCamera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "engine/camera/VirtualCamera.h"
 
 namespace ink {
 

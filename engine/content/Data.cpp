@@ -26,24 +26,24 @@ public:
     bool operator()(int, Json::parse_event_t event, Json& parsed) {
         using E = Json::parse_event_t;
         switch (event) {
-            case E::object_start:
-            case E::array_start:
-                if (frames_.size() >= static_cast<std::size_t>(kMaxJsonDepth))
-                    throw ParseFault{where(), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
-                frames_.push_back({event == E::array_start, {}, {}, 0});
-                break;
-            case E::key: {
-                Frame& f = frames_.back();
-                f.key = parsed.get<std::string>();
-                if (!f.keys.insert(f.key).second) throw ParseFault{where(), "the key appears twice"};
-                break;
-            }
-            case E::object_end:
-            case E::array_end:
-                frames_.pop_back();
-                next();
-                break;
-            case E::value: next(); break;
+        case E::object_start:
+        case E::array_start:
+            if (frames_.size() >= static_cast<std::size_t>(kMaxJsonDepth))
+                throw ParseFault{where(), "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+            frames_.push_back({event == E::array_start, {}, {}, 0});
+            break;
+        case E::key: {
+            Frame& f = frames_.back();
+            f.key = parsed.get<std::string>();
+            if (!f.keys.insert(f.key).second) throw ParseFault{where(), "the key appears twice"};
+            break;
+        }
+        case E::object_end:
+        case E::array_end:
+            frames_.pop_back();
+            next();
+            break;
+        case E::value: next(); break;
         }
         return true;
     }
@@ -74,30 +74,30 @@ private:
 
 Data convert(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::boolean: return Data::boolean(j.get<bool>());
-        case Json::value_t::number_integer: return Data::integer(j.get<std::int64_t>());
-        case Json::value_t::number_unsigned: {
-            // Above the largest signed integer it stays a number, so that an
-            // integer field refuses it as out of range instead of wrapping.
-            const std::uint64_t u = j.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return Data::real(static_cast<double>(u));
-            return Data::integer(static_cast<std::int64_t>(u));
-        }
-        case Json::value_t::number_float: return Data::real(j.get<double>());
-        case Json::value_t::string: return Data::string(j.get<std::string>());
-        case Json::value_t::array: {
-            Data d = Data::array();
-            for (const auto& item : j) d.push(convert(item));
-            return d;
-        }
-        case Json::value_t::object: {
-            Data d = Data::object();
-            // Keys are already known to differ.
-            for (auto it = j.begin(); it != j.end(); ++it) d.append(it.key(), convert(it.value()));
-            return d;
-        }
-        default: return {};
+    case Json::value_t::boolean: return Data::boolean(j.get<bool>());
+    case Json::value_t::number_integer: return Data::integer(j.get<std::int64_t>());
+    case Json::value_t::number_unsigned: {
+        // Above the largest signed integer it stays a number, so that an
+        // integer field refuses it as out of range instead of wrapping.
+        const std::uint64_t u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return Data::real(static_cast<double>(u));
+        return Data::integer(static_cast<std::int64_t>(u));
+    }
+    case Json::value_t::number_float: return Data::real(j.get<double>());
+    case Json::value_t::string: return Data::string(j.get<std::string>());
+    case Json::value_t::array: {
+        Data d = Data::array();
+        for (const auto& item : j) d.push(convert(item));
+        return d;
+    }
+    case Json::value_t::object: {
+        Data d = Data::object();
+        // Keys are already known to differ.
+        for (auto it = j.begin(); it != j.end(); ++it) d.append(it.key(), convert(it.value()));
+        return d;
+    }
+    default: return {};
     }
 }
 }  // namespace
@@ -143,13 +143,13 @@ void Data::set(std::string key, Data d) {
 
 const char* Data::describe(Type t) {
     switch (t) {
-        case Type::Null: return "null";
-        case Type::Bool: return "true or false";
-        case Type::Int: return "an integer";
-        case Type::Float: return "a number";
-        case Type::String: return "a string";
-        case Type::Array: return "a list";
-        case Type::Object: return "an object";
+    case Type::Null: return "null";
+    case Type::Bool: return "true or false";
+    case Type::Int: return "an integer";
+    case Type::Float: return "a number";
+    case Type::String: return "a string";
+    case Type::Array: return "a list";
+    case Type::Object: return "an object";
     }
     return "?";
 }

@@ -19,12 +19,40 @@ public:
     enum class Type { Null, Bool, Int, Float, String, Array, Object };
 
     Data() = default;
-    static Data boolean(bool v) { Data d; d.type_ = Type::Bool; d.int_ = v; return d; }
-    static Data integer(std::int64_t v) { Data d; d.type_ = Type::Int; d.int_ = v; return d; }
-    static Data real(double v) { Data d; d.type_ = Type::Float; d.float_ = v; return d; }
-    static Data string(std::string v) { Data d; d.type_ = Type::String; d.string_ = std::move(v); return d; }
-    static Data array() { Data d; d.type_ = Type::Array; return d; }
-    static Data object() { Data d; d.type_ = Type::Object; return d; }
+    static Data boolean(bool v) {
+        Data d;
+        d.type_ = Type::Bool;
+        d.int_ = v;
+        return d;
+    }
+    static Data integer(std::int64_t v) {
+        Data d;
+        d.type_ = Type::Int;
+        d.int_ = v;
+        return d;
+    }
+    static Data real(double v) {
+        Data d;
+        d.type_ = Type::Float;
+        d.float_ = v;
+        return d;
+    }
+    static Data string(std::string v) {
+        Data d;
+        d.type_ = Type::String;
+        d.string_ = std::move(v);
+        return d;
+    }
+    static Data array() {
+        Data d;
+        d.type_ = Type::Array;
+        return d;
+    }
+    static Data object() {
+        Data d;
+        d.type_ = Type::Object;
+        return d;
+    }
 
     // Parses JSON text. On failure returns false and says why in `error`;
     // where the fault sits in the tree ("objects[0].name") goes to `field`

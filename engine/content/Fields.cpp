@@ -58,8 +58,8 @@ void readValue(const Data& d, int& out, LoadContext& ctx) {
     if (v != std::floor(v)) failType(d, "an integer", ctx);
     // A double outside int's range has no defined conversion.
     if (v < lo || v > hi)
-        ctx.fail("is out of range for an integer (" + std::to_string(lo) + " to " + std::to_string(hi) +
-                 "), found " + describeNumber(v));
+        ctx.fail("is out of range for an integer (" + std::to_string(lo) + " to " + std::to_string(hi) + "), found " +
+                 describeNumber(v));
     out = static_cast<int>(v);
 }
 

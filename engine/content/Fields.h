@@ -32,11 +32,11 @@ template <class E>
 struct EnumNames {
     static constexpr bool defined = false;
 };
-#define INK_ENUM_NAMES(E, ...)                                         \
-    template <>                                                        \
-    struct ink::EnumNames<E> {                                         \
-        static constexpr bool defined = true;                          \
-        static constexpr std::string_view names[] = {__VA_ARGS__};     \
+#define INK_ENUM_NAMES(E, ...)                                     \
+    template <>                                                    \
+    struct ink::EnumNames<E> {                                     \
+        static constexpr bool defined = true;                      \
+        static constexpr std::string_view names[] = {__VA_ARGS__}; \
     }
 
 template <class E>
@@ -85,7 +85,7 @@ template <class T>
 T* findComponentFor(Object& o);
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void readValue(const Data& d, E& out, LoadContext& ctx) {
     if (d.isInt()) {
         // A number names a value only when the enumeration has it.
@@ -132,7 +132,7 @@ void readValue(const Data& d, std::array<T, N>& out, LoadContext& ctx) {
 
 // A resource by its path ("Enemies/Enemy1"); null leaves it empty.
 template <class T>
-    requires std::is_base_of_v<Resource, T>
+requires std::is_base_of_v<Resource, T>
 void readValue(const Data& d, T*& out, LoadContext& ctx) {
     if (d.isNull()) {
         out = nullptr;
@@ -151,7 +151,7 @@ void readValue(const Data& d, T*& out, LoadContext& ctx) {
 // resource) and then required to be a T. `kind` names B in messages
 // ("item"), `what` names T ("a weapon"); null leaves it empty.
 template <class B, class T>
-    requires std::is_base_of_v<Resource, B> && std::is_base_of_v<B, T>
+requires std::is_base_of_v<Resource, B> && std::is_base_of_v<B, T>
 void readResourceAs(const Data& d, T*& out, LoadContext& ctx, const char* kind, const char* what) {
     if (d.isNull()) {
         out = nullptr;
@@ -170,7 +170,7 @@ void readResourceAs(const Data& d, T*& out, LoadContext& ctx, const char* kind, 
 
 // A component by the path of its object: the first component of that type.
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 void readValue(const Data& d, Ref<T>& out, LoadContext& ctx) {
     if (d.isNull()) {
         out = {};

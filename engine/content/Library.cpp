@@ -25,9 +25,7 @@ const bool kTextLoader = Library::registerLoader<TextAsset>({"text", ".txt", &lo
 Library::Library(std::string contentDir) : contentDir_(std::move(contentDir)) {}
 Library::~Library() = default;
 
-void Library::registerLoader(std::type_index type, ResourceLoader loader) {
-    loaders()[type] = std::move(loader);
-}
+void Library::registerLoader(std::type_index type, ResourceLoader loader) { loaders()[type] = std::move(loader); }
 
 std::string Library::fileFor(std::type_index type, std::string_view path) const {
     auto it = loaders().find(type);
@@ -67,12 +65,9 @@ Resource* Library::loadAny(std::type_index type, std::string_view path, bool thr
     if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
     try {
         auto lit = loaders().find(type);
-        if (lit == loaders().end())
-            throw ContentError("", "", "", "no loader for resources like '" + key.second + "'");
-        if (!isContentPath(key.second))
-            throw ContentError("", "", "", "bad resource path '" + key.second + "'");
-        if (loading_.count(key))
-            throw ContentError(fileFor(type, path), "", "", "refers to itself");
+        if (lit == loaders().end()) throw ContentError("", "", "", "no loader for resources like '" + key.second + "'");
+        if (!isContentPath(key.second)) throw ContentError("", "", "", "bad resource path '" + key.second + "'");
+        if (loading_.count(key)) throw ContentError(fileFor(type, path), "", "", "refers to itself");
         loading_.insert(key);
         std::unique_ptr<Resource> r;
         try {

@@ -10,8 +10,7 @@ Object* LoadContext::resolve(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     for (Object* r : roots)
-        if (r->name() == first)
-            return slash == std::string_view::npos ? r : r->findPath(path.substr(slash + 1));
+        if (r->name() == first) return slash == std::string_view::npos ? r : r->findPath(path.substr(slash + 1));
     return nullptr;
 }
 

@@ -66,15 +66,14 @@ public:
 
     // A member read by its own readValue; members of a base class count.
     template <class C, class M>
-        requires std::is_base_of_v<C, S>
-    Record& field(std::string key, M C::*member) {
+    requires std::is_base_of_v<C, S> Record& field(std::string key, M C::*member) {
         return field(std::move(key), member, [](const Data& d, M& out, LoadContext& ctx) { readValue(d, out, ctx); });
     }
     // A member read by `read(data, member, ctx)`, for values whose reading
     // needs more than their type (an item that must be a weapon).
     template <class C, class M, class F>
-        requires std::is_base_of_v<C, S> && std::is_invocable_v<const F&, const Data&, M&, LoadContext&>
-    Record& field(std::string key, M C::*member, F read) {
+    requires std::is_base_of_v<C, S> && std::is_invocable_v<const F&, const Data&, M&, LoadContext&> Record& field(
+        std::string key, M C::*member, F read) {
         return entry(std::move(key), [member, read = std::move(read)](S& s, const Data& d, LoadContext& ctx) {
             read(d, s.*member, ctx);
         });

@@ -13,8 +13,8 @@
 namespace ink {
 namespace {
 
-const char* const kObjectKeys[] = {"name",       "tag",      "layer",    "active", "position", "rotation",
-                                   "scale",      "components", "children", "template", "edit"};
+const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                   "scale", "components", "children", "template", "edit"};
 const char* const kEditKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components"};
 
 template <std::size_t N>

@@ -37,7 +37,7 @@ std::size_t unsafeAt(std::string_view text, std::size_t i) {
     if (i + 2 < text.size() && c == 0xe2) {
         const auto b = static_cast<unsigned char>(text[i + 1]), d = static_cast<unsigned char>(text[i + 2]);
         if (b == 0x80 && ((d >= 0x8e && d <= 0x8f) || (d >= 0xaa && d <= 0xae))) return 3;  // marks, embeddings
-        if (b == 0x81 && d >= 0xa6 && d <= 0xa9) return 3;                                 // isolates
+        if (b == 0x81 && d >= 0xa6 && d <= 0xa9) return 3;                                  // isolates
     }
     return 0;
 }
@@ -142,12 +142,12 @@ LogCapture::~LogCapture() {
 }
 bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
 std::size_t LogCapture::count(std::string_view text) const {
-    return static_cast<std::size_t>(std::count_if(
-        lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+    return static_cast<std::size_t>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 std::size_t LogCapture::errors() const {
-    return static_cast<std::size_t>(std::count_if(
-        lines_.begin(), lines_.end(), [](const LogLine& l) { return l.level == LogLevel::Error; }));
+    return static_cast<std::size_t>(
+        std::count_if(lines_.begin(), lines_.end(), [](const LogLine& l) { return l.level == LogLevel::Error; }));
 }
 
 }  // namespace ink

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/math/SimMath.h"
 #include "engine/content/Record.h"
+#include "engine/math/SimMath.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Object.h"

@@ -81,7 +81,7 @@ public:
     // long until every particle is gone".
     Vec2 startLifetime{1, 1};
     float startLifetimeMultiplier = 1;
-    Vec2 startSpeed{2, 2};  // world units per second, random in [x, y]
+    Vec2 startSpeed{2, 2};       // world units per second, random in [x, y]
     Vec2 startSize{0.1f, 0.1f};  // world units, random in [x, y]
     ColorRange startColor;
     // Acceleration in world units per second squared ([0, -9.81] falls).

@@ -94,20 +94,26 @@ void Body::setAngularVelocity(float degreesPerSecond) {
 
 void Body::addForce(Vec2 force, ForceMode mode) {
     if (!live_.body) return;
-    if (mode == ForceMode::Impulse) live_.body->ApplyLinearImpulseToCenter(toB2(force), true);
-    else live_.body->ApplyForceToCenter(toB2(force), true);
+    if (mode == ForceMode::Impulse)
+        live_.body->ApplyLinearImpulseToCenter(toB2(force), true);
+    else
+        live_.body->ApplyForceToCenter(toB2(force), true);
 }
 
 void Body::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode mode) {
     if (!live_.body) return;
-    if (mode == ForceMode::Impulse) live_.body->ApplyLinearImpulse(toB2(force), toB2(worldPoint), true);
-    else live_.body->ApplyForce(toB2(force), toB2(worldPoint), true);
+    if (mode == ForceMode::Impulse)
+        live_.body->ApplyLinearImpulse(toB2(force), toB2(worldPoint), true);
+    else
+        live_.body->ApplyForce(toB2(force), toB2(worldPoint), true);
 }
 
 void Body::addTorque(float torque, ForceMode mode) {
     if (!live_.body) return;
-    if (mode == ForceMode::Impulse) live_.body->ApplyAngularImpulse(torque, true);
-    else live_.body->ApplyTorque(torque, true);
+    if (mode == ForceMode::Impulse)
+        live_.body->ApplyAngularImpulse(torque, true);
+    else
+        live_.body->ApplyTorque(torque, true);
 }
 
 void Body::setConstraints(BodyConstraints constraints) {
@@ -115,9 +121,7 @@ void Body::setConstraints(BodyConstraints constraints) {
     if (live_.body) live_.world->applyConstraints(*this);
 }
 
-Vec2 Body::position() const {
-    return live_.body ? fromB2(live_.body->GetPosition()) : transform().position().xy();
-}
+Vec2 Body::position() const { return live_.body ? fromB2(live_.body->GetPosition()) : transform().position().xy(); }
 
 float Body::rotation() const {
     return live_.body ? live_.body->GetAngle() * kRadToDeg : poseOf(transform().worldMatrix()).angle * kRadToDeg;

@@ -127,5 +127,5 @@ private:
 }  // namespace ink
 
 INK_ENUM_NAMES(ink::BodyType, "Static", "Kinematic", "Dynamic");
-INK_ENUM_NAMES(ink::BodyConstraints, "None", "FreezePositionX", "FreezePositionY", "FreezePosition",
-               "FreezeRotation", "FreezePositionXAndRotation", "FreezePositionYAndRotation", "FreezeAll");
+INK_ENUM_NAMES(ink::BodyConstraints, "None", "FreezePositionX", "FreezePositionY", "FreezePosition", "FreezeRotation",
+               "FreezePositionXAndRotation", "FreezePositionYAndRotation", "FreezeAll");

@@ -66,13 +66,13 @@ private:
 
     struct Live {
         PhysicsWorld::Impl* world = nullptr;
-        Body* body = nullptr;  // attached body, or nullptr with `own` static body
+        Body* body = nullptr;   // attached body, or nullptr with `own` static body
         b2Body* own = nullptr;  // the static body of a collider without a body
         FixtureList fixtures;
         Affine2 relative{};  // the shape's placement in its body's frame when built
         int layer = 0;
         const Component* group = nullptr;  // colliders of one group never touch
-        bool dirty = true;  // needs (re)attaching
+        bool dirty = true;                 // needs (re)attaching
         bool queued = false;
         bool registered = false;
         std::size_t index = 0;

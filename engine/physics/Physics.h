@@ -73,9 +73,7 @@ struct LayerMask {
             if (l >= 0 && l < kLayerCount) m.bits |= 1u << l;
         return m;
     }
-    constexpr bool contains(int layer) const {
-        return layer >= 0 && layer < kLayerCount && (bits >> layer) & 1u;
-    }
+    constexpr bool contains(int layer) const { return layer >= 0 && layer < kLayerCount && (bits >> layer) & 1u; }
     constexpr bool operator==(const LayerMask&) const = default;
 };
 void readValue(const Data& d, LayerMask& out, LoadContext& ctx);
@@ -91,10 +89,10 @@ struct ContactPoint {
 // What a collider's components hear about a touch. `collider` is the other
 // side; its own object (tag, layer, components) is what the game tests.
 struct Collision {
-    Collider* collider = nullptr;  // the other collider
+    Collider* collider = nullptr;       // the other collider
     Collider* otherCollider = nullptr;  // this side's collider
-    Body* body = nullptr;  // the other collider's body, if it has one
-    Object* object = nullptr;  // the other collider's own object
+    Body* body = nullptr;               // the other collider's body, if it has one
+    Object* object = nullptr;           // the other collider's own object
     Vec2 relativeVelocity;
     ContactPoint contacts[2];
     int contactCount = 0;  // none on exit
@@ -141,8 +139,7 @@ public:
 
     // Queries; results in the order Box2D finds them, each collider once.
     void overlapCircle(Vec2 center, float radius, std::vector<Collider*>& out, QueryFilter filter = {});
-    void overlapBox(Vec2 center, Vec2 size, float angleDegrees, std::vector<Collider*>& out,
-                    QueryFilter filter = {});
+    void overlapBox(Vec2 center, Vec2 size, float angleDegrees, std::vector<Collider*>& out, QueryFilter filter = {});
     std::optional<RaycastHit> raycast(Vec2 origin, Vec2 direction, float distance, QueryFilter filter = {});
     // Whether the shapes of a and b touch (overlap, where one is a trigger)
     // as of the last step. An area callback names only the other collider;

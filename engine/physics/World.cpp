@@ -20,8 +20,10 @@ Pose poseOf(const Affine2& w) {
     // The body turns with the object's up axis; a mirrored x axis is left
     // to the shapes, since Box2D bodies cannot mirror.
     float angle = 0;
-    if (std::fabs(w.c) + std::fabs(w.d) > 1e-12f) angle = sim::atan2(-w.c, w.d);
-    else if (std::fabs(w.a) + std::fabs(w.b) > 1e-12f) angle = sim::atan2(w.b, w.a);
+    if (std::fabs(w.c) + std::fabs(w.d) > 1e-12f)
+        angle = sim::atan2(-w.c, w.d);
+    else if (std::fabs(w.a) + std::fabs(w.b) > 1e-12f)
+        angle = sim::atan2(w.b, w.a);
     return {{w.tx, w.ty}, angle};
 }
 
@@ -325,8 +327,7 @@ void readValue(const Data& d, LayerMask& out, LoadContext& ctx) {
     if (d.isArray()) {
         out.bits = 0;
         for (std::size_t i = 0; i < d.size(); ++i) {
-            if (!d[i].isInt() || d[i].asInt() < 0 || d[i].asInt() >= kLayerCount)
-                ctx.fail("layer numbers are 0..31");
+            if (!d[i].isInt() || d[i].asInt() < 0 || d[i].asInt() >= kLayerCount) ctx.fail("layer numbers are 0..31");
             out.bits |= 1u << d[i].asInt();
         }
         return;

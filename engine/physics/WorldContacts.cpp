@@ -110,11 +110,21 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
     if (e.trigger) {
         Ref<Collider> ra(a), rb(b);
         if (e.kind == EventKind::Enter) {
-            notifySide(*a, [&](Component& c) { if (Collider* o = rb.get()) c.onAreaEnter(*o); });
-            if (rb && ra) notifySide(*b, [&](Component& c) { if (Collider* o = ra.get()) c.onAreaEnter(*o); });
+            notifySide(*a, [&](Component& c) {
+                if (Collider* o = rb.get()) c.onAreaEnter(*o);
+            });
+            if (rb && ra)
+                notifySide(*b, [&](Component& c) {
+                    if (Collider* o = ra.get()) c.onAreaEnter(*o);
+                });
         } else {
-            notifySide(*a, [&](Component& c) { if (Collider* o = rb.get()) c.onAreaExit(*o); });
-            if (rb && ra) notifySide(*b, [&](Component& c) { if (Collider* o = ra.get()) c.onAreaExit(*o); });
+            notifySide(*a, [&](Component& c) {
+                if (Collider* o = rb.get()) c.onAreaExit(*o);
+            });
+            if (rb && ra)
+                notifySide(*b, [&](Component& c) {
+                    if (Collider* o = ra.get()) c.onAreaExit(*o);
+                });
         }
         return;
     }
@@ -126,8 +136,7 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
         col.object = &other.object();
         col.relativeVelocity = vOther - vSelf;
         col.contactCount = e.pointCount;
-        for (int i = 0; i < e.pointCount; ++i)
-            col.contacts[i] = {e.points[i].point, e.points[i].normal * normalSign};
+        for (int i = 0; i < e.pointCount; ++i) col.contacts[i] = {e.points[i].point, e.points[i].normal * normalSign};
         return col;
     };
     // Box2D's normal points from a to b; each side hears it pointing at itself.
@@ -155,7 +164,8 @@ void PhysicsWorld::Impl::dispatch() {
     // Stays are taken before any callback runs: a callback may end a pair.
     stays.clear();
     for (auto& [key, pair] : pairs) {
-        if (pair.trigger && !pair.fresh) stays.push_back({EventKind::Enter, true, pair.a, pair.b, {}, 0, {}, {}, pair.since});
+        if (pair.trigger && !pair.fresh)
+            stays.push_back({EventKind::Enter, true, pair.a, pair.b, {}, 0, {}, {}, pair.since});
         pair.fresh = false;
     }
     // Told in the order the touches began, so the same run plays the same
@@ -171,8 +181,13 @@ void PhysicsWorld::Impl::dispatch() {
         // Ended by an earlier callback of this pass?
         if (!pairs.contains(PairKey{std::min(a, b), std::max(a, b)})) continue;
         Ref<Collider> ra(a), rb(b);
-        notifySide(*a, [&](Component& c) { if (Collider* o = rb.get()) c.onAreaStay(*o); });
-        if (ra && rb) notifySide(*b, [&](Component& c) { if (Collider* o = ra.get()) c.onAreaStay(*o); });
+        notifySide(*a, [&](Component& c) {
+            if (Collider* o = rb.get()) c.onAreaStay(*o);
+        });
+        if (ra && rb)
+            notifySide(*b, [&](Component& c) {
+                if (Collider* o = ra.get()) c.onAreaStay(*o);
+            });
     }
     for (int round = 0; round < 3 && !events.empty(); ++round) deliverBatch();
 }

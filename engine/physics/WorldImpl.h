@@ -159,9 +159,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         }
     }
 
-    static Collider* colliderOf(b2Fixture* f) {
-        return reinterpret_cast<Collider*>(f->GetUserData().pointer);
-    }
+    static Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 };
 
 inline b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }

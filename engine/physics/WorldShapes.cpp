@@ -92,7 +92,8 @@ void PhysicsWorld::Impl::attach(Collider& c) {
     }
     c.live_.layer = c.object().layer();
     c.live_.group = nullptr;
-    for (Object* o = &c.object(); o && !c.live_.group; o = o->parent()) c.live_.group = o->get<IgnoreCollisionsWithin>();
+    for (Object* o = &c.object(); o && !c.live_.group; o = o->parent())
+        c.live_.group = o->get<IgnoreCollisionsWithin>();
     const Affine2 rel = relativeOf(c);
     buildFixtures(c, body, rel);
     if (target) applyMass(*target);
@@ -110,8 +111,10 @@ bool boxPoints(const BoxCollider& box, Vec2 offset, const Affine2& rel, b2Vec2 o
 
 void setBox(b2PolygonShape& shape, const BoxCollider& box, Vec2 offset, const Affine2& rel) {
     b2Vec2 pts[4];
-    if (boxPoints(box, offset, rel, pts)) shape.Set(pts, 4);
-    else shape.SetAsBox(kMinExtent, kMinExtent, toB2(rel.apply(offset)), 0);
+    if (boxPoints(box, offset, rel, pts))
+        shape.Set(pts, 4);
+    else
+        shape.SetAsBox(kMinExtent, kMinExtent, toB2(rel.apply(offset)), 0);
 }
 
 void setCircle(b2CircleShape& shape, const CircleCollider& circle, Vec2 offset, const Affine2& rel) {
@@ -175,8 +178,8 @@ bool PhysicsWorld::Impl::reshape(Collider& c, const Affine2& rel) {
                c.offset_, rel);
         return true;
     case Collider::Shape::Circle:
-        setCircle(*static_cast<b2CircleShape*>(c.live_.fixtures[0]->GetShape()),
-                  static_cast<const CircleCollider&>(c), c.offset_, rel);
+        setCircle(*static_cast<b2CircleShape*>(c.live_.fixtures[0]->GetShape()), static_cast<const CircleCollider&>(c),
+                  c.offset_, rel);
         return true;
     case Collider::Shape::Edge: {
         edgeSegments(static_cast<const EdgeCollider&>(c), c.offset_, rel, edgeRoom);

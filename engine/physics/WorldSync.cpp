@@ -53,9 +53,12 @@ Affine2 PhysicsWorld::Impl::worldOf(Body& b) {
     Transform& t = b.transform();
     Transform* parent = t.parent();
     Affine2 w;
-    if (!parent) w = t.localMatrix();
-    else if (Body* pb = b.live_.parentBody; pb && pb->live_.pass == pass) w = pb->live_.passWorld * t.localMatrix();
-    else w = parent->worldMatrix() * t.localMatrix();
+    if (!parent)
+        w = t.localMatrix();
+    else if (Body* pb = b.live_.parentBody; pb && pb->live_.pass == pass)
+        w = pb->live_.passWorld * t.localMatrix();
+    else
+        w = parent->worldMatrix() * t.localMatrix();
     b.live_.pass = pass;
     b.live_.passWorld = w;
     return w;
@@ -101,7 +104,8 @@ void PhysicsWorld::Impl::pushTransforms() {
         Body* owner = c->live_.body;
         const bool sameObject = owner && &owner->object() == &c->object();
         if (sameObject && !owner->live_.pushed) continue;
-        const Affine2 rel = sameObject ? inversePose(poseOf(owner->live_.synced)) * owner->live_.synced : relativeOf(*c);
+        const Affine2 rel =
+            sameObject ? inversePose(poseOf(owner->live_.synced)) * owner->live_.synced : relativeOf(*c);
         if (nearlyEqual(rel, c->live_.relative, kShapeEpsilon)) continue;
         if (!reshape(*c, rel)) {
             detach(*c);
@@ -189,7 +193,8 @@ void PhysicsWorld::Impl::pullTransforms() {
     for (Body* b : bodies) {
         b2Body* body = b->live_.body;
         if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
-        const bool frozen = b->constraints_ != BodyConstraints::None && b->constraints_ != BodyConstraints::FreezeRotation;
+        const bool frozen =
+            b->constraints_ != BodyConstraints::None && b->constraints_ != BodyConstraints::FreezeRotation;
         if (frozen) {
             b2Vec2 p = body->GetPosition();
             b2Vec2 v = body->GetLinearVelocity();
@@ -205,7 +210,7 @@ void PhysicsWorld::Impl::pullTransforms() {
         Transform& t = b->transform();
         Transform* parent = t.parent();
         Body* pb = b->live_.parentBody;
-        const Affine2 parentWorld = !parent                           ? Affine2{}
+        const Affine2 parentWorld = !parent                        ? Affine2{}
                                     : pb && pb->live_.pass == pass ? pb->live_.passWorld
                                                                    : parent->worldMatrix();
         const Affine2 w = parent ? parentWorld * t.localMatrix() : t.localMatrix();
@@ -229,7 +234,8 @@ void PhysicsWorld::Impl::pullTransforms() {
         const Vec3 lp = t.localPosition();
         const Vec3 le = t.localEuler();
         const Vec2 flips = t.flips();
-        const bool squareFlips = std::fabs(flips.x * flips.y) > 1e-4f && std::fabs(std::fabs(flips.x) - std::fabs(flips.y)) <= 1e-6f;
+        const bool squareFlips =
+            std::fabs(flips.x * flips.y) > 1e-4f && std::fabs(std::fabs(flips.x) - std::fabs(flips.y)) <= 1e-6f;
         if (squareFlips && (!parent || conformal(parentWorld))) {
             // The object turns in its parent's space by the body's turn, or
             // by its negative where its own flips or the parent mirror it.
@@ -244,11 +250,12 @@ void PhysicsWorld::Impl::pullTransforms() {
             // turned by the body's turn, at the body's place, taken into the
             // parent's space, and the nearest local angle read from that.
             const float cs = sim::cos(da), sn = sim::sin(da);
-            const Affine2 turned{cs * w.a - sn * w.b, sn * w.a + cs * w.b, cs * w.c - sn * w.d, sn * w.c + cs * w.d,
-                                 p.x, p.y};
+            const Affine2 turned{
+                cs * w.a - sn * w.b, sn * w.a + cs * w.b, cs * w.c - sn * w.d, sn * w.c + cs * w.d, p.x, p.y};
             const Affine2 local = parent ? parentWorld.inverse() * turned : turned;
             t.setLocalPosition({local.tx, local.ty, lp.z});
-            if (std::fabs(da) > kPoseEpsilon || parent) t.setLocalEuler({le.x, le.y, localZ(local, flips, t.localScale(), le.z)});
+            if (std::fabs(da) > kPoseEpsilon || parent)
+                t.setLocalEuler({le.x, le.y, localZ(local, flips, t.localScale(), le.z)});
         }
         // The matrix rebuilt from the new placement is a rounding of the
         // body's pose, which is what is remembered.

@@ -45,7 +45,7 @@ void up(ButtonState& b) {
 }
 ButtonState* mouse(int button) {
     return button >= 0 && static_cast<std::size_t>(button) < kMouseButtons ? &g_mouse[static_cast<std::size_t>(button)]
-                                                                            : nullptr;
+                                                                           : nullptr;
 }
 const ButtonState& keyState(Key k) { return g_keys[static_cast<std::size_t>(k)]; }
 

@@ -24,7 +24,9 @@ public:
     // An index 0..count-1; 0 when count is 0.
     std::size_t index(std::size_t count);
     template <class T>
-    const T& pick(std::span<const T> items) { return items[index(items.size())]; }
+    const T& pick(std::span<const T> items) {
+        return items[index(items.size())];
+    }
     // The generator's whole state, for the state hash of a run.
     std::uint64_t stateWord() const { return state_; }
     std::uint64_t streamWord() const { return inc_; }

@@ -53,8 +53,7 @@ Vec2 Camera::pixelsToWorld(Vec2 p, Vec2 size) const {
 }
 
 INK_COMPONENT(Camera) {
-    c.whileActive([](Camera& k) { Camera::running().join(k); },
-                  [](Camera& k) { Camera::running().leave(k); });
+    c.whileActive([](Camera& k) { Camera::running().join(k); }, [](Camera& k) { Camera::running().leave(k); });
     c.field("orthographicSize", &Camera::orthographicSize);
     c.field("background", &Camera::background);
     c.field("cullingMask", &Camera::cullingMask);

@@ -16,8 +16,7 @@ SceneRoster<Drawable>& Drawable::running() {
 INK_COMPONENT(Drawable) {
     c.field("sortingOrder", &Drawable::sortingOrder);
     c.field("parallax", &Drawable::parallax);
-    c.whileActive([](Drawable& d) { Drawable::running().join(d); },
-                  [](Drawable& d) { Drawable::running().leave(d); });
+    c.whileActive([](Drawable& d) { Drawable::running().join(d); }, [](Drawable& d) { Drawable::running().leave(d); });
 }
 
 }  // namespace ink

@@ -33,7 +33,7 @@ struct UnitCircles {
             for (int k = 0; k < n; ++k) {
                 const double a = 2 * 3.14159265358979323846 * k / n;
                 points[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = {static_cast<float>(std::cos(a)),
-                                                                                     static_cast<float>(std::sin(a))};
+                                                                                    static_cast<float>(std::sin(a))};
             }
     }
 };
@@ -69,16 +69,15 @@ void Painter::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
     convex(pts, 4, color);
 }
 
-void Painter::rect(Vec2 tl, Vec2 s, Color c) {
-    quad(tl, {tl.x + s.x, tl.y}, tl + s, {tl.x, tl.y + s.y}, c);
-}
+void Painter::rect(Vec2 tl, Vec2 s, Color c) { quad(tl, {tl.x + s.x, tl.y}, tl + s, {tl.x, tl.y + s.y}, c); }
 
 void Painter::ellipse(Vec2 center, Vec2 radii, Color c) {
     if (radii.x <= 0 || radii.y <= 0) return;
     const int n = segmentsFor(std::max(radii.x, radii.y));
     const Vec2* unit = unitCircle(n);
     scratch_.resize(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) scratch_[static_cast<std::size_t>(k)] = {center.x + radii.x * unit[k].x, center.y + radii.y * unit[k].y};
+    for (int k = 0; k < n; ++k)
+        scratch_[static_cast<std::size_t>(k)] = {center.x + radii.x * unit[k].x, center.y + radii.y * unit[k].y};
     convex(scratch_.data(), n, c);
 }
 

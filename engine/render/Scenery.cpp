@@ -147,10 +147,11 @@ void Speckles::draw(Painter& p, const View& v) const {
     const auto paint = [&](Painter& into, Vec2 origin, float scale) {
         for (int i = 0; i < count; ++i) {
             const auto n = static_cast<std::uint32_t>(i);
-            const Vec2 local{offset.x + (unitHash(s, n, 0) - 0.5f) * size.x, offset.y + (unitHash(s, n, 1) - 0.5f) * size.y};
+            const Vec2 local{offset.x + (unitHash(s, n, 0) - 0.5f) * size.x,
+                             offset.y + (unitHash(s, n, 1) - 0.5f) * size.y};
             const float r = radius.x + (radius.y - radius.x) * unitHash(s, n, 2);
-            into.ellipse(origin + (v.toPixels(m.apply(local)) - at) * scale, Vec2{r * stretch.x, r * stretch.y} * (ppu * scale),
-                         color);
+            into.ellipse(origin + (v.toPixels(m.apply(local)) - at) * scale,
+                         Vec2{r * stretch.x, r * stretch.y} * (ppu * scale), color);
         }
     };
     // See-through speckles mix with one another: a picture of them would
@@ -162,7 +163,8 @@ void Speckles::draw(Painter& p, const View& v) const {
     // Where the field stands moves the picture, not what is in it.
     const float rung = rungOf(ppu);
     KeyHash key;
-    for (const float f : {size.x, size.y, offset.x, offset.y, radius.x, radius.y, stretch.x, stretch.y, color.r, color.g, color.b})
+    for (const float f :
+         {size.x, size.y, offset.x, offset.y, radius.x, radius.y, stretch.x, stretch.y, color.r, color.g, color.b})
         key.add(f);
     addPlacement(key, m, rung, lineScale(*this));
     key.add(count);

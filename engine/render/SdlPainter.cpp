@@ -91,18 +91,25 @@ SdlPainter::Options SdlPainter::optionsFor(SDL_Renderer* r) {
     // Under llvmpipe a layer's picture, textured over a wide field, cost
     // more to fill than its hundreds of small shapes did.
     SDL_RendererInfo info{};
-    o.layerPictures = !processor && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    o.layerPictures =
+        !processor && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     return o;
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* r, const Options& options)
-    : r_(r), software_(isSoftware(r)), atlas_(r, options.atlasSize), unblendedOpaque_(options.unblendedOpaque),
-      rowFill_(options.rowFill), layerPictures_(options.layerPictures) {
+    : r_(r),
+      software_(isSoftware(r)),
+      atlas_(r, options.atlasSize),
+      unblendedOpaque_(options.unblendedOpaque),
+      rowFill_(options.rowFill),
+      layerPictures_(options.layerPictures) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(r, &info) == 0) mostTextureSide_ = std::min(info.max_texture_width, info.max_texture_height);
+    if (SDL_GetRendererInfo(r, &info) == 0)
+        mostTextureSide_ = std::min(info.max_texture_width, info.max_texture_height);
     // A renderer that names no limit: the least any graphics chip we run on takes.
     if (mostTextureSide_ <= 0) mostTextureSide_ = 2048;
-    if (!atlas_.texture()) log::error(std::string("cannot make the letters' texture: ") + SDL_GetError() + "; text is not drawn");
+    if (!atlas_.texture())
+        log::error(std::string("cannot make the letters' texture: ") + SDL_GetError() + "; text is not drawn");
     opaqueTexture_ = options.texturedOpaque ? atlas_.texture() : nullptr;
     seeThroughTexture_ = options.texturedSeeThrough ? atlas_.texture() : nullptr;
 }
@@ -157,8 +164,10 @@ void SdlPainter::convexRows(const Vec2* in, int count, SDL_Color col) {
     // A box square to the picture is one the renderer takes as a box from
     // triangles too, with its own rounding: it is handed over as that box.
     if (count == 4 && squareBox(in)) {
-        const float x0 = std::min({in[0].x, in[1].x, in[2].x, in[3].x}), x1 = std::max({in[0].x, in[1].x, in[2].x, in[3].x});
-        const float y0 = std::min({in[0].y, in[1].y, in[2].y, in[3].y}), y1 = std::max({in[0].y, in[1].y, in[2].y, in[3].y});
+        const float x0 = std::min({in[0].x, in[1].x, in[2].x, in[3].x}),
+                    x1 = std::max({in[0].x, in[1].x, in[2].x, in[3].x});
+        const float y0 = std::min({in[0].y, in[1].y, in[2].y, in[3].y}),
+                    y1 = std::max({in[0].y, in[1].y, in[2].y, in[3].y});
         if (x1 <= x0 || y1 <= y0) return;
         flush();
         SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -288,9 +297,9 @@ void SdlPainter::gatherLetters(std::string_view utf8, TTF_Font* font, int px) {
             const char32_t cp = nextCodePoint(utf8, at);
             const GlyphAtlas::Glyph* g = nullptr;
             switch (atlas_.find(font, px, cp, g)) {
-                case GlyphAtlas::Lookup::found: line_.push_back({cp, g}); break;
-                case GlyphAtlas::Lookup::failed: line_.push_back({cp, nullptr}); break;
-                case GlyphAtlas::Lookup::full: full = true; break;
+            case GlyphAtlas::Lookup::found: line_.push_back({cp, g}); break;
+            case GlyphAtlas::Lookup::failed: line_.push_back({cp, nullptr}); break;
+            case GlyphAtlas::Lookup::full: full = true; break;
             }
         }
         if (!full) return;
@@ -361,7 +370,8 @@ void SdlPainter::gradientRows(Vec2 tl, Vec2 s, Color top, Color bottom) {
     // triangles' fill would be.
     auto colourAt = [&](int y) {
         const float t = std::clamp((static_cast<float>(y) + 0.5f - tl.y) / s.y, 0.0f, 1.0f);
-        return SDL_Color{byte(lerp(top.r, bottom.r, t)), byte(lerp(top.g, bottom.g, t)), byte(lerp(top.b, bottom.b, t)), 255};
+        return SDL_Color{byte(lerp(top.r, bottom.r, t)), byte(lerp(top.g, bottom.g, t)), byte(lerp(top.b, bottom.b, t)),
+                         255};
     };
     const float x0 = std::trunc(tl.x), width = std::trunc(tl.x + s.x) - x0;
     if (width <= 0) return;

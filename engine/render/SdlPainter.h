@@ -27,7 +27,7 @@ class SdlPainter final : public Painter {
 public:
     // How this painter batches, chosen for its renderer.
     struct Options {
-        int atlasSize = 1024;          // the side of the letters' texture, pixels
+        int atlasSize = 1024;  // the side of the letters' texture, pixels
         // Shapes that sample the atlas share runs with text.
         bool texturedOpaque = true;
         bool texturedSeeThrough = true;

@@ -38,9 +38,7 @@ void ShapeRenderer::draw(Painter& p, const View& v) const {
     }
     case Shape::Sword:
     case Shape::Axe:
-    case Shape::Spear:
-        drawWeapon(p, v);
-        break;
+    case Shape::Spear: drawWeapon(p, v); break;
     }
 }
 
@@ -60,7 +58,8 @@ void ShapeRenderer::drawWeapon(Painter& p, const View& v) const {
         p.convex(blade, 5, color);
         // A bright edge along the top of the blade, so steel reads as steel.
         p.quad(at(0.22f, 0.12f), at(0.84f, 0.12f), at(0.84f, 0.36f), at(0.22f, 0.36f),
-               Color{std::min(1.0f, color.r + 0.25f), std::min(1.0f, color.g + 0.25f), std::min(1.0f, color.b + 0.25f), color.a});
+               Color{std::min(1.0f, color.r + 0.25f), std::min(1.0f, color.g + 0.25f), std::min(1.0f, color.b + 0.25f),
+                     color.a});
         p.quad(at(0.17f, -1.4f), at(0.22f, -1.4f), at(0.22f, 1.4f), at(0.17f, 1.4f), hilt);
         break;
     }
@@ -76,8 +75,7 @@ void ShapeRenderer::drawWeapon(Painter& p, const View& v) const {
         p.convex(head, 4, color);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -161,7 +159,9 @@ void Figure::draw(Painter& p, const View& v) const {
     // figure where a limb meets another or the neck meets the head.
     if (outline > 0 && outlineColor.a > 0) {
         drawLimbs(p, v, radius + outline * ppu, outlineColor);
-        if (head) p.circle(v.toPixels(head->transform().transformPoint(headOffset)), (headRadius + outline) * ppu, outlineColor);
+        if (head)
+            p.circle(v.toPixels(head->transform().transformPoint(headOffset)), (headRadius + outline) * ppu,
+                     outlineColor);
     }
     drawLimbs(p, v, radius, color);
     if (head) drawHead(p, v, *head);

@@ -167,7 +167,6 @@ void Engine::applyPendingLoad() {
 
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
 
-
 void Engine::step() { step(config_.frameTime); }
 
 void Engine::step(double realSeconds) {

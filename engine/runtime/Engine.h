@@ -126,8 +126,7 @@ private:
     void applyPendingLoad();
     template <class F>
     void forEachModule(F&& fn);
-    bool buildScene(const Data& data, const std::string& name, int index, const std::string& file,
-                    std::string* error);
+    bool buildScene(const Data& data, const std::string& name, int index, const std::string& file, std::string* error);
 
     EngineConfig config_;
     FrameTimes frameTimes_;

@@ -74,9 +74,7 @@ void Component::callLater(std::string_view operation, float delay) {
     Engine::current().scheduler().callLater(*this, *op, delay);
 }
 
-void Component::cancelCalls(std::string_view operation) {
-    Engine::current().scheduler().cancelCalls(*this, operation);
-}
+void Component::cancelCalls(std::string_view operation) { Engine::current().scheduler().cancelCalls(*this, operation); }
 
 bool Component::isCallPending(std::string_view operation) const {
     return Engine::current().scheduler().isCallPending(*this, operation);

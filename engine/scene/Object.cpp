@@ -82,9 +82,7 @@ bool Object::isChildOf(const Object& ancestor) const {
     return false;
 }
 
-std::string Object::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void Object::setParent(Object* parent, bool keepWorld) {
     if (parent == parent_) return;

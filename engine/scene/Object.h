@@ -45,9 +45,7 @@ public:
 
     Object* parent() const { return parent_; }
     std::size_t childCount() const { return children_.size(); }
-    Object* child(std::size_t index) const {
-        return index < children_.size() ? children_[index].get() : nullptr;
-    }
+    Object* child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
     // Index among the parent's children (or the scene's roots).
     std::size_t siblingIndex() const;
     // Direct child by exact name, or nullptr.
@@ -90,15 +88,19 @@ public:
     template <class T>
     T* get() const {
         for (const auto& c : components_)
-            if (c->removing_) continue;
-            else if (T* t = Component::cast<T>(c.get())) return t;
+            if (c->removing_)
+                continue;
+            else if (T* t = Component::cast<T>(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
     void getAll(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (c->removing_) continue;
-            else if (T* t = Component::cast<T>(c.get())) out.push_back(t);
+            if (c->removing_)
+                continue;
+            else if (T* t = Component::cast<T>(c.get()))
+                out.push_back(t);
     }
     // This object first, then its descendants depth first in child order.
     template <class T>

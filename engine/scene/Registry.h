@@ -45,23 +45,50 @@ struct OpArg {
     std::string s;
     Resource* object = nullptr;
 
-    static OpArg ofFloat(float v) { OpArg a; a.kind = Kind::Float; a.f = v; return a; }
-    static OpArg ofInt(int v) { OpArg a; a.kind = Kind::Int; a.i = v; return a; }
-    static OpArg ofString(std::string v) { OpArg a; a.kind = Kind::String; a.s = std::move(v); return a; }
-    static OpArg ofObject(Resource* v) { OpArg a; a.kind = Kind::Object; a.object = v; return a; }
+    static OpArg ofFloat(float v) {
+        OpArg a;
+        a.kind = Kind::Float;
+        a.f = v;
+        return a;
+    }
+    static OpArg ofInt(int v) {
+        OpArg a;
+        a.kind = Kind::Int;
+        a.i = v;
+        return a;
+    }
+    static OpArg ofString(std::string v) {
+        OpArg a;
+        a.kind = Kind::String;
+        a.s = std::move(v);
+        return a;
+    }
+    static OpArg ofObject(Resource* v) {
+        OpArg a;
+        a.kind = Kind::Object;
+        a.object = v;
+        return a;
+    }
 
     float asFloat() const { return kind == Kind::Int ? static_cast<float>(i) : f; }
     int asInt() const { return kind == Kind::Float ? static_cast<int>(f) : i; }
     template <class T>
     T as() const {
         using D = std::decay_t<T>;
-        if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) return static_cast<D>(asFloat());
-        else if constexpr (std::is_same_v<D, bool>) return asInt() != 0;
-        else if constexpr (std::is_enum_v<D>) return static_cast<D>(asInt());
-        else if constexpr (std::is_integral_v<D>) return static_cast<D>(asInt());
-        else if constexpr (std::is_same_v<D, std::string>) return s;
-        else if constexpr (std::is_pointer_v<D>) return dynamic_cast<D>(object);
-        else static_assert(sizeof(D) == 0, "unsupported operation argument");
+        if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>)
+            return static_cast<D>(asFloat());
+        else if constexpr (std::is_same_v<D, bool>)
+            return asInt() != 0;
+        else if constexpr (std::is_enum_v<D>)
+            return static_cast<D>(asInt());
+        else if constexpr (std::is_integral_v<D>)
+            return static_cast<D>(asInt());
+        else if constexpr (std::is_same_v<D, std::string>)
+            return s;
+        else if constexpr (std::is_pointer_v<D>)
+            return dynamic_cast<D>(object);
+        else
+            static_assert(sizeof(D) == 0, "unsupported operation argument");
     }
 };
 
@@ -163,8 +190,7 @@ public:
     }
 
     template <class C, class M>
-        requires std::is_base_of_v<C, T>
-    ComponentBuilder& field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> ComponentBuilder& field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.isBool = std::is_same_v<M, bool>;
@@ -208,17 +234,14 @@ public:
     }
 
     template <class C, class R>
-        requires std::is_base_of_v<C, T>
-    ComponentBuilder& op(std::string name, R (C::*fn)()) {
+    requires std::is_base_of_v<C, T> ComponentBuilder& op(std::string name, R (C::*fn)()) {
         info_.ops.push_back({std::move(name), [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class C, class R, class A>
-        requires std::is_base_of_v<C, T>
-    ComponentBuilder& op(std::string name, R (C::*fn)(A)) {
-        info_.ops.push_back({std::move(name), [fn](Component& c, const OpArg& a) {
-                                 (static_cast<T&>(c).*fn)(a.template as<A>());
-                             }});
+    requires std::is_base_of_v<C, T> ComponentBuilder& op(std::string name, R (C::*fn)(A)) {
+        info_.ops.push_back(
+            {std::move(name), [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.template as<A>()); }});
         return *this;
     }
 
@@ -253,10 +276,9 @@ bool registerComponent(const char* name, void (*describe)(ComponentBuilder<T>&))
     return true;
 }
 
-#define INK_COMPONENT_AS(Type, Id, Name)                                                \
-    static void inkDescribe_##Id(::ink::ComponentBuilder<Type>&);                       \
-    [[maybe_unused]] static const bool inkRegistered_##Id =                             \
-        ::ink::registerComponent<Type>(Name, &inkDescribe_##Id);                        \
+#define INK_COMPONENT_AS(Type, Id, Name)                                                                             \
+    static void inkDescribe_##Id(::ink::ComponentBuilder<Type>&);                                                    \
+    [[maybe_unused]] static const bool inkRegistered_##Id = ::ink::registerComponent<Type>(Name, &inkDescribe_##Id); \
     static void inkDescribe_##Id([[maybe_unused]] ::ink::ComponentBuilder<Type>& c)
 #define INK_COMPONENT(Type) INK_COMPONENT_AS(Type, Type, #Type)
 

@@ -54,7 +54,7 @@ public:
         value_ = v;
         return *this;
     }
-    operator T&() { return value_; }  // NOLINT: reads as the value it holds
+    operator T&() { return value_; }              // NOLINT: reads as the value it holds
     operator const T&() const { return value_; }  // NOLINT
     T& get() { return value_; }
     const T& get() const { return value_; }

@@ -66,12 +66,10 @@ void Transform::setPosition(Vec3 world) {
 
 Vec3 Transform::euler() const {
     Transform* p = parent();
-    if (!p) return {normalizeDegrees(localEuler_.x), normalizeDegrees(localEuler_.y),
-                    normalizeDegrees(localEuler_.z)};
+    if (!p) return {normalizeDegrees(localEuler_.x), normalizeDegrees(localEuler_.y), normalizeDegrees(localEuler_.z)};
     const Vec3 pe = p->euler();
     const float z = p->mirrored() ? -localEuler_.z : localEuler_.z;
-    return {normalizeDegrees(pe.x + localEuler_.x), normalizeDegrees(pe.y + localEuler_.y),
-            normalizeDegrees(pe.z + z)};
+    return {normalizeDegrees(pe.x + localEuler_.x), normalizeDegrees(pe.y + localEuler_.y), normalizeDegrees(pe.z + z)};
 }
 
 void Transform::setEuler(Vec3 world) {

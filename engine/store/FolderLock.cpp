@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -112,8 +112,8 @@ FolderLock FolderLock::take(const fs::path& folder, Holder holder, double toolWa
     }
 
     const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(toolWaitSeconds));
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(toolWaitSeconds));
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             writeOwner(fd, holder);

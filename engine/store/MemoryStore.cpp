@@ -4,9 +4,9 @@ namespace ink {
 
 const char* storedTypeName(StoredType type) {
     switch (type) {
-        case StoredType::Int: return "int";
-        case StoredType::Float: return "float";
-        case StoredType::String: return "string";
+    case StoredType::Int: return "int";
+    case StoredType::Float: return "float";
+    case StoredType::String: return "string";
     }
     return "?";
 }

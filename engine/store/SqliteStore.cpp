@@ -449,8 +449,8 @@ bool SqliteStore::loadAll(std::string* why) {
             loaded.emplace(std::move(key), static_cast<float>(sqlite3_column_double(q.s, 2)));
         } else if (type == 2 && col == SQLITE_TEXT) {
             const unsigned char* t = sqlite3_column_text(q.s, 2);
-            loaded.emplace(std::move(key),
-                           std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(q.s, 2))));
+            loaded.emplace(std::move(key), std::string(reinterpret_cast<const char*>(t),
+                                                       static_cast<std::size_t>(sqlite3_column_bytes(q.s, 2))));
         }
     }
     if (rc != SQLITE_DONE) {
@@ -576,15 +576,17 @@ std::unique_ptr<SqliteStore> SqliteStore::openForWriting(const fs::path& folder)
         const fs::path aside = sideFile(base, "-wal");
         fs::rename(wal, aside, ec);
         if (ec) {
-            log::error("settings store: " + wal.string() + " holds writes without their database and could not be moved aside (" +
-                       ec.message() + ")" + noSave);
+            log::error("settings store: " + wal.string() +
+                       " holds writes without their database and could not be moved aside (" + ec.message() + ")" +
+                       noSave);
             return store;
         }
         // The index belongs to the log that has gone.
         fs::path shm = sideFile(store->file_, "-shm");
         if (fs::exists(shm, ec)) fs::rename(shm, sideFile(base, "-shm"), ec);
         store->setAside_ = aside;
-        orphanNote = "settings store: " + wal.string() + " was found without its database; it is kept as " + aside.string();
+        orphanNote =
+            "settings store: " + wal.string() + " was found without its database; it is kept as " + aside.string();
     }
 
     std::string why;

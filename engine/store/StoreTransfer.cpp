@@ -126,7 +126,8 @@ std::optional<std::vector<StoredEntry>> parseExport(std::string_view text, std::
         return fail("the member " + describeValue(builder.repeated()) + " appears twice in one object");
     if (!doc.is_object()) return fail("not an exported store (the file holds no object)");
     auto format = doc.find("format");
-    if (format == doc.end() || *format != kFormat) return fail("not an exported store (\"format\" is not \"inkblade-save\")");
+    if (format == doc.end() || *format != kFormat)
+        return fail("not an exported store (\"format\" is not \"inkblade-save\")");
     auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer() || *version != kVersion)
         return fail("export version not supported (this game reads version 1)");
@@ -153,8 +154,9 @@ std::optional<std::vector<StoredEntry>> parseExport(std::string_view text, std::
         if (t == "int") {
             if (!value->is_number_integer()) return fail(at + ": an int value must be a whole number");
             // Read as wide as JSON allows before the range check.
-            long long v = value->is_number_unsigned() && value->get<unsigned long long>() >
-                                                             static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+            long long v = value->is_number_unsigned() &&
+                                  value->get<unsigned long long>() >
+                                      static_cast<unsigned long long>(std::numeric_limits<long long>::max())
                               ? std::numeric_limits<long long>::max()
                               : value->get<long long>();
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
@@ -186,7 +188,8 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     struct stat st {};
     if (::lstat(file.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode))
-            return fail(file.string() + " is a link; an export replaces only a plain file (name the file it points to)");
+            return fail(file.string() +
+                        " is a link; an export replaces only a plain file (name the file it points to)");
         if (!S_ISREG(st.st_mode))
             return fail(file.string() + " is not a plain file (a folder, a device or a pipe); nothing was written");
     }

@@ -48,10 +48,15 @@ public:
     bool hasRequest(RequestId id) const;
     // Pause holds nest; time stands still while any is held.
     void holdPause() { ++pauseHolds_; }
-    void releasePause() { if (pauseHolds_ > 0) --pauseHolds_; }
+    void releasePause() {
+        if (pauseHolds_ > 0) --pauseHolds_;
+    }
     bool paused() const { return pauseHolds_ > 0; }
     // Drops every request and pause (a scene change starts from the base).
-    void clearRequests() { requests_.clear(); pauseHolds_ = 0; }
+    void clearRequests() {
+        requests_.clear();
+        pauseHolds_ = 0;
+    }
 
     // Game seconds of this frame; inside a physics step, the step's length.
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime() : deltaTime_; }
@@ -73,7 +78,10 @@ public:
     void beginFrame(double realSeconds);
     // Number of physics steps this frame owes; consumes them from the store.
     int takeFixedSteps();
-    void beginFixedStep() { inFixedStep_ = true; ++fixedStepCount_; }
+    void beginFixedStep() {
+        inFixedStep_ = true;
+        ++fixedStepCount_;
+    }
     void endFixedStep() { inFixedStep_ = false; }
 
 private:

@@ -89,13 +89,9 @@ FramePool& framePool() {
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) { return framePool().allocate(size); }
-void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
-    framePool().release(p, size);
-}
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { framePool().release(p, size); }
 
-void Routine::promise_type::unhandled_exception() noexcept {
-    log::error("a routine ended with an exception");
-}
+void Routine::promise_type::unhandled_exception() noexcept { log::error("a routine ended with an exception"); }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {

@@ -33,8 +33,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return {};
     if (!owner.object().scene() || !owner.object().activeInHierarchy()) {
-        log::error("a routine cannot start on '" + owner.object().name() +
-                   "': the object is not active");
+        log::error("a routine cannot start on '" + owner.object().name() + "': the object is not active");
         h.destroy();
         return {};
     }
@@ -124,19 +123,19 @@ void Scheduler::suspend(std::uint32_t index, WaitKind kind, double seconds) {
     s.due = (kind == WaitKind::RealTime ? clock_.realtime() : clock_.time()) + seconds;
     const Waiting w{index, s.generation};
     switch (kind) {
-        case WaitKind::EndOfFrame: endOfFrame_.push_back(w); break;
-        case WaitKind::FixedStep: fixed_.push_back(w); break;
-        default: timed_.push_back(w); break;
+    case WaitKind::EndOfFrame: endOfFrame_.push_back(w); break;
+    case WaitKind::FixedStep: fixed_.push_back(w); break;
+    default: timed_.push_back(w); break;
     }
 }
 
 bool Scheduler::isDue(const Slot& s) const {
     if (clock_.frameCount() <= s.frame) return false;
     switch (s.wait) {
-        case WaitKind::GameTime: return clock_.time() + kTimeTolerance >= s.due;
-        case WaitKind::RealTime: return clock_.realtime() + kTimeTolerance >= s.due;
-        case WaitKind::FixedStep: return clock_.fixedStepCount() > s.step;
-        default: return true;
+    case WaitKind::GameTime: return clock_.time() + kTimeTolerance >= s.due;
+    case WaitKind::RealTime: return clock_.realtime() + kTimeTolerance >= s.due;
+    case WaitKind::FixedStep: return clock_.fixedStepCount() > s.step;
+    default: return true;
     }
 }
 
@@ -187,18 +186,14 @@ void Scheduler::resumeEndOfFrame() {
     pass(endOfFrame_, WaitKind::EndOfFrame, WaitKind::EndOfFrame, WaitKind::EndOfFrame);
 }
 
-void Scheduler::resumeFixedStep() {
-    pass(fixed_, WaitKind::FixedStep, WaitKind::FixedStep, WaitKind::FixedStep);
-}
+void Scheduler::resumeFixedStep() { pass(fixed_, WaitKind::FixedStep, WaitKind::FixedStep, WaitKind::FixedStep); }
 
 void Scheduler::callLater(Component& owner, const OpInfo& op, float delay) {
     calls_.push_back({Ref<Component>(owner), &op, clock_.time() + delay, clock_.frameCount()});
 }
 
 void Scheduler::cancelCalls(const Component& owner, std::string_view name) {
-    auto matches = [&](const Call& c) {
-        return c.owner.get() == &owner && (name.empty() || c.op->name == name);
-    };
+    auto matches = [&](const Call& c) { return c.owner.get() == &owner && (name.empty() || c.op->name == name); };
     std::erase_if(calls_, matches);
     // Calls still to be looked at by a running pass are disarmed in place.
     for (Call& c : callScratch_)

@@ -31,7 +31,7 @@ public:
     bool isCallPending(const Component& owner, std::string_view name) const;
 
     // Frame loop passes.
-    void resumeTimed();       // game time, real time, next frame; then delayed calls
+    void resumeTimed();  // game time, real time, next frame; then delayed calls
     void resumeEndOfFrame();
     void resumeFixedStep();
 

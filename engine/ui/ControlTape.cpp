@@ -59,9 +59,9 @@ void handOver(const ControlEvent& ev) {
     g_tape.handing = true;
     if (ev.kind == ControlEvent::Kind::Down) ++g_presses;
     switch (ev.kind) {
-        case ControlEvent::Kind::Down: h->onPointerDown(pe); break;
-        case ControlEvent::Kind::Drag: h->onPointerDrag(pe); break;
-        case ControlEvent::Kind::Up: h->onPointerUp(pe); break;
+    case ControlEvent::Kind::Down: h->onPointerDown(pe); break;
+    case ControlEvent::Kind::Drag: h->onPointerDrag(pe); break;
+    case ControlEvent::Kind::Up: h->onPointerUp(pe); break;
     }
     g_tape.handing = false;
 }
@@ -106,9 +106,9 @@ void ControlTape::deliver(ControlEvent::Kind kind, PointerHandler& handler, cons
     }
     if (kind == ControlEvent::Kind::Down) ++g_presses;
     switch (kind) {
-        case ControlEvent::Kind::Down: handler.onPointerDown(e); break;
-        case ControlEvent::Kind::Drag: handler.onPointerDrag(e); break;
-        case ControlEvent::Kind::Up: handler.onPointerUp(e); break;
+    case ControlEvent::Kind::Down: handler.onPointerDown(e); break;
+    case ControlEvent::Kind::Drag: handler.onPointerDrag(e); break;
+    case ControlEvent::Kind::Up: handler.onPointerUp(e); break;
     }
 }
 

@@ -53,8 +53,8 @@ void DevOverlay::rebuild(Engine& engine) {
     const double interval = sum_.interval / n;
     lines_.push_back(format("fps %.1f   frame %.2f ms   95%%: %.2f ms", interval > 0 ? 1.0 / interval : 0.0,
                             ms(interval), ms(percentileOf({intervals_.begin(), intervals_.end()}, 0.95))));
-    lines_.push_back(format("work %.2f ms = physics %.2f + game %.2f", ms(sum_.work / n), ms(sum_.physics / n),
-                            ms(sum_.game / n)));
+    lines_.push_back(
+        format("work %.2f ms = physics %.2f + game %.2f", ms(sum_.work / n), ms(sum_.physics / n), ms(sum_.game / n)));
     lines_.push_back(format("  + animation %.2f + drawing %.2f", ms(sum_.animation / n), ms(sum_.drawing / n)));
     lines_.push_back(format("objects %.0f   routines %.0f", static_cast<double>(engine.scene().objectCount()),
                             static_cast<double>(engine.scheduler().routineCount())));
@@ -78,7 +78,8 @@ void DevOverlay::draw(Scene& scene, Painter& painter) {
     painter.rect(topLeft, panel, Color{0.05f, 0.05f, 0.08f, 0.7f});
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Vec2 at{topLeft.x + margin, topLeft.y + margin + lineHeight * static_cast<float>(i)};
-        painter.text(lines_[i], at, {panel.x - 2 * margin, lineHeight}, lineHeight * 0.8f, Color{0.9f, 1, 0.85f, 1}, -1);
+        painter.text(lines_[i], at, {panel.x - 2 * margin, lineHeight}, lineHeight * 0.8f, Color{0.9f, 1, 0.85f, 1},
+                     -1);
     }
 }
 

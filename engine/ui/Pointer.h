@@ -7,8 +7,8 @@
 namespace ink {
 
 struct PointerEvent {
-    Vec2 position;       // screen pixels, origin bottom-left
-    int pointerId = 0;   // the mouse is -1; fingers count from 0
+    Vec2 position;      // screen pixels, origin bottom-left
+    int pointerId = 0;  // the mouse is -1; fingers count from 0
     // Where this pointer went down, screen pixels.
     Vec2 pressPosition;
 };

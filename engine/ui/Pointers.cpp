@@ -20,9 +20,7 @@ struct Pressed {
 };
 std::vector<Pressed> g_pressed;
 
-PointerHandler* handlerOf(Component& c) {
-    return c.isActiveAndEnabled() ? dynamic_cast<PointerHandler*>(&c) : nullptr;
-}
+PointerHandler* handlerOf(Component& c) { return c.isActiveAndEnabled() ? dynamic_cast<PointerHandler*>(&c) : nullptr; }
 
 bool takesHits(const Object& o) {
     for (const auto& c : o.components()) {

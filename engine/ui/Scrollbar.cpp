@@ -12,7 +12,8 @@ namespace ink {
 void Scrollbar::setValue(float v) {
     if (!std::isfinite(v)) v = 0;
     v = clamp01(v);
-    if (numberOfSteps > 1) v = std::round(v * static_cast<float>(numberOfSteps - 1)) / static_cast<float>(numberOfSteps - 1);
+    if (numberOfSteps > 1)
+        v = std::round(v * static_cast<float>(numberOfSteps - 1)) / static_cast<float>(numberOfSteps - 1);
     const float old = value_;
     value_ = v;
     refresh();
@@ -40,7 +41,8 @@ void Scrollbar::onPointerDown(const PointerEvent& e) {
     const float handleLeft = r.x + value_ * (1 - s) * r.width;
     // A press on the handle keeps its grip; one on the track centres the
     // handle on the press.
-    if (local.x >= handleLeft && local.x <= handleLeft + s * r.width) grabOffset_ = local.x - (handleLeft + s * r.width * 0.5f);
+    if (local.x >= handleLeft && local.x <= handleLeft + s * r.width)
+        grabOffset_ = local.x - (handleLeft + s * r.width * 0.5f);
     onPointerDrag(e);
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/content/Fields.h"
-#include "engine/ui/TextLayout.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/TextLayout.h"
 
 namespace ink {
 

@@ -76,7 +76,8 @@ bool fitsWhole(std::string_view text, float boxWidth, float px, const MeasureTex
 
 }  // namespace
 
-std::vector<std::string> wrapText(std::string_view text, float boxWidth, float pixelHeight, const MeasureText& measure) {
+std::vector<std::string> wrapText(std::string_view text, float boxWidth, float pixelHeight,
+                                  const MeasureText& measure) {
     std::vector<std::string> lines;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
@@ -91,7 +92,8 @@ std::vector<std::string> wrapText(std::string_view text, float boxWidth, float p
     return lines;
 }
 
-TextLayout layoutText(std::string_view text, float boxWidth, float pixelHeight, bool shrink, const MeasureText& measure) {
+TextLayout layoutText(std::string_view text, float boxWidth, float pixelHeight, bool shrink,
+                      const MeasureText& measure) {
     TextLayout layout;
     layout.pixelHeight = pixelHeight;
     if (shrink && !fitsWhole(text, boxWidth, pixelHeight, measure)) {

@@ -31,6 +31,7 @@ std::vector<std::string> wrapText(std::string_view text, float boxWidth, float p
 // `pixelHeight`, or, with `shrink`, at the largest size down to
 // kSmallestShrink of it at which no line needs breaking, else wrapped at
 // that smallest size.
-TextLayout layoutText(std::string_view text, float boxWidth, float pixelHeight, bool shrink, const MeasureText& measure);
+TextLayout layoutText(std::string_view text, float boxWidth, float pixelHeight, bool shrink,
+                      const MeasureText& measure);
 
 }  // namespace ink

@@ -7,8 +7,9 @@
 namespace ink {
 
 void readValue(const Data& d, UiAction& out, LoadContext& ctx) {
-    static const auto record =
-        Record<UiAction>("an action").field("target", &UiAction::target).field("operation", &UiAction::operation)
+    static const auto record = Record<UiAction>("an action")
+                                   .field("target", &UiAction::target)
+                                   .field("operation", &UiAction::operation)
                                    .field("argument", &UiAction::argument);
     record.read(d, out, ctx);
     if (!d.find("operation")) ctx.fail("an action needs an operation name");

@@ -42,8 +42,8 @@ void snapToGround(Enemy& boss) {
     if (const ink::Body* b = boss.object().get<ink::Body>(); b && b->bodyType() == ink::BodyType::Kinematic) return;
     ink::Transform& t = boss.transform();
     const Vec3 pos = t.position();
-    const auto hit = ink::physics::raycast({pos.x, pos.y + kRayLift}, {0, -1}, kGroundRay + kRayLift,
-                                           boss.m_WhatIsGround);
+    const auto hit =
+        ink::physics::raycast({pos.x, pos.y + kRayLift}, {0, -1}, kGroundRay + kRayLift, boss.m_WhatIsGround);
     if (!hit) return;
     const Object* check = boss.m_GroundCheck.get();
     const float above = check ? pos.y - check->transform().position().y : 0;
@@ -134,7 +134,8 @@ void Boss::EndLevelWithBoss(const char* completeOperation) {
     // The level ends with its boss, as a cleared map does: the clock and the
     // spawners stop now, the level is completed a second later. The endless
     // waves go on past a boss.
-    if (!LevelState::isEndless() && LevelState::end(LevelOutcome::Completed)) callLater(completeOperation, kCompleteAfter);
+    if (!LevelState::isEndless() && LevelState::end(LevelOutcome::Completed))
+        callLater(completeOperation, kCompleteAfter);
     callLater("RemoveBoss", kRemoveAfter);
 }
 

@@ -56,7 +56,8 @@ INK_COMPONENT(BossEnemy) {
     c.op("RaiseLevelCompleted", &BossEnemy::RaiseLevelCompleted);
     c.check([](BossEnemy& b, ink::LoadContext& ctx) {
         if (b.minDistanceToAttack > b.maxDistanceToAttack)
-            ctx.fail("BossEnemy.minDistanceToAttack", "the kick range must not exceed the bite range (maxDistanceToAttack)");
+            ctx.fail("BossEnemy.minDistanceToAttack",
+                     "the kick range must not exceed the bite range (maxDistanceToAttack)");
     });
 }
 
@@ -209,7 +210,6 @@ void BossEnemy::Destroy(Vec3 direction) {
 void BossEnemy::RaiseLevelCompleted() {
     if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
 }
-
 
 void BossEnemy::CameraShakeOn(float time) {
     if (ink::VirtualCamera* v = camNoise.get()) v->setPriority(kShakePriority);

@@ -268,5 +268,3 @@ void BossGolemDesert::Destroy(Vec3 direction) {
 void BossGolemDesert::LevelCompleted() {
     if (LevelState::ending() == LevelOutcome::Completed) EventSystem::TriggerEvent(EventKey::LevelCompleted);
 }
-
-

@@ -12,7 +12,6 @@
 #include "game/core/EventSystem.h"
 #include "game/core/Stats.h"
 
-
 INK_COMPONENT(EnemyHB) {
     c.field("bar", &EnemyHB::bar);
     listen(c, EventKey::DamageOnBoss, &EnemyHB::SetValue);

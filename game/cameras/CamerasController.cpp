@@ -11,7 +11,6 @@
 using ink::Ref;
 using ink::VirtualCamera;
 
-
 namespace {
 
 constexpr float kBlendSeconds = 1.1f;

@@ -23,11 +23,10 @@ public:
     Callback() = default;
 
     template <class R, class C, class... Params>
-        requires(sizeof...(Params) == sizeof...(Args)) &&
-                (std::is_same_v<std::remove_cvref_t<Params>, Args> && ...) && std::is_base_of_v<C, R> &&
-                std::is_base_of_v<ink::Handled, C>
-    Callback(R* receiver, void (C::*op)(Params...))
-        : receiver_(static_cast<C*>(receiver)), invoke_(&callMember<C, Params...>) {
+    requires(sizeof...(Params) == sizeof...(Args)) && (std::is_same_v<std::remove_cvref_t<Params>, Args> && ...) &&
+        std::is_base_of_v<C, R>&& std::is_base_of_v<ink::Handled, C> Callback(R* receiver, void (C::*op)(Params...))
+        : receiver_(static_cast<C*>(receiver)),
+    invoke_(&callMember<C, Params...>) {
         static_assert(sizeof(op) <= sizeof(op_));
         std::memcpy(op_, &op, sizeof(op));
     }

@@ -132,9 +132,9 @@ std::string_view Comfort::Name(Shake s) { return kShakeNames[static_cast<int>(s)
 
 float Comfort::ShakeScale() {
     switch (shake) {
-        case Shake::Less: return 0.4f;
-        case Shake::Off: return 0.0f;
-        default: return 1.0f;
+    case Shake::Less: return 0.4f;
+    case Shake::Off: return 0.0f;
+    default: return 1.0f;
     }
 }
 

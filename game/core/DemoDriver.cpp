@@ -53,7 +53,7 @@ ink::Routine DemoDriver::splashes() {
         // Every kill's experience and coins travel with the payload first,
         // then the kill is raised again for listeners without one.
         EventSystem::TriggerEvent<EnemyDestroyedEventData>(EventKey::EnemyDestroyed,
-                                                            EnemyDestroyedEventData(rnd.range(5, 10), 2));
+                                                           EnemyDestroyedEventData(rnd.range(5, 10), 2));
         EventSystem::TriggerEvent(EventKey::EnemyDestroyed);
     }
 }

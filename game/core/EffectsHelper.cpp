@@ -6,7 +6,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
-
 INK_COMPONENT(EffectsHelper) {}
 
 namespace {

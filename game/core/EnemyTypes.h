@@ -13,29 +13,29 @@
 // the enumerators, their stored numbers and the names content uses, so the
 // name table cannot fall out of step with the enum; the numbers are checked
 // below to run from 0 without a gap, as the table is indexed by them.
-#define INK_WRAG_KINDS(KIND)                                                                              \
-    KIND(Enemy1, 0)                                                                                       \
-    KIND(Enemy12, 1)                                                                                      \
-    KIND(Enemy13Flames, 2)                                                                                \
-    KIND(Enemy14Ranger, 3)                                                                                \
-    KIND(Enemy15Strong, 4)                                                                                \
-    KIND(Enemy16NotFoot, 5)                                                                               \
-    KIND(Enemy17StrongFlames, 6)                                                                          \
-    KIND(Enemy18Boss1Minions, 7)                                                                          \
-    KIND(Enemy19NewEnemy, 8)                                                                              \
-    KIND(Enemy21NotFoot2, 9)                                                                              \
-    KIND(Enemy22Boss1, 10)                                                                                \
-    KIND(Enemy23Dic, 11)                                                                                  \
-    KIND(Enemy24Krab, 12)                                                                                 \
-    KIND(Enemy25Boss2MrKrabs, 13)                                                                         \
-    KIND(Enemy26Dic2, 14)                                                                                 \
-    KIND(Enemy27Boss2, 15)                                                                                \
-    KIND(Enemy28Boss2, 16)                                                                                \
-    KIND(Enemy29Boss2Minion, 17)                                                                          \
-    KIND(Enemy30BossDesert, 18)                                                                           \
-    KIND(Enemy31Lanser, 19)    /* spelling kept: its template's name */                                   \
-    KIND(Enemy32Swordman, 20)  /* spelling kept: its template's name */                                   \
-    KIND(Enemy33RoadWorker, 21)                                                                           \
+#define INK_WRAG_KINDS(KIND)                                           \
+    KIND(Enemy1, 0)                                                    \
+    KIND(Enemy12, 1)                                                   \
+    KIND(Enemy13Flames, 2)                                             \
+    KIND(Enemy14Ranger, 3)                                             \
+    KIND(Enemy15Strong, 4)                                             \
+    KIND(Enemy16NotFoot, 5)                                            \
+    KIND(Enemy17StrongFlames, 6)                                       \
+    KIND(Enemy18Boss1Minions, 7)                                       \
+    KIND(Enemy19NewEnemy, 8)                                           \
+    KIND(Enemy21NotFoot2, 9)                                           \
+    KIND(Enemy22Boss1, 10)                                             \
+    KIND(Enemy23Dic, 11)                                               \
+    KIND(Enemy24Krab, 12)                                              \
+    KIND(Enemy25Boss2MrKrabs, 13)                                      \
+    KIND(Enemy26Dic2, 14)                                              \
+    KIND(Enemy27Boss2, 15)                                             \
+    KIND(Enemy28Boss2, 16)                                             \
+    KIND(Enemy29Boss2Minion, 17)                                       \
+    KIND(Enemy30BossDesert, 18)                                        \
+    KIND(Enemy31Lanser, 19)   /* spelling kept: its template's name */ \
+    KIND(Enemy32Swordman, 20) /* spelling kept: its template's name */ \
+    KIND(Enemy33RoadWorker, 21)                                        \
     KIND(Enemy34Dic3, 22)
 
 #define INK_WRAG_ENUMERATOR(name, number) name = number,
@@ -60,7 +60,6 @@ static_assert(wragList::wragNumbersRunFromZero(), "enemy kinds are numbered 0, 1
 
 inline constexpr int kWragCount = static_cast<int>(std::size(wragList::kWragNumbers));
 static_assert(std::size(ink::EnumNames<Wrag>::names) == static_cast<std::size_t>(kWragCount));
-
 
 // Ranks the spawners pick enemies by.
 enum class Rank : std::int32_t {

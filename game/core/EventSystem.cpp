@@ -4,7 +4,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 
-
 INK_COMPONENT(EventSystem) {}
 
 EventSystem* EventSystem::known() { return eventSystem.get(); }

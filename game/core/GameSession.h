@@ -89,14 +89,14 @@ struct SessionValue<Member> {
     operator T&() const { return value(); }  // NOLINT: standing in for the variable is the point
     // A Ref or a pointer dereferences to its target.
     decltype(auto) operator*() const {
-        if constexpr (requires(T& t) { *t; })
+        if constexpr (requires(T & t) { *t; })
             return *value();
         else
             return value();
     }
     // A Ref or a pointer reads through to its target, anything else to itself.
     decltype(auto) operator->() const {
-        if constexpr (requires(T& t) { t.operator->(); } || std::is_pointer_v<T>)
+        if constexpr (requires(T & t) { t.operator->(); } || std::is_pointer_v<T>)
             return value();
         else
             return &value();
@@ -118,58 +118,93 @@ struct SessionValue<Member> {
     bool operator==(const U& u) const {
         return value() == u;
     }
-    template <class U> const SessionValue& operator+=(const U& u) const { value() += u; return *this; }
-    template <class U> const SessionValue& operator-=(const U& u) const { value() -= u; return *this; }
-    template <class U> const SessionValue& operator*=(const U& u) const { value() *= u; return *this; }
+    template <class U>
+    const SessionValue& operator+=(const U& u) const {
+        value() += u;
+        return *this;
+    }
+    template <class U>
+    const SessionValue& operator-=(const U& u) const {
+        value() -= u;
+        return *this;
+    }
+    template <class U>
+    const SessionValue& operator*=(const U& u) const {
+        value() *= u;
+        return *this;
+    }
     T& operator++() const { return ++value(); }
     T operator++(int) const { return value()++; }
     T& operator--() const { return --value(); }
     T operator--(int) const { return value()--; }
     // A function called through the name.
     template <class... A>
-    decltype(auto) operator()(A&&... a) const
-        requires std::is_invocable_v<T&, A...>
-    {
+    decltype(auto) operator()(A&&... a) const requires std::is_invocable_v<T&, A...> {
         return value()(std::forward<A>(a)...);
     }
-    template <class I> decltype(auto) operator[](I&& i) const { return value()[std::forward<I>(i)]; }
+    template <class I>
+    decltype(auto) operator[](I&& i) const {
+        return value()[std::forward<I>(i)];
+    }
 
     // What a Ref, a container or a string is asked most.
-    decltype(auto) begin() const requires requires(T& t) { t.begin(); } { return value().begin(); }
-    decltype(auto) end() const requires requires(T& t) { t.end(); } { return value().end(); }
-    decltype(auto) size() const requires requires(T& t) { t.size(); } { return value().size(); }
-    decltype(auto) capacity() const requires requires(T& t) { t.capacity(); } { return value().capacity(); }
-    bool empty() const requires requires(T& t) { t.empty(); } { return value().empty(); }
-    void clear() const requires requires(T& t) { t.clear(); } { value().clear(); }
-    template <class... A> decltype(auto) push_back(A&&... a) const { return value().push_back(std::forward<A>(a)...); }
-    template <class... A> decltype(auto) emplace_back(A&&... a) const { return value().emplace_back(std::forward<A>(a)...); }
-    template <class... A> decltype(auto) erase(A&&... a) const { return value().erase(std::forward<A>(a)...); }
-    template <class... A> decltype(auto) assign(A&&... a) const { return value().assign(std::forward<A>(a)...); }
-    template <class... A> decltype(auto) resize(A&&... a) const { return value().resize(std::forward<A>(a)...); }
-    template <class I> decltype(auto) at(I&& i) const { return value().at(std::forward<I>(i)); }
-    decltype(auto) back() const requires requires(T& t) { t.back(); } { return value().back(); }
-    decltype(auto) front() const requires requires(T& t) { t.front(); } { return value().front(); }
-    void pop_back() const requires requires(T& t) { t.pop_back(); } { value().pop_back(); }
-    void reserve(std::size_t n) const requires requires(T& t) { t.reserve(n); } { value().reserve(n); }
-    void reset() const requires requires(T& t) { t.reset(); } { value().reset(); }
-    bool isNull() const requires requires(T& t) { t.isNull(); } { return value().isNull(); }
-    explicit operator bool() const
-        requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T>)
-    {
+    decltype(auto) begin() const requires requires(T& t) { t.begin(); }
+    { return value().begin(); }
+    decltype(auto) end() const requires requires(T& t) { t.end(); }
+    { return value().end(); }
+    decltype(auto) size() const requires requires(T& t) { t.size(); }
+    { return value().size(); }
+    decltype(auto) capacity() const requires requires(T& t) { t.capacity(); }
+    { return value().capacity(); }
+    bool empty() const requires requires(T& t) { t.empty(); }
+    { return value().empty(); }
+    void clear() const requires requires(T& t) { t.clear(); }
+    { value().clear(); }
+    template <class... A>
+    decltype(auto) push_back(A&&... a) const {
+        return value().push_back(std::forward<A>(a)...);
+    }
+    template <class... A>
+    decltype(auto) emplace_back(A&&... a) const {
+        return value().emplace_back(std::forward<A>(a)...);
+    }
+    template <class... A>
+    decltype(auto) erase(A&&... a) const {
+        return value().erase(std::forward<A>(a)...);
+    }
+    template <class... A>
+    decltype(auto) assign(A&&... a) const {
+        return value().assign(std::forward<A>(a)...);
+    }
+    template <class... A>
+    decltype(auto) resize(A&&... a) const {
+        return value().resize(std::forward<A>(a)...);
+    }
+    template <class I>
+    decltype(auto) at(I&& i) const {
+        return value().at(std::forward<I>(i));
+    }
+    decltype(auto) back() const requires requires(T& t) { t.back(); }
+    { return value().back(); }
+    decltype(auto) front() const requires requires(T& t) { t.front(); }
+    { return value().front(); }
+    void pop_back() const requires requires(T& t) { t.pop_back(); }
+    { value().pop_back(); }
+    void reserve(std::size_t n) const requires requires(T& t) { t.reserve(n); }
+    { value().reserve(n); }
+    void reset() const requires requires(T& t) { t.reset(); }
+    { value().reset(); }
+    bool isNull() const requires requires(T& t) { t.isNull(); }
+    { return value().isNull(); }
+    explicit operator bool() const requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T>) {
         return static_cast<bool>(value());
     }
     // An enum's number, as static_cast would give it from the variable.
     template <class U>
-        requires(std::is_enum_v<T> && std::is_integral_v<U>)
-    explicit operator U() const {
-        return static_cast<U>(value());
-    }
+    requires(std::is_enum_v<T>&& std::is_integral_v<U>) explicit operator U() const { return static_cast<U>(value()); }
     // A Ref's target.
-    auto get() const
-        requires requires(T& t) { t.get(); }
-    {
-        return value().get();
-    }
+    auto get() const requires requires(T& t) { t.get(); }
+    { return value().get(); }
 };
 
 }  // namespace ink

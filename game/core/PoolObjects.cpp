@@ -12,7 +12,6 @@ using ink::Ref;
 using ink::Template;
 using ink::Vec3;
 
-
 namespace {
 constexpr double kMostPooled = 10000;
 }  // namespace

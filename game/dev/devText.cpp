@@ -12,7 +12,6 @@
 
 INK_COMPONENT(devText) {}
 
-
 namespace {
 constexpr float kRefreshSeconds = 1;
 }

@@ -12,7 +12,6 @@
 #include "game/effects/ColorBloodHolder.h"
 #include "game/effects/PanelChangeColorBlood.h"
 
-
 namespace {
 // More ready copies than this per template is a slip of the keyboard.
 constexpr int kMostCopies = 1000;

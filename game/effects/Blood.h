@@ -8,8 +8,8 @@
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "game/effects/BloodType.h"
 #include "game/core/GameSession.h"
+#include "game/effects/BloodType.h"
 
 namespace ink {
 class Object;
@@ -41,8 +41,7 @@ public:
 
     // A burst (type Burst) or a flow (any other type) under `parent` at
     // `position`, turned angleZ degrees. Nothing without a Blood in the scene.
-    static ink::Object* Spawn(ink::Object* parent, ink::Vec3 position, float angleZ,
-                              BloodType type = BloodType::Burst);
+    static ink::Object* Spawn(ink::Object* parent, ink::Vec3 position, float angleZ, BloodType type = BloodType::Burst);
     // A simple splatter, unturned.
     static ink::Object* Spawn(ink::Object* parent, ink::Vec3 position);
 
@@ -52,6 +51,6 @@ public:
     void onFirstRun() override;
 
 private:
-    static ink::Object* spawnFrom(const std::vector<ink::Template*>& list, const char* listName,
-                                  ink::Object* parent, ink::Vec3 position, float angleZ);
+    static ink::Object* spawnFrom(const std::vector<ink::Template*>& list, const char* listName, ink::Object* parent,
+                                  ink::Vec3 position, float angleZ);
 };

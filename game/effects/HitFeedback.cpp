@@ -10,7 +10,6 @@
 #include "game/core/Comfort.h"
 #include "game/effects/Blood.h"
 
-
 INK_COMPONENT(HitFeedback) {
     c.field("splatCount", &HitFeedback::splatCount);
     c.field("flashSeconds", &HitFeedback::flashSeconds);

@@ -6,7 +6,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 
-
 INK_COMPONENT(SpecialEffect3) { c.field("effects", &SpecialEffect3::effects); }
 
 SpecialEffect3* SpecialEffect3::Instance() {

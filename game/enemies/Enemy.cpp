@@ -18,21 +18,21 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "game/core/EventSystem.h"
+#include "game/core/FightState.h"
+#include "game/core/LevelState.h"
+#include "game/core/Stats.h"
 #include "game/effects/Blood.h"
 #include "game/effects/HitFeedback.h"
 #include "game/enemies/EnemyLabel.h"
 #include "game/finishing/FinishingSystem.h"
-#include "game/core/LevelState.h"
-#include "game/core/Stats.h"
-#include "game/core/FightState.h"
 #include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
 
+using enemy_label::kLabelName;
 using ink::Collider;
 using ink::Object;
 using ink::Vec2;
 using ink::Vec3;
-using enemy_label::kLabelName;
 
 // Templates live in the engine's library, which a new engine replaces.
 
@@ -366,7 +366,8 @@ void Enemy::TakeWeaponHit(Object& other, Vec3 p) {
         if (w) Damage(w->damage);
         // The killing blow never stuns.
         Stats* st = stat.get();
-        if (!dead_ && st && !healthIsGone(st->healtPoint) && w && w->stunningAttack && FinishingSystem::GetCountStunned() <= 4)
+        if (!dead_ && st && !healthIsGone(st->healtPoint) && w && w->stunningAttack &&
+            FinishingSystem::GetCountStunned() <= 4)
             StartStun();
     }
     if (isStunned && carriesComponentNamed(other, "ColdWeapon")) FinishingSystem::FinishHim(this);
@@ -541,8 +542,7 @@ void Enemy::ReturnOriginLayer() {
 Wrag Enemy::GetEnemyType() const {
     std::string name = object().name();
     static constexpr std::string_view kClone = "(Clone)";
-    for (auto at = name.find(kClone); at != std::string::npos; at = name.find(kClone))
-        name.erase(at, kClone.size());
+    for (auto at = name.find(kClone); at != std::string::npos; at = name.find(kClone)) name.erase(at, kClone.size());
     for (int i = 0; i < kWragCount; ++i) {
         const auto kind = static_cast<Wrag>(i);
         if (name.find(ink::EnumNames<Wrag>::names[i]) != std::string::npos) return kind;

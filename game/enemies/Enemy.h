@@ -11,12 +11,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "game/core/EnemyTypes.h"
+#include "game/core/GameSession.h"
 #include "game/core/IDestroyable.h"
 #include "game/core/PoolObjects.h"
-#include "game/core/EnemyTypes.h"
 #include "game/enemies/BodyHolder.h"
 #include "game/finishing/Finishable.h"
-#include "game/core/GameSession.h"
 
 namespace ink {
 class Animator;

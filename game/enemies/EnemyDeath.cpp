@@ -12,19 +12,18 @@
 #include "engine/scene/Object.h"
 #include "game/core/Comfort.h"
 #include "game/core/EventSystem.h"
+#include "game/core/Stats.h"
 #include "game/effects/Blood.h"
 #include "game/enemies/EnemyLabel.h"
 #include "game/finishing/FinishingSystem.h"
-#include "game/core/Stats.h"
 #include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
 
+using enemy_label::kLabelName;
 using ink::Collider;
 using ink::Object;
 using ink::Vec2;
 using ink::Vec3;
-using enemy_label::kLabelName;
-
 
 void Enemy::Destroy(Vec3 direction) {
     // Removal of the component waits for the end of the frame; a second
@@ -119,10 +118,10 @@ void Enemy::DestroyFromFinishing(DirectionRagdoll dirType) {
         if (Collider* c = ref.get())
             if (ink::Body* b = c->attachedBody()) b->setBodyType(ink::BodyType::Dynamic);
     switch (dirType) {
-        case DirectionRagdoll::Up: Destroy({0, 15, 0}); break;
-        case DirectionRagdoll::Left: Destroy({-15, 0, 0}); break;
-        case DirectionRagdoll::Right: Destroy({15, 0, 0}); break;
-        default: Destroy({}); break;
+    case DirectionRagdoll::Up: Destroy({0, 15, 0}); break;
+    case DirectionRagdoll::Left: Destroy({-15, 0, 0}); break;
+    case DirectionRagdoll::Right: Destroy({15, 0, 0}); break;
+    default: Destroy({}); break;
     }
 }
 

@@ -1,9 +1,9 @@
 #include "game/enemies/EnemyDic.h"
 
 #include "engine/scene/Registry.h"
+#include "game/core/FightState.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
-#include "game/core/FightState.h"
 
 namespace {
 constexpr float kHealthPerMap = 20;

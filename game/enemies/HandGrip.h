@@ -4,8 +4,8 @@
 // child keeps its own kinematic body apart from the ragdoll.
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/math/Vec.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/RunState.h"
 

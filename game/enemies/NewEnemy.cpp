@@ -14,9 +14,9 @@ using ink::Object;
 using ink::Vec3;
 
 namespace {
-constexpr float kDetectEvery = 0.1f;   // real seconds
-constexpr float kTurnDelay = 0.4f;     // game seconds before turning round
-constexpr float kTurnFactor = 0.1f;    // a turn is a slow step
+constexpr float kDetectEvery = 0.1f;  // real seconds
+constexpr float kTurnDelay = 0.4f;    // game seconds before turning round
+constexpr float kTurnFactor = 0.1f;   // a turn is a slow step
 constexpr float kStrikeSlowdown = 0.1f;
 }  // namespace
 

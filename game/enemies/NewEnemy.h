@@ -10,7 +10,7 @@ class NewEnemy : public Enemy {
 public:
     // Configured per instance.
     ink::Ref<ink::Object> Hight;  // spelling kept: content sets it by this name
-    float current_Speed = 0;  // spelling kept: content sets it by this name
+    float current_Speed = 0;      // spelling kept: content sets it by this name
     float chargeSpeed = 1;
     float minDistanceToAttack = 0;  // not used in play
     float maxDistanceToAttack = 0;

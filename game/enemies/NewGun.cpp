@@ -29,9 +29,7 @@ void NewGun::WeaponDestrouy() {
     scene()->destroy(object());
 }
 
-void EnemyBullet::onCreate() {
-    collider();
-}
+void EnemyBullet::onCreate() { collider(); }
 
 // A projectile that waits inactive for its first flight is created only
 // when the flight shows it, which may be after the shot that arms it.

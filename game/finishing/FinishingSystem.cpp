@@ -11,8 +11,8 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "engine/random/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 #include "game/cameras/CamerasController.h"
@@ -24,7 +24,6 @@
 #include "game/weapons/Weapon.h"
 
 using ink::Object;
-
 
 void readValue(const ink::Data& d, FinishingSystem::AnimatorsPair& out, ink::LoadContext& ctx) {
     static const auto record = ink::Record<FinishingSystem::AnimatorsPair>("a finishing pair")
@@ -226,7 +225,8 @@ void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
         if (player) player->invoke("Flip");
         victim.flipForMove();
     }
-    if (const std::optional<bool> right = victim.facingRightForMove(); right && ((s > 0 && !*right) || (s < 0 && *right)))
+    if (const std::optional<bool> right = victim.facingRightForMove();
+        right && ((s > 0 && !*right) || (s < 0 && *right)))
         victim.flipForMove();
     if (player) {
         player->invoke("Action", ink::OpArg::ofInt(0));
@@ -343,8 +343,8 @@ void FinishingSystem::EndFinishing() {
     victim_ = nullptr;
     enableStunningAttack = false;
     if (Object* hud = hud_ ? hud_.get() : rootNamed(sc, "HUD")) hud->setActive(true);
-    if (ink::Animator* a = object().get<ink::Animator>(); a && oldPlayerAnimator_ &&
-                                                          a->runtimeController() != oldPlayerAnimator_)
+    if (ink::Animator* a = object().get<ink::Animator>();
+        a && oldPlayerAnimator_ && a->runtimeController() != oldPlayerAnimator_)
         a->setController(oldPlayerAnimator_);
 
     std::vector<Weapon*> weapons;

@@ -8,7 +8,6 @@
 #include "game/items/Item.h"
 #include "game/items/SlotItemReferenceHolder.h"
 
-
 INK_COMPONENT(BottleBuyHandler) {
     c.field("txtCountBottle", &BottleBuyHandler::txtCountBottle);
     c.op("AddBottle", &BottleBuyHandler::AddBottle);

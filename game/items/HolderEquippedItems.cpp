@@ -9,7 +9,6 @@
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 
-
 INK_COMPONENT(SlotUsedItem) {
     c.field("icon", &SlotUsedItem::icon);
     c.field("glow", &SlotUsedItem::glow);

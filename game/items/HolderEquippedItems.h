@@ -5,8 +5,8 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "game/items/ItemSprite.h"
 #include "game/core/GameSession.h"
+#include "game/items/ItemSprite.h"
 
 namespace ink {
 class Animator;

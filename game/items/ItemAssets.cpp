@@ -113,12 +113,11 @@ auto itemOfKind(const char* what) {
 }
 
 std::unique_ptr<ink::Resource> loadPreset(const std::string& file, ink::Library& library) {
-    static const auto record =
-        ink::Record<EquipmentPreset>("an equipment preset")
-            .field("weapon", &EquipmentPreset::weapon, itemOfKind<Items::Weapon>("a weapon"))
-            .field("spell_1", &EquipmentPreset::spell_1, itemOfKind<Items::Spell>("a spell"))
-            .field("spell_2", &EquipmentPreset::spell_2, itemOfKind<Items::Spell>("a spell"))
-            .field("bottle", &EquipmentPreset::bottle, itemOfKind<Items::Bottle>("a potion"));
+    static const auto record = ink::Record<EquipmentPreset>("an equipment preset")
+                                   .field("weapon", &EquipmentPreset::weapon, itemOfKind<Items::Weapon>("a weapon"))
+                                   .field("spell_1", &EquipmentPreset::spell_1, itemOfKind<Items::Spell>("a spell"))
+                                   .field("spell_2", &EquipmentPreset::spell_2, itemOfKind<Items::Spell>("a spell"))
+                                   .field("bottle", &EquipmentPreset::bottle, itemOfKind<Items::Bottle>("a potion"));
     Data d = parseFile(file);
     LoadContext ctx(library, file);
     auto preset = std::make_unique<EquipmentPreset>();

@@ -161,8 +161,8 @@ ink::RuntimeController* Weapon::animatorOfStage() const {
 }
 
 void Weapon::SaveData() {
-    writeRecord(name(), std::string(boolText(unlocked)) + ";" + std::to_string(currentLvl) + ";" + decimal(exp) +
-                            ";" + std::to_string(evolutionLvl));
+    writeRecord(name(), std::string(boolText(unlocked)) + ";" + std::to_string(currentLvl) + ";" + decimal(exp) + ";" +
+                            std::to_string(evolutionLvl));
 }
 
 std::optional<Weapon::Record> Weapon::parseRecord(const std::string& record) {
@@ -172,8 +172,7 @@ std::optional<Weapon::Record> Weapon::parseRecord(const std::string& record) {
     // level 0 or at a stage with no look.
     if (f.size() < 4 || !parseBool(f[0], r.unlocked) || !parseInt(f[1], r.currentLvl) || !parseWhole(f[2], r.exp) ||
         !parseInt(f[3], r.evolutionLvl) || r.currentLvl < 1 || r.currentLvl > saved::kMostLevel || r.exp < 0 ||
-        r.evolutionLvl < 1 ||
-        r.evolutionLvl > kMaxEvolution)
+        r.evolutionLvl < 1 || r.evolutionLvl > kMaxEvolution)
         return std::nullopt;
     return r;
 }

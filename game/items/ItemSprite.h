@@ -79,10 +79,14 @@ inline void readValue(const ink::Data& d, WeaponSprite& out, ink::LoadContext& c
     using ink::LoadContext;
     static const auto record =
         ink::Record<Read>("a weapon stage")
-            .field("shape", &Read::sprite, [](const Data& v, WeaponSprite& w, LoadContext& c) { readValue(v, w.shape, c); })
-            .field("size", &Read::sprite, [](const Data& v, WeaponSprite& w, LoadContext& c) { readValue(v, w.size, c); })
-            .field("offset", &Read::sprite, [](const Data& v, WeaponSprite& w, LoadContext& c) { readValue(v, w.offset, c); })
-            .field("color", &Read::sprite, [](const Data& v, WeaponSprite& w, LoadContext& c) { readValue(v, w.color, c); })
+            .field("shape", &Read::sprite,
+                   [](const Data& v, WeaponSprite& w, LoadContext& c) { readValue(v, w.shape, c); })
+            .field("size", &Read::sprite,
+                   [](const Data& v, WeaponSprite& w, LoadContext& c) { readValue(v, w.size, c); })
+            .field("offset", &Read::sprite,
+                   [](const Data& v, WeaponSprite& w, LoadContext& c) { readValue(v, w.offset, c); })
+            .field("color", &Read::sprite,
+                   [](const Data& v, WeaponSprite& w, LoadContext& c) { readValue(v, w.color, c); })
             .field("look", &Read::look, [](const Data& v, WeaponLook& l, LoadContext& c) {
                 static const auto look = ink::Record<WeaponLook>("a weapon look")
                                              .field("colour", &WeaponLook::colour)

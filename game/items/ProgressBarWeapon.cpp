@@ -23,7 +23,8 @@ void ProgressBarWeapon::onFirstRun() {
         if (bar) bar->fillAmount = 1;
         return;
     }
-    if (label) label->setWords([level = weapon->currentLvl] { return ink::strings::shown("Level:") + std::to_string(level); });
+    if (label)
+        label->setWords([level = weapon->currentLvl] { return ink::strings::shown("Level:") + std::to_string(level); });
     const int needed = weapon->currentLvl * weapon->expToNextLevel;
     // An item with no experience step would divide by zero; it shows empty.
     if (bar) bar->fillAmount = needed > 0 ? std::clamp(weapon->exp / static_cast<float>(needed), 0.0f, 1.0f) : 0;

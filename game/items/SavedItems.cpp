@@ -85,8 +85,8 @@ std::string describe(const Shipped& item, const std::string* record) {
     if (item.kind == "Weapon") {
         if (auto r = Items::Weapon::parseRecord(*record))
             line += ", level " + std::to_string(r->currentLvl) + ", experience " + std::to_string(r->exp) + " of " +
-                    std::to_string(r->currentLvl * item.expToNextLevel) + ", stage " +
-                    std::to_string(r->evolutionLvl) + " of " + std::to_string(Items::Weapon::kMaxEvolution);
+                    std::to_string(r->currentLvl * item.expToNextLevel) + ", stage " + std::to_string(r->evolutionLvl) +
+                    " of " + std::to_string(Items::Weapon::kMaxEvolution);
         else
             line += ", unreadable record \"" + *record + "\"";
     } else if (item.kind == "Bottle") {

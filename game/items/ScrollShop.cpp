@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/content/Template.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
-#include "engine/content/Template.h"
 #include "engine/ui/RectTransform.h"
 #include "game/items/ShopManager.h"
 

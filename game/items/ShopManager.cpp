@@ -1,8 +1,8 @@
 #include "game/items/ShopManager.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -15,18 +15,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
 #include "game/items/BottleBuyHandler.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/HolderEquippedItems.h"
-#include "game/items/ScrollShop.h"
 #include "game/items/Item.h"
+#include "game/items/ProgressBarWeapon.h"
+#include "game/items/ScrollShop.h"
 #include "game/items/SlotItemReferenceHolder.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/save/SaveController.h"
-#include "game/items/ProgressBarWeapon.h"
-
 
 INK_COMPONENT(ShopManager) {
     c.field("equipment", &ShopManager::equipment);

@@ -16,8 +16,8 @@
 #include "engine/math/Vec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "game/items/ItemSprite.h"
 #include "game/core/GameSession.h"
+#include "game/items/ItemSprite.h"
 
 namespace ink {
 class Object;

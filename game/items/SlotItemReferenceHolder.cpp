@@ -1,7 +1,7 @@
 #include "game/items/SlotItemReferenceHolder.h"
 
-#include "engine/scene/Object.h"
 #include "engine/animation/Animator.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

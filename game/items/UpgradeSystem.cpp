@@ -15,8 +15,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRoster.h"
 #include "engine/store/StoreModule.h"
-#include "game/save/SaveController.h"
-#include "game/save/SavedRanges.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
@@ -26,7 +24,7 @@
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/save/SaveController.h"
-
+#include "game/save/SavedRanges.h"
 
 INK_COMPONENT(UpgradeSystem) {
     c.field("btnOk", &UpgradeSystem::btnOk);
@@ -127,8 +125,9 @@ std::string amountText(float v) {
 
 }  // namespace
 
-
-int UpgradeSystem::level() { return std::min(checkedInt("level", 1, 1, ink::session().part<Reported>().level), saved::kMostLevel); }
+int UpgradeSystem::level() {
+    return std::min(checkedInt("level", 1, 1, ink::session().part<Reported>().level), saved::kMostLevel);
+}
 
 void UpgradeSystem::setLevel(int value) { ink::settings().setInt("level", value); }
 
@@ -248,17 +247,18 @@ void UpgradeSystem::refreshTexts() {
 
 void UpgradeSystem::setOk(bool enabled) {
     setInteractable(btnOk, enabled);
-    if (ink::Button* b = btnOk.get()) setCaptionColour(*b, enabled ? ink::Color{1, 1, 1, 1} : ink::Color{0.5f, 0.5f, 0.5f, 1});
+    if (ink::Button* b = btnOk.get())
+        setCaptionColour(*b, enabled ? ink::Color{1, 1, 1, 1} : ink::Color{0.5f, 0.5f, 0.5f, 1});
 }
 
 float* UpgradeSystem::field(Property property) {
     Stats* s = stats.get();
     if (!s) return nullptr;
     switch (property) {
-        case Property::HealthPoint: return &s->healtPoint;
-        case Property::HealthRegen: return &s->healthRegen;
-        case Property::DamageFactor: return &s->damageFactor;
-        case Property::Armor: return &s->armor;
+    case Property::HealthPoint: return &s->healtPoint;
+    case Property::HealthRegen: return &s->healthRegen;
+    case Property::DamageFactor: return &s->damageFactor;
+    case Property::Armor: return &s->armor;
     }
     return nullptr;
 }

@@ -7,7 +7,6 @@
 #include "engine/store/StoreModule.h"
 #include "game/levels/StartupScenes.h"
 
-
 namespace {
 // Advertisements shown since the program started.
 struct ShownAds {

@@ -33,7 +33,6 @@ namespace {
 // How far beyond its reach the bot opens a stunning combo, in world units.
 constexpr float kOpenDistance = 1.6f;
 
-
 // Whether there is ground a step away on that side: backing off the edge of
 // the world would drop the player out of the fight.
 bool groundBehind(const Player& p, float side) {
@@ -98,7 +97,8 @@ float Bot::reaction() {
     // scaled), cut to what people manage. No transcendental function, so
     // the run is the same bit for bit on every build.
     const float bell = (hand_.value() + hand_.value() + hand_.value() + hand_.value() - 2.0f) * 1.7320508f;
-    float t = std::clamp(limits_.reactionMean + bell * limits_.reactionSpread, limits_.reactionMin, limits_.reactionMax);
+    float t =
+        std::clamp(limits_.reactionMean + bell * limits_.reactionSpread, limits_.reactionMin, limits_.reactionMax);
     if (hand_.value() < limits_.lateShare) {
         t += hand_.range(limits_.lateMin, limits_.lateMax);
         ++late_;
@@ -181,7 +181,8 @@ bool Bot::wantsCast(const Player& p, float dx) const {
 }
 
 SpellButton* Bot::readySpell() {
-    for (const ink::Ref<SpellButton>* slot : {&UI::Btn_Weapon_Spell.value(), &UI::Btn_Spell1.value(), &UI::Btn_Spell2.value()}) {
+    for (const ink::Ref<SpellButton>* slot :
+         {&UI::Btn_Weapon_Spell.value(), &UI::Btn_Spell1.value(), &UI::Btn_Spell2.value()}) {
         SpellButton* b = slot->get();
         // No cooldown: nothing equipped there, or a cast the bot would make
         // instead of every swing.
@@ -292,9 +293,12 @@ void Bot::onFrame() {
             // of reach, and the third lunges back onto it. The attack stays
             // held throughout, or the combo would start over.
             const std::string& clip = p->CurrentClip();
-            if (clip.find("Atack_3") != std::string::npos) steer = toward;
-            else if (std::fabs(dx) < reach + kOpenDistance * 0.5f && groundBehind(*p, -toward)) steer = -toward;
-            else if (facing) steer = -toward * 0.05f;
+            if (clip.find("Atack_3") != std::string::npos)
+                steer = toward;
+            else if (std::fabs(dx) < reach + kOpenDistance * 0.5f && groundBehind(*p, -toward))
+                steer = -toward;
+            else if (facing)
+                steer = -toward * 0.05f;
             swing = true;
         } else if (std::fabs(dx) > reach) {
             steer = toward;

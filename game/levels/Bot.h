@@ -122,8 +122,8 @@ private:
     HumanLimits limits_;
     ink::Random hand_;
     std::deque<Pending> pending_;
-    Held meant_;      // the last held state the person decided on
-    Held held_;       // what the fingers hold now
+    Held meant_;  // the last held state the person decided on
+    Held held_;   // what the fingers hold now
     double castAgainAt_ = 0;
     int missed_ = 0;
     int late_ = 0;

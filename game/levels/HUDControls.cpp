@@ -1,5 +1,5 @@
-#include "game/core/GameSession.h"
 #include "game/levels/HUDControls.h"
+#include "game/core/GameSession.h"
 
 #include "engine/log/Log.h"
 #include "engine/platform/Input.h"
@@ -94,9 +94,15 @@ ink::PointerEvent at(const ink::Object& o, ink::Vec2 offset = {}) {
 }
 
 // Through the tape, so a replay presses the controls the keys pressed.
-void pressAt(ink::PointerHandler& h, const ink::PointerEvent& e) { ink::ControlTape::deliver(ink::ControlEvent::Kind::Down, h, e); }
-void dragTo(ink::PointerHandler& h, const ink::PointerEvent& e) { ink::ControlTape::deliver(ink::ControlEvent::Kind::Drag, h, e); }
-void releaseAt(ink::PointerHandler& h, const ink::PointerEvent& e) { ink::ControlTape::deliver(ink::ControlEvent::Kind::Up, h, e); }
+void pressAt(ink::PointerHandler& h, const ink::PointerEvent& e) {
+    ink::ControlTape::deliver(ink::ControlEvent::Kind::Down, h, e);
+}
+void dragTo(ink::PointerHandler& h, const ink::PointerEvent& e) {
+    ink::ControlTape::deliver(ink::ControlEvent::Kind::Drag, h, e);
+}
+void releaseAt(ink::PointerHandler& h, const ink::PointerEvent& e) {
+    ink::ControlTape::deliver(ink::ControlEvent::Kind::Up, h, e);
+}
 
 }  // namespace
 

@@ -23,7 +23,8 @@ void HandedLayout::onFirstRun() {
     }
     std::string unknown;
     for (const Comfort::ControlPlace& p : Comfort::Controls()) {
-        const bool known = std::any_of(controls.begin(), controls.end(), [&](const std::string& c) { return c == p.name; });
+        const bool known =
+            std::any_of(controls.begin(), controls.end(), [&](const std::string& c) { return c == p.name; });
         if (!known) unknown += (unknown.empty() ? "" : ", ") + p.name;
     }
     // A layout from an older HUD: the controls it still names are moved.
@@ -92,10 +93,14 @@ Comfort::ControlLayout HandedLayout::place(bool left, const Comfort::ControlLayo
         r->anchoredPosition += own->offset;
         const ink::Rect c = r->canvasRect();
         ink::Vec2 back{};
-        if (c.x < 0) back.x = -c.x;
-        else if (c.x + c.width > canvas.x) back.x = canvas.x - (c.x + c.width);
-        if (c.y < 0) back.y = -c.y;
-        else if (c.y + c.height > canvas.y) back.y = canvas.y - (c.y + c.height);
+        if (c.x < 0)
+            back.x = -c.x;
+        else if (c.x + c.width > canvas.x)
+            back.x = canvas.x - (c.x + c.width);
+        if (c.y < 0)
+            back.y = -c.y;
+        else if (c.y + c.height > canvas.y)
+            back.y = canvas.y - (c.y + c.height);
         r->anchoredPosition += back;
         applied.push_back({own->name, own->offset + back, scale});
     }

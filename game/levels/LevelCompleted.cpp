@@ -10,8 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/levels/Advertising.h"
 #include "game/levels/MainMenu.h"
@@ -44,7 +44,9 @@ void setText(const ink::Ref<ink::Text>& label, std::string text) {
 void setFill(const ink::Ref<ink::Image>& bar, float fill) {
     if (ink::Image* i = bar.get()) i->fillAmount = fill;
 }
-float expFill() { return (1.0f / static_cast<float>(UpgradeSystem::GetNeedExpToLevelUp())) * static_cast<float>(UpgradeSystem::exp); }
+float expFill() {
+    return (1.0f / static_cast<float>(UpgradeSystem::GetNeedExpToLevelUp())) * static_cast<float>(UpgradeSystem::exp);
+}
 }  // namespace
 
 void LevelCompleted::onActivate() {
@@ -67,7 +69,8 @@ void LevelCompleted::onActivate() {
     // one tally, on disk whole or not at all.
     ink::StoreChange tally(ink::settings());
     if (!endless)
-        setWords(txtExperience, [n = bonus + Map::expOnMap] { return ink::strings::shown("Experience:") + std::to_string(n); });
+        setWords(txtExperience,
+                 [n = bonus + Map::expOnMap] { return ink::strings::shown("Experience:") + std::to_string(n); });
 
     if (endless) {
         // AddExp adds the bonus while the map counts as not finished.
@@ -90,7 +93,8 @@ void LevelCompleted::onActivate() {
     SaveController::SaveFearters(addHeld(SaveController::LoadFearters(), Map::fearterOnMap));
     setFill(fillBarNew, expFill());
     if (UpgradeSystem::level() != oldLevel) setFill(fillBarOrigin, 0);
-    setWords(txtLevel, [lv = UpgradeSystem::level()] { return ink::strings::shown("Level:") + " " + std::to_string(lv); });
+    setWords(txtLevel,
+             [lv = UpgradeSystem::level()] { return ink::strings::shown("Level:") + " " + std::to_string(lv); });
     if (Map* map = Map::instance.get()) map->OpenNextMap();
     const bool saved = SaveController::SaveData();
     if (!tally.commit() || !saved) ink::log::error("Итог уровня не сохранён");

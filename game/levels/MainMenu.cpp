@@ -8,13 +8,12 @@
 #include "engine/platform/WebPage.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
-#include "engine/scene/Registry.h"
 #include "game/effects/AnimationsLauncher.h"
 #include "game/save/SaveController.h"
-
 
 INK_COMPONENT(MainMenu) {
     c.field("panelChangeColorBlood", &MainMenu::panelChangeColorBlood);

@@ -17,7 +17,6 @@
 #include "game/levels/MainMenu.h"
 #include "game/save/SaveController.h"
 
-
 INK_COMPONENT(ManagerPanelMaps) {
     c.field("btn", &ManagerPanelMaps::btn);
     c.field("rowBtns", &ManagerPanelMaps::rowBtns);

@@ -7,8 +7,8 @@
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/levels/Advertising.h"
@@ -16,7 +16,6 @@
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
-
 
 INK_COMPONENT(Map) {
     c.field("isInfinity", &Map::isInfinity);
@@ -70,10 +69,10 @@ INK_COMPONENT(Map) {
 
 const char* outcomeName(LevelOutcome outcome) {
     switch (outcome) {
-        case LevelOutcome::Completed: return "completed";
-        case LevelOutcome::GameOver: return "game_over";
-        case LevelOutcome::TimeOver: return "time_over";
-        case LevelOutcome::Running: break;
+    case LevelOutcome::Completed: return "completed";
+    case LevelOutcome::GameOver: return "game_over";
+    case LevelOutcome::TimeOver: return "time_over";
+    case LevelOutcome::Running: break;
     }
     return "running";
 }

@@ -2,8 +2,8 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
 #include "game/levels/Advertising.h"
 #include "game/levels/MainMenu.h"
 

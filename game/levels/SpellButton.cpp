@@ -26,9 +26,9 @@ namespace {
 
 const char* slotName(ItemsEnum slot) {
     switch (slot) {
-        case ItemsEnum::weapon: return "weapon";
-        case ItemsEnum::spell1: return "spell1";
-        case ItemsEnum::spell2: return "spell2";
+    case ItemsEnum::weapon: return "weapon";
+    case ItemsEnum::spell1: return "spell1";
+    case ItemsEnum::spell2: return "spell2";
     }
     return "";
 }

@@ -9,7 +9,6 @@
 #include "game/levels/PanelGameOver.h"
 #include "game/levels/SpellButton.h"
 
-
 INK_COMPONENT(UI) {
     c.field("panelPause", &UI::panelPause);
     c.field("panelLevelCompleted", &UI::panelLevelCompleted);

@@ -10,10 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventSystem.h"
-#include "game/finishing/FinishingSystem.h"
 #include "game/core/LevelState.h"
-#include "game/player/Player.h"
 #include "game/core/Stats.h"
+#include "game/finishing/FinishingSystem.h"
+#include "game/player/Player.h"
 
 using ink::Image;
 using ink::RectTransform;
@@ -74,9 +74,7 @@ void Healthbar::redraw() {
     resizeBar(bar.get(), sizeX, r);
 }
 
-float Ragebar::ragePoint() const {
-    return finishingfSys ? static_cast<float>(finishingfSys->countSoulToRage) : 0;
-}
+float Ragebar::ragePoint() const { return finishingfSys ? static_cast<float>(finishingfSys->countSoulToRage) : 0; }
 
 void Ragebar::onFirstRun() {
     sizeX = stubbedWidth(bar);

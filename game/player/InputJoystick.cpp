@@ -10,7 +10,6 @@
 
 using namespace ink;
 
-
 float InputJoystick::getHorizontal() {
     InputJoystick* j = instance.get();
     return j ? j->inputVector.x : 0.0f;

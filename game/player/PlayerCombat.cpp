@@ -7,9 +7,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
+#include "game/core/LevelState.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/items/EquipmentPreset.h"
-#include "game/core/LevelState.h"
 #include "game/sound/SoundManager.h"
 #include "game/weapons/DamageHelper.h"
 
@@ -140,7 +140,8 @@ void Player::PlayWeaponSpellSound() {
     SoundManager* sm = SoundManager::instance.get();
     const Items::Weapon* w = equipment ? equipment->weapon : nullptr;
     if (!sm || !w) return;
-    sm->PlaySingleInEffectSound2(w->WeaponSpellMainSound, 1, FinishingSystem::globalEpic ? sm->soundRandom() : ink::random());
+    sm->PlaySingleInEffectSound2(w->WeaponSpellMainSound, 1,
+                                 FinishingSystem::globalEpic ? sm->soundRandom() : ink::random());
 }
 
 void Player::PlaySondEffectInAnimation(AudioClip* clip) {

@@ -6,9 +6,7 @@
 #include "game/core/EventSystem.h"
 #include "game/effects/HitFeedback.h"
 
-void PlayerDamageEffect::onActivate() {
-    animator = object().get<ink::Animator>();
-}
+void PlayerDamageEffect::onActivate() { animator = object().get<ink::Animator>(); }
 
 void PlayerDamageEffect::EffectOn(float) {
     if (ink::Animator* a = animator.get()) a->setTrigger("On");

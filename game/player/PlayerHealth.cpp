@@ -4,10 +4,10 @@
 
 #include "engine/animation/Animator.h"
 #include "game/core/EventSystem.h"
-#include "game/finishing/FinishingSystem.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
 #include "game/effects/HitFeedback.h"
+#include "game/finishing/FinishingSystem.h"
 
 using namespace ink;
 

@@ -20,8 +20,10 @@ void Player::onPhysicsStep() {
             Object& o = c->object();
             if (&o != &object() && !o.compareTag("weapon")) grounded = true;
         }
-        if (grounded) slideAway_ = 0;
-        else slideOffEnemies(p);
+        if (grounded)
+            slideAway_ = 0;
+        else
+            slideOffEnemies(p);
     }
     if (Animator* a = animator_.get()) {
         a->setBool("Ground", grounded);

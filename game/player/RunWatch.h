@@ -4,8 +4,8 @@
 // frames of finishing moves that lost a fighter from the close-up.
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/math/Vec.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/Routine.h"
 
@@ -49,7 +49,7 @@ private:
     ink::Ref<Player> player_;
     int direction_ = 0;   // asked: -1 left, 1 right, 0 none
     float furthest_ = 0;  // x the current stretch has got to
-    float stretch_ = 0;  // its length so far, game seconds
+    float stretch_ = 0;   // its length so far, game seconds
     float longest_ = 0;
     float minHealth_ = 0;
     int offscreenFrames_ = 0;

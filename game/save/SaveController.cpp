@@ -17,7 +17,6 @@
 #include "engine/scene/Registry.h"
 #include "engine/store/StoreModule.h"
 
-
 namespace {
 
 constexpr std::string_view kCountPrefix = "Count Maps = ";
@@ -99,8 +98,7 @@ INK_COMPONENT(SaveController) {
 
 std::string SaveController::CheckGameData(std::string_view text) {
     const std::string_view first = text.substr(0, text.find('\n'));
-    if (first.substr(0, kCountPrefix.size()) != kCountPrefix)
-        return "line 1: expected \"Count Maps = <number>\"";
+    if (first.substr(0, kCountPrefix.size()) != kCountPrefix) return "line 1: expected \"Count Maps = <number>\"";
     const std::string_view number = trim(first.substr(kCountPrefix.size()));
     const std::optional<int> count = parseInt(number);
     // Two digits at most: the count is read from the two characters after

@@ -5,7 +5,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Registry.h"
 
-
 INK_COMPONENT(SoundHelper) {
     c.field("EnemyScream", &SoundHelper::EnemyScream);
     c.field("Musics", &SoundHelper::Musics);

@@ -8,7 +8,6 @@
 #include "game/save/SaveController.h"
 #include "game/sound/SoundHelper.h"
 
-
 INK_COMPONENT(SoundManager) {
     c.field("sorcesCount", &SoundManager::sorcesCount);
     c.field("effectSound", &SoundManager::effectSound);

@@ -21,7 +21,7 @@ class SoundHelper;
 class SoundManager : public ink::Component {
 public:
     // Configured.
-    int sorcesCount = 8;  // spelling kept: content sets it by this name
+    int sorcesCount = 8;                      // spelling kept: content sets it by this name
     ink::Ref<ink::AudioSource> effectSound;   // the weapon's swings
     ink::Ref<ink::AudioSource> effectSound2;  // the weapon's spell
     ink::Ref<ink::AudioSource> music;

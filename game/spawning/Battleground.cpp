@@ -6,7 +6,6 @@
 #include "engine/scene/Registry.h"
 #include "game/enemies/Enemy.h"
 
-
 INK_COMPONENT(Battleground) { c.field("p_GlobalPower", &Battleground::p_GlobalPower); }
 
 void Battleground::onCreate() {

@@ -16,12 +16,11 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/store/StoreModule.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Strings.h"
+#include "engine/ui/Text.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/spawning/Battleground.h"
-
 
 namespace {
 constexpr const char* kWaveKey = "CurrentWave";
@@ -188,7 +187,8 @@ ink::Routine InfinitySpawnerController::NextWave() {
         const int ahead = static_cast<int>(std::min<long long>(std::min(count, kMostInWave), kMostDrawnAhead));
         if (!kinds.empty())
             for (int n = 0; n < ahead; ++n)
-                drawnAhead.push_back(kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))]);
+                drawnAhead.push_back(
+                    kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))]);
         // Two a frame; what the announcement's second leaves is made as it ends.
         std::size_t made = 0;
         while (made < drawnAhead.size()) {
@@ -208,8 +208,8 @@ ink::Routine InfinitySpawnerController::NextWave() {
     }
     waveIndex = templateIndex(currentWave, static_cast<int>(QueueEnamies.size()));
     WavePower = static_cast<float>(currentWave) * 0.04f + 1;
-    const long long count = static_cast<long long>(MaxEnemyForFirstWave) +
-                            static_cast<long long>(IncrementEnemiesForWave) * currentWave;
+    const long long count =
+        static_cast<long long>(MaxEnemyForFirstWave) + static_cast<long long>(IncrementEnemiesForWave) * currentWave;
     AllEnemies = static_cast<int>(std::min(count, kMostInWave));
     if (AllEnemies < EnemyOneTime) EnemyOneTime = AllEnemies;
     AllCurrentEnemies = AllEnemies;
@@ -232,9 +232,10 @@ ink::Routine InfinitySpawnerController::NextWave() {
             ink::log::error("Бесконечный режим: шаблон волны " + std::to_string(waveIndex) + " без врагов");
             co_return;
         }
-        const Wrag kind = drawn < drawnAhead.size()
-                              ? drawnAhead[drawn++]
-                              : kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))];
+        const Wrag kind =
+            drawn < drawnAhead.size()
+                ? drawnAhead[drawn++]
+                : kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))];
         if (InfinitySpawner* s = Spawners[i].get())
             s->Spawn(kind, templateFor(kind), power);
         else
@@ -285,5 +286,6 @@ void NextWaveMessage::SayNextWave() {
 }
 
 void WaveReached::onActivate() {
-    if (ink::Text* t = object().get<ink::Text>()) t->text = ink::strings::shown("Wave") + " " + std::to_string(InfinitySpawnerController::currentWave);
+    if (ink::Text* t = object().get<ink::Text>())
+        t->text = ink::strings::shown("Wave") + " " + std::to_string(InfinitySpawnerController::currentWave);
 }

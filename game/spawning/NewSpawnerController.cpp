@@ -9,10 +9,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
-#include "game/enemies/Enemy.h"
 #include "game/core/LevelState.h"
+#include "game/enemies/Enemy.h"
 #include "game/spawning/Battleground.h"
-
 
 namespace {
 // More live enemies than any battleground holds, and more in one map than a
@@ -57,9 +56,7 @@ INK_COMPONENT(SpawnerEnemies) {}
 
 // --- the spawner point ----------------------------------------------------
 
-void NewSpawner::onCreate() {
-    enemy = scene()->engine().library().load<ink::Template>(templateOf(enanies));
-}
+void NewSpawner::onCreate() { enemy = scene()->engine().library().load<ink::Template>(templateOf(enanies)); }
 
 void NewSpawner::onFirstRun() {
     if (ink::Object* bg = scene()->find("Battleground")) forge_instanse = bg;

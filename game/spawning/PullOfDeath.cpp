@@ -10,7 +10,6 @@
 #include "game/effects/HitFeedback.h"
 #include "game/spawning/Battleground.h"
 
-
 INK_COMPONENT(PullOfDeath) {}
 INK_COMPONENT(OneShotPull) {}
 

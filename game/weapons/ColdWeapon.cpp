@@ -91,7 +91,8 @@ void ColdWeapon::onFirstRun() {
         if (ink::Object* cam = fx->child(0)) cam->setActive(false);
         if (ink::Object* holder = childAt(fx->child(1), 1)) sparks = holder->get<ink::ParticleSystem>();
     } else {
-        ink::log::info("(-= WARNING!!! =-) - Не работает эффект эволюции так как не найден объект |[Effect Evolution Weapon]|");
+        ink::log::info(
+            "(-= WARNING!!! =-) - Не работает эффект эволюции так как не найден объект |[Effect Evolution Weapon]|");
     }
     const ink::Clock& clock = ink::clock();
     oldTimeScale = clock.timeScale();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-
-
 void DamageHelper::AddDamaged(ink::Component* enemy) {
     if (!enemy) return;
     // Room for a crowd up front: a swing in a steady fight then lists its

@@ -44,12 +44,11 @@ std::vector<Shot> shots() {
 // Draws a shot the way the script does, into `folder`.
 Picture drawShot(const Shot& s, const std::filesystem::path& folder) {
     const std::string png = (folder / (s.name + ".png")).string();
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(INK_BINARY) +
-                                " --content-dir " + ink::test::shellQuoted(INK_CONTENT_DIR) + " --data-dir " +
-                                ink::test::shellQuoted((folder / s.name).string()) + " --screenshot " +
-                                ink::test::shellQuoted(png) + " --frames " + std::to_string(s.frames) + " --scene " +
-                                ink::test::shellQuoted(s.scene) + " --bot --seed " + std::to_string(s.seed) +
-                                " >/dev/null 2>&1";
+    const std::string command =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(INK_BINARY) + " --content-dir " +
+        ink::test::shellQuoted(INK_CONTENT_DIR) + " --data-dir " + ink::test::shellQuoted((folder / s.name).string()) +
+        " --screenshot " + ink::test::shellQuoted(png) + " --frames " + std::to_string(s.frames) + " --scene " +
+        ink::test::shellQuoted(s.scene) + " --bot --seed " + std::to_string(s.seed) + " >/dev/null 2>&1";
     const auto r = ink::test::runCommand(command);
     EXPECT_EQ(r.code, 0) << command;
     Picture p;

@@ -10,7 +10,7 @@ class AllocationCounter {
 public:
     AllocationCounter();   // starts counting from zero
     ~AllocationCounter();  // stops counting
-    long count() const;  // on every thread
+    long count() const;    // on every thread
     // On the thread that made the counter only: what a frame allocates
     // apart from the store's writer committing on its own thread.
     long countOnThisThread() const;

@@ -15,12 +15,12 @@
 namespace ink::test {
 
 struct MapScene {
-    std::string map{};                  // the Map component's fields (JSON members); empty: no Map
-    bool saveController = false;        // a SaveController before the map
-    float power = 1;                    // the battleground's p_GlobalPower
-    std::string battlegroundChildren{}; // JSON objects under the battleground, separated by commas
-    bool player = false;                // the shipped "Player" template and "CM vcam1 Noise"
-    std::string objects{};              // the test's own objects, separated by commas
+    std::string map{};                   // the Map component's fields (JSON members); empty: no Map
+    bool saveController = false;         // a SaveController before the map
+    float power = 1;                     // the battleground's p_GlobalPower
+    std::string battlegroundChildren{};  // JSON objects under the battleground, separated by commas
+    bool player = false;                 // the shipped "Player" template and "CM vcam1 Noise"
+    std::string objects{};               // the test's own objects, separated by commas
 
     std::string json() const;
 };

@@ -29,7 +29,8 @@ using ink::test::TempDir;
 // The one line a game prints when another holds its folder.
 std::string inUseLine(const fs::path& folder, long pid) {
     return "inkblade: the data folder " + folder.string() + " is in use by a running game (process " +
-           std::to_string(pid) + "); one game at a time can use it (quit that one, or give this one its own --data-dir)\n";
+           std::to_string(pid) +
+           "); one game at a time can use it (quit that one, or give this one its own --data-dir)\n";
 }
 
 struct Exit {
@@ -103,8 +104,9 @@ void seed(const fs::path& folder, int coins) {
 // `extra`: more entries of the "values" list, each with its leading comma.
 std::string coinsImport(const fs::path& dir, int coins, const std::string& extra = "") {
     const fs::path file = dir / "import.json";
-    std::ofstream(file) << R"({"format": "inkblade-save", "version": 1, "values": [{"key": "coins", "type": "int", "value": )"
-                        << coins << "}" << extra << "]}";
+    std::ofstream(file)
+        << R"({"format": "inkblade-save", "version": 1, "values": [{"key": "coins", "type": "int", "value": )" << coins
+        << "}" << extra << "]}";
     return file.string();
 }
 
@@ -202,8 +204,9 @@ TEST(DataFolder, SaveCommandsBesideARunningGame) {
     const std::string file = coinsImport(dir.path(), 40);
     Exit import = inkblade({"--data-dir", folder.string(), "save", "import", file});
     EXPECT_EQ(import.code, 1);
-    EXPECT_EQ(import.out, "inkblade save: the data folder " + folder.string() + " is in use by a running game (process " +
-                              std::to_string(getpid()) + "); quit it before importing; the store was not changed\n");
+    EXPECT_EQ(import.out, "inkblade save: the data folder " + folder.string() +
+                              " is in use by a running game (process " + std::to_string(getpid()) +
+                              "); quit it before importing; the store was not changed\n");
 
     // Looking is allowed, and changes nothing.
     Exit show = inkblade({"--data-dir", folder.string(), "save", "show"});
@@ -240,8 +243,8 @@ TEST(DataFolder, ImportedTopBalanceStaysAtTheTopAfterAMap) {
 
 TEST(DataFolder, AReadOnlyFolderCanBeShownAndExported) {
     TempDir dir;
-    const auto readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
-                          fs::perms::others_read | fs::perms::others_exec;
+    const auto readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(dir.path(), readable);
     const fs::path folder = dir / "shelf";
     seed(folder, 12);
@@ -259,13 +262,11 @@ TEST(DataFolder, AReadOnlyFolderCanBeShownAndExported) {
     EXPECT_NE(show.out.find("\"coins\"\tint\t12\n\"maps\"\tstring\t\"True;True;\"\n"), std::string::npos) << show.out;
     EXPECT_EQ(exported.code, 0) << exported.out;
     EXPECT_NE(exported.out.find("exported 2 keys"), std::string::npos) << exported.out;
-    EXPECT_EQ(std::vector<std::string>{ink::SqliteStore::kFileName},
-              [&] {
-                  std::vector<std::string> names;
-                  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-                  return names;
-              }())
-        << "nothing was made in the folder";
+    EXPECT_EQ(std::vector<std::string>{ink::SqliteStore::kFileName}, [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        return names;
+    }()) << "nothing was made in the folder";
 }
 
 }  // namespace

@@ -53,12 +53,19 @@ TEST(FuzzedInputs, IntegerFieldsRefuseNumbersOutsideInt) {
     constexpr const char* kNotWhole = "object 'A': field 'layer': expected an integer";
     struct Case {
         const char* layer;
-        int taken;          // -1: refused
-        const char* says;   // what the refusal names
+        int taken;         // -1: refused
+        const char* says;  // what the refusal names
     } cases[] = {
-        {"8.1e82", -1, kOutside}, {"-8.1e82", -1, kOutside}, {"3e9", -1, kOutside},
-        {"2147483648.0", -1, kOutside}, {"-2147483649.0", -1, kOutside}, {"1e400", -1, nullptr},
-        {"2.5", -1, kNotWhole}, {"3.0", 3, nullptr}, {"-0.0", 0, nullptr}, {"31.0", 31, nullptr},
+        {"8.1e82", -1, kOutside},
+        {"-8.1e82", -1, kOutside},
+        {"3e9", -1, kOutside},
+        {"2147483648.0", -1, kOutside},
+        {"-2147483649.0", -1, kOutside},
+        {"1e400", -1, nullptr},
+        {"2.5", -1, kNotWhole},
+        {"3.0", 3, nullptr},
+        {"-0.0", 0, nullptr},
+        {"31.0", 31, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer);

@@ -34,12 +34,12 @@ std::string repeated(const std::string& s, int n) {
 
 struct Fault {
     const char* what;
-    const char* file;         // under content/
-    std::string find;         // text to replace; empty: the whole file becomes `replace`
+    const char* file;  // under content/
+    std::string find;  // text to replace; empty: the whole file becomes `replace`
     std::string replace;
-    const char* scene;        // empty: the default scene
-    const char* namesFile;    // the error names this file...
-    const char* namesField;   // ...and this field (null where a file has none, as a cut-off one)
+    const char* scene;       // empty: the default scene
+    const char* namesFile;   // the error names this file...
+    const char* namesField;  // ...and this field (null where a file has none, as a cut-off one)
 };
 
 const std::string kSpawner = R"("MaxEnemyOneTime": 2,)";
@@ -50,8 +50,8 @@ const std::string kBonus = R"("BonusExp": 50)";
 const Fault kFaults[] = {
     {"enemy walk clip cut off", "animations/Enemies/EnemyWalk.clip.json", "", R"({"length": 0.8, "curves": [)", "map1",
      "EnemyWalk.clip.json", nullptr},
-    {"clip length a denormal", "animations/Enemies/EnemyWalk.clip.json", R"("length": 0.8)", R"("length": 1e-40)", "map1",
-     "EnemyWalk.clip.json", "'length'"},
+    {"clip length a denormal", "animations/Enemies/EnemyWalk.clip.json", R"("length": 0.8)", R"("length": 1e-40)",
+     "map1", "EnemyWalk.clip.json", "'length'"},
     {"clip without a length", "animations/Enemies/EnemyWalk.clip.json", R"("length": 0.8, )", "", "map1",
      "EnemyWalk.clip.json", "'length'"},
     {"controller without states", "animations/Enemies/Enemy.controller.json", "",
@@ -85,8 +85,8 @@ const Fault kFaults[] = {
      "map1", "map1.json", "children[0]"},
     {"a key twice", "scenes/map1.json", kClock, R"("minute": 1, "minute": 1, "second": 30)", "map1", "map1.json",
      "components[0].minute'"},
-    {"enum number out of range", "scenes/map1.json", R"("ranked": "soldier")", R"("ranked": 99)", "map1",
-     "map1.json", "'NewSpawnerController.EnamyRanked.ranked'"},
+    {"enum number out of range", "scenes/map1.json", R"("ranked": "soldier")", R"("ranked": 99)", "map1", "map1.json",
+     "'NewSpawnerController.EnamyRanked.ranked'"},
     {"spawner cap 0", "scenes/map1.json", kSpawner, R"("MaxEnemyOneTime": 0,)", "map1", "map1.json",
      "'NewSpawnerController.MaxEnemyOneTime'"},
     {"spawner cap negative", "scenes/map1.json", kSpawner, R"("MaxEnemyOneTime": -3,)", "map1", "map1.json",
@@ -105,8 +105,8 @@ const Fault kFaults[] = {
      "GameData.txt", "'Count Maps'"},
     {"GameData boss past the last map", "text/GameData.txt", "BOSS = 8, 16, 24", "BOSS = 8, 16, 25", "map1",
      "GameData.txt", "'BOSS'"},
-    {"scene name leaving the folder in the index", "scenes/index.json", R"("Startup")", R"("Startup", "../../x")", "map1",
-     "index.json", "'scenes[1]'"},
+    {"scene name leaving the folder in the index", "scenes/index.json", R"("Startup")", R"("Startup", "../../x")",
+     "map1", "index.json", "'scenes[1]'"},
     {"absolute scene name in the index", "scenes/index.json", R"("Startup")", R"("Startup", "/etc/passwd")", "map1",
      "index.json", "'scenes[1]'"},
     {"linear damping -1", "templates/Enemies/Enemy1.json", R"("linearDamping": 18,)", R"("linearDamping": -1,)", "map1",
@@ -143,10 +143,9 @@ protected:
     // standard error is kept apart from the summary.
     CommandResult run(const fs::path& content, const fs::path& data, const std::string& args) {
         const fs::path errors = data / "stderr.txt";
-        CommandResult r = ink::test::runCommand(std::string(INK_BINARY) + " --content-dir " +
-                                                shellQuoted(content.string()) + " --data-dir " +
-                                                shellQuoted(data.string()) + " " + args + " 2>" +
-                                                shellQuoted(errors.string()) + " >/dev/null");
+        CommandResult r = ink::test::runCommand(
+            std::string(INK_BINARY) + " --content-dir " + shellQuoted(content.string()) + " --data-dir " +
+            shellQuoted(data.string()) + " " + args + " 2>" + shellQuoted(errors.string()) + " >/dev/null");
         r.out = readText(errors);
         return r;
     }
@@ -163,7 +162,8 @@ protected:
     static std::string argsFor(const Fault& f) {
         // A short bound: every fault here is found at load, or within the
         // first seconds of play.
-        return std::string("--headless --bot --frames 180") + (*f.scene ? std::string(" --scene ") + shellQuoted(f.scene) : "");
+        return std::string("--headless --bot --frames 180") +
+               (*f.scene ? std::string(" --scene ") + shellQuoted(f.scene) : "");
     }
 };
 
@@ -208,8 +208,8 @@ TEST_F(MalformedContent, EachFaultIsOneClearErrorANonZeroExitAndNoProgress) {
 TEST_F(MalformedContent, ASceneNameLeavingTheContentFolderIsRefused) {
     const ink::test::TempDir data;
     for (const char* name : {"../../etc/passwd", "/etc/passwd", "..", "scenes/../map1"}) {
-        const CommandResult r = run(INK_CONTENT_DIR, data.path(), std::string("--headless --frames 5 --scene ") +
-                                                                      shellQuoted(name));
+        const CommandResult r =
+            run(INK_CONTENT_DIR, data.path(), std::string("--headless --frames 5 --scene ") + shellQuoted(name));
         EXPECT_EQ(r.code, 1) << name;
         EXPECT_NE(r.out.find(std::string("error: scene name '") + name + "' leaves the content folder"),
                   std::string::npos)
@@ -222,8 +222,7 @@ TEST_F(MalformedContent, ASceneNameLeavingTheContentFolderIsRefused) {
 TEST_F(MalformedContent, TheUntouchedContentRunsClean) {
     const ink::test::TempDir data;
     for (const char* scene : {"map1", ""}) {
-        const CommandResult r =
-            run(INK_CONTENT_DIR, data.path(), argsFor(Fault{"", "", "", "", scene, "", nullptr}));
+        const CommandResult r = run(INK_CONTENT_DIR, data.path(), argsFor(Fault{"", "", "", "", scene, "", nullptr}));
         EXPECT_EQ(r.code, 0) << scene << ": " << r.out;
         EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
     }

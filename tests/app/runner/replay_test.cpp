@@ -28,7 +28,9 @@ std::string read(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 // The last line a command printed, as JSON (an empty object when it is none).
 nlohmann::json lastLine(const std::string& out) {
@@ -47,7 +49,8 @@ constexpr const char* kMap1BotSeed7 = "a2c7f2f00adfff8b";
 
 TEST(StateHash, ABotRunOfMap1EndsOnItsGoldenHash) {
     const ink::test::TempDir data;
-    const CommandResult r = ink::test::runCommand(game(INK_CONTENT_DIR, data.path(), "--headless --scene map1 --bot --seed 7 2>/dev/null"));
+    const CommandResult r =
+        ink::test::runCommand(game(INK_CONTENT_DIR, data.path(), "--headless --scene map1 --bot --seed 7 2>/dev/null"));
     ASSERT_EQ(r.code, 0);
     const nlohmann::json s = nlohmann::json::parse(r.out);
     EXPECT_EQ(s["outcome"], "completed") << r.out;
@@ -58,7 +61,8 @@ TEST(StateHash, OtherSeedsEndOnOtherHashes) {
     const ink::test::TempDir data;
     const auto hashOf = [&](const char* seed) {
         return lastLine(ink::test::runCommand(game(INK_CONTENT_DIR, data.path(),
-                                                   std::string("--headless --scene map1 --bot --seconds 3 --seed ") + seed + " 2>/dev/null"))
+                                                   std::string("--headless --scene map1 --bot --seconds 3 --seed ") +
+                                                       seed + " 2>/dev/null"))
                             .out)["state_hash"];
     };
     EXPECT_NE(hashOf("1"), hashOf("2"));
@@ -68,8 +72,8 @@ class Replays : public ::testing::Test {
 protected:
     void SetUp() override {
         const CommandResult r = ink::test::runCommand(
-            game(INK_CONTENT_DIR, recordData.path(), "--headless --scene map1 --bot --seed 7 --record " +
-                                                         shellQuoted(file().string()) + " 2>/dev/null"));
+            game(INK_CONTENT_DIR, recordData.path(),
+                 "--headless --scene map1 --bot --seed 7 --record " + shellQuoted(file().string()) + " 2>/dev/null"));
         ASSERT_EQ(r.code, 0);
         recordedHash = lastLine(r.out)["state_hash"];
         ASSERT_TRUE(std::filesystem::exists(file()));
@@ -157,7 +161,8 @@ TEST_F(Replays, RefuseWhatTheyCannotPlayExactly) {
     const Refusal cases[] = {
         {"another program", "program ", "program 0.0+0000000", "made by inkblade 0.0+0000000; this is inkblade "},
         {"other content", "content ", "content 0123456789abcdef", "made with other content (hash 0123456789abcdef)"},
-        {"a newer format", "inkblade-replay ", "inkblade-replay 2", "line 1: a replay of format 2; this program reads format 1"},
+        {"a newer format", "inkblade-replay ", "inkblade-replay 2",
+         "line 1: a replay of format 2; this program reads format 1"},
         {"no replay at all", "inkblade-replay ", "P3", "line 1: this is not an inkblade replay"},
         {"a cut file", "end ", "", "the replay stops before its end record (cut short?)"},
         {"a broken frame", "f ", "f soon", "a frame needs its real seconds"},
@@ -188,8 +193,8 @@ TEST_F(Replays, HoldAFrameOfHoursToTheWindowsLongest) {
         SCOPED_TRACE(step);
         const std::filesystem::path f = dir / "long.replay";
         write(f, withLine(text, "f ", step));
-        const CommandResult r = ink::test::runCommand("timeout 5 " + game(INK_CONTENT_DIR, playData.path(),
-                                                                          "--replay " + shellQuoted(f.string()) + " 2>&1"));
+        const CommandResult r = ink::test::runCommand(
+            "timeout 5 " + game(INK_CONTENT_DIR, playData.path(), "--replay " + shellQuoted(f.string()) + " 2>&1"));
         EXPECT_NE(r.code, 124) << "still running after 5 s";
         EXPECT_EQ(lastLine(r.out)["replay"], "differs") << r.out;
     }

@@ -29,7 +29,9 @@ CommandResult run(const std::string& args, bool errors = false) {
 TEST(Runner, PrintsOneLineSummary) {
     const CommandResult r = run("--headless --scene Empty --frames 30 --seed 3");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "{\"scene\":\"Empty\",\"frames\":30,\"game_seconds\":0.5,\"objects\":3,\"log_errors\":0,\"state_hash\":\"a99519dd73938593\"}\n");
+    EXPECT_EQ(r.out,
+              "{\"scene\":\"Empty\",\"frames\":30,\"game_seconds\":0.5,\"objects\":3,\"log_errors\":0,\"state_hash\":"
+              "\"a99519dd73938593\"}\n");
 }
 
 TEST(Runner, SameSeedSameSummary) {
@@ -79,9 +81,7 @@ TEST(Runner, AHumanBotRunRepeatsWithItsSeedAndIsNotThePerfectBots) {
     EXPECT_NE(botRunOfMap1("8", "--human"), human);
 }
 
-TEST(Runner, HumanNeedsTheBot) {
-    EXPECT_NE(run("--headless --scene map1 --human --frames 1").code, 0);
-}
+TEST(Runner, HumanNeedsTheBot) { EXPECT_NE(run("--headless --scene map1 --human --frames 1").code, 0); }
 
 TEST(Runner, ABotRunOfMap1RepeatsWithItsSeed) {
     const std::string first = botRunOfMap1("7");

@@ -119,7 +119,8 @@ TEST(SaveCommands, InputsThatAreNotPlainFilesAreRefusedInOneLine) {
     const auto data = quoted(dir / "data");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.string());
-        for (const std::string& command : {"save import " + quoted(c.input), "--headless --replay " + quoted(c.input)}) {
+        for (const std::string& command :
+             {"save import " + quoted(c.input), "--headless --replay " + quoted(c.input)}) {
             auto r = inkblade(command + " --data-dir " + data);
             EXPECT_NE(r.code, 0) << command;
             EXPECT_NE(r.out.find(c.says), std::string::npos) << command << ": " << r.out;

@@ -57,8 +57,9 @@ bool has(const std::vector<std::string>& args, const std::string& flag) {
 }
 
 void summaryLine(const std::string& outcome) {
-    std::printf("{\"scene\":\"x\",\"game_seconds\":12.5,\"outcome\":\"%s\",\"kills\":3,\"coins\":2,\"min_health\":40}\n",
-                outcome.c_str());
+    std::printf(
+        "{\"scene\":\"x\",\"game_seconds\":12.5,\"outcome\":\"%s\",\"kills\":3,\"coins\":2,\"min_health\":40}\n",
+        outcome.c_str());
 }
 
 // The stand-in for the game, by scene and seed:
@@ -94,10 +95,14 @@ int fakeChild() {
         std::fprintf(stderr, "error: broken\n");
         return 3;
     }
-    if (scene == "map6") summaryLine("game_over");
-    else if (scene == "map7") summaryLine(seed == "1001" ? "completed" : "game_over");
-    else if (scene == "map8 Boss") summaryLine(has(args, "--bot-learn") && !has(args, "--bot-shop") ? "completed" : "game_over");
-    else summaryLine("completed");
+    if (scene == "map6")
+        summaryLine("game_over");
+    else if (scene == "map7")
+        summaryLine(seed == "1001" ? "completed" : "game_over");
+    else if (scene == "map8 Boss")
+        summaryLine(has(args, "--bot-learn") && !has(args, "--bot-shop") ? "completed" : "game_over");
+    else
+        summaryLine("completed");
     return 0;
 }
 
@@ -184,7 +189,7 @@ Table readCsv(const fs::path& file) {
 }
 
 const std::map<std::string, std::string>* rowOf(const Table& t, const std::string& map, const std::string& seed,
-                                                 const std::string& attempt = "1") {
+                                                const std::string& attempt = "1") {
     for (const auto& r : t.rows)
         if (r.at("map") == map && r.at("seed") == seed && r.at("attempt") == attempt) return &r;
     return nullptr;
@@ -204,17 +209,31 @@ void expectCells(const Table& t, const std::vector<Cell>& cells) {
     }
 }
 
-const std::vector<std::string> kRunColumns = {
-    "map",   "scene",    "seed",      "attempt",     "run_seed",      "outcome", "game_seconds", "level_seconds", "kills", "enemies",
-    "min_health", "experience", "coins", "fearters", "finishers", "spells_cast", "longest_stuck", "result_panels", "note"};
-const std::vector<std::string> kSummaryColumns = {
-    "map",        "scene",           "runs",         "wins",         "win_rate",     "seeds",   "seeds_won", "median_seconds",
-    "time_limit", "median_min_health", "median_experience", "median_coins", "coins_so_far", "crashed", "timeout"};
+const std::vector<std::string> kRunColumns = {"map",         "scene",         "seed",          "attempt",  "run_seed",
+                                              "outcome",     "game_seconds",  "level_seconds", "kills",    "enemies",
+                                              "min_health",  "experience",    "coins",         "fearters", "finishers",
+                                              "spells_cast", "longest_stuck", "result_panels", "note"};
+const std::vector<std::string> kSummaryColumns = {"map",
+                                                  "scene",
+                                                  "runs",
+                                                  "wins",
+                                                  "win_rate",
+                                                  "seeds",
+                                                  "seeds_won",
+                                                  "median_seconds",
+                                                  "time_limit",
+                                                  "median_min_health",
+                                                  "median_experience",
+                                                  "median_coins",
+                                                  "coins_so_far",
+                                                  "crashed",
+                                                  "timeout"};
 
 TEST(Sim, ShippedMapsOnATinyRangeGiveARowPerRunAndAMapPerSummaryRow) {
     const ink::test::TempDir dir;
     const fs::path out = dir / "out";
-    const Ran r = runSim(dir.path(), {"--maps", "1-2", "--seeds", "1-2", "--run-frames", "30", "--out", out.string()}, false);
+    const Ran r =
+        runSim(dir.path(), {"--maps", "1-2", "--seeds", "1-2", "--run-frames", "30", "--out", out.string()}, false);
     ASSERT_EQ(r.code, 0) << r.out;
 
     const Table runs = readCsv(out / "runs.csv");
@@ -288,8 +307,9 @@ TEST(Sim, ASimIntoAFolderUsedBeforeStartsFromFreshSaves) {
                                           {"version", 1},
                                           {"values", {{{"key", "coins"}, {"type", "int"}, {"value", kFortune}}}}}
                                .dump();
-    r = runInkblade(dir.path(), {"--data-dir", (out / "progression" / "seed01" / "data").string(), "save", "import",
-                                 rich.string()}, false);
+    r = runInkblade(dir.path(),
+                    {"--data-dir", (out / "progression" / "seed01" / "data").string(), "save", "import", rich.string()},
+                    false);
     ASSERT_EQ(r.code, 0) << r.out;
     r = runSim(dir.path(), campaign, false);
     ASSERT_EQ(r.code, 0) << r.out;
@@ -305,8 +325,8 @@ TEST(Sim, ASimIntoAFolderUsedBeforeStartsFromFreshSaves) {
 TEST(Sim, ACrashedHungOrFailingRunIsARowAndTheSimFinishes) {
     const ink::test::TempDir dir;
     const fs::path out = dir / "out";
-    const Ran r = runSim(dir.path(),
-                         {"--maps", "1-2", "--seeds", "1-2", "--jobs", "2", "--timeout", "1", "--out", out.string()}, true);
+    const Ran r = runSim(
+        dir.path(), {"--maps", "1-2", "--seeds", "1-2", "--jobs", "2", "--timeout", "1", "--out", out.string()}, true);
     ASSERT_EQ(r.code, 0) << r.out;
     const Table runs = readCsv(out / "runs.csv");
     ASSERT_EQ(runs.rows.size(), 4u) << r.out;
@@ -317,8 +337,9 @@ TEST(Sim, ACrashedHungOrFailingRunIsARowAndTheSimFinishes) {
         const char* outcome;
         const char* note;  // a part of the note
     };
-    for (const Case& c : {Case{"1", "1", "completed", ""}, Case{"1", "2", "crashed", "signal 6"},
-                          Case{"2", "1", "timeout", "killed after"}, Case{"2", "2", "crashed", "exit 3: error: broken"}}) {
+    for (const Case& c :
+         {Case{"1", "1", "completed", ""}, Case{"1", "2", "crashed", "signal 6"},
+          Case{"2", "1", "timeout", "killed after"}, Case{"2", "2", "crashed", "exit 3: error: broken"}}) {
         SCOPED_TRACE(std::string("map") + c.map + " seed " + c.seed);
         const auto* row = rowOf(runs, c.map, c.seed);
         ASSERT_NE(row, nullptr);
@@ -350,9 +371,9 @@ TEST(Sim, ACampaignRetriesLostMapsAndExportsTheSaveAfterMap7) {
     const ink::test::TempDir dir;
     const fs::path out = dir / "out";
     const fs::path saves = dir / "saves";
-    const Ran r = runSim(dir.path(),
-                         {"--maps", "6-8", "--seeds", "1", "--progression", "--out", out.string(), "--saves-to", saves.string()},
-                         true);
+    const Ran r = runSim(
+        dir.path(),
+        {"--maps", "6-8", "--seeds", "1", "--progression", "--out", out.string(), "--saves-to", saves.string()}, true);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("no --bot-shop"), std::string::npos) << r.out;
 
@@ -378,7 +399,8 @@ TEST(Sim, ACampaignRetriesLostMapsAndExportsTheSaveAfterMap7) {
     const Table summary = readCsv(out / "summary.csv");
     ASSERT_EQ(summary.rows.size(), 3u);
     // Earnings add up over the campaign: 4 tries of map 6, 2 of map 7.
-    expectCells(summary, {{0, "seeds_won", "0"}, {1, "seeds_won", "1"}, {1, "win_rate", "0.5"}, {1, "coins_so_far", "12"}});
+    expectCells(summary,
+                {{0, "seeds_won", "0"}, {1, "seeds_won", "1"}, {1, "win_rate", "0.5"}, {1, "coins_so_far", "12"}});
 
     std::ifstream in(saves / "after-map7.json");
     ASSERT_TRUE(in) << r.out;

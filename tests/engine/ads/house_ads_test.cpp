@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/ads/HouseAds.h"
-#include "engine/scene/Object.h"
 #include "engine/platform/Input.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/support/SceneFixture.h"
@@ -149,7 +149,8 @@ TEST_F(HouseAdsTest, PanelsTakeTurnsAndAMissingOneShowsNothingWithAnError) {
         house().close();
         frames(1);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"HouseTips(Clone)", "HouseEndless(Clone)", "(none)", "HouseTips(Clone)"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"HouseTips(Clone)", "HouseEndless(Clone)", "(none)", "HouseTips(Clone)"}));
     EXPECT_TRUE(log.contains("the house panel Ads/Nowhere cannot be shown"));
 }
 

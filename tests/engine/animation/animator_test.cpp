@@ -72,8 +72,8 @@ protected:
         loadSceneJson(R"({"objects": [
             {"name": "Fig", "components": [
                 {"type": "Recorder"},
-                {"type": "Animator", "controller": ")" + controller + R"(", "applyRootMotion": )" +
-                      (rootMotion ? "true" : "false") + R"(}],
+                {"type": "Animator", "controller": ")" +
+                      controller + R"(", "applyRootMotion": )" + (rootMotion ? "true" : "false") + R"(}],
              "children": [
                 {"name": "Bones", "children": [{"name": "Arm"}]},
                 {"name": "Weapon", "components": [{"type": "TestCollider"}]}]}]})");
@@ -238,8 +238,7 @@ TEST_F(AnimatorTest, EventWithoutReceiverIsLoggedOnce) {
     frames(1);
     seconds(2.1);  // Idle's "Hit" fires twice
     std::size_t n = 0;
-    for (const LogLine& l : log.lines())
-        n += l.text == "animation event 'Hit' of clip 'Idle' has no receiver on 'Fig'";
+    for (const LogLine& l : log.lines()) n += l.text == "animation event 'Hit' of clip 'Idle' has no receiver on 'Fig'";
     EXPECT_EQ(n, 1u);
 }
 
@@ -410,7 +409,8 @@ TEST_F(AnimatorTest, MalformedContentNamesTheFileAndField) {
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})", "to"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "conditions"},
         {R"({"parameters": [{"name": "S", "type": "float"}], "states": [{"name": "A"}],
-             "transitions": [{"from": "*", "to": "A", "conditions": ["S"]}]})", "conditions"},
+             "transitions": [{"from": "*", "to": "A", "conditions": ["S"]}]})",
+         "conditions"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "conditions": ["Gone"]}]})",
          "conditions"},
         {R"({"states": [{"name": "A", "behaviours": ["NoSuch"]}]})", "behaviours"},

@@ -3,12 +3,12 @@
 // needed to check that what plays is what the sources ask for.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>

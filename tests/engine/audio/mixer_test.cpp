@@ -98,8 +98,8 @@ TEST(Mixer, VoicesAddAndClamp) {
     float out[2 * 4];
     mixer.mix(two, out, 4, 1.0f);
     EXPECT_FLOAT_EQ(out[0], 0.7f);
-    Voice three[] = {{a.get(), 0, 1, 1, false, true}, {loud.get(), 0, 1, 1, false, true},
-                     {b.get(), 0, 1, 1, false, false}};
+    Voice three[] = {
+        {a.get(), 0, 1, 1, false, true}, {loud.get(), 0, 1, 1, false, true}, {b.get(), 0, 1, 1, false, false}};
     mixer.mix(three, out, 4, 1.0f);
     EXPECT_FLOAT_EQ(out[0], 1.0f);
 }
@@ -137,8 +137,12 @@ TEST(Mixer, AdvanceKeepsTimeWithoutSamples) {
 // A 16-bit PCM WAV file in memory.
 std::string wavBytes(const std::vector<short>& samples, int rate, int channels) {
     std::string s;
-    auto put32 = [&](unsigned v) { for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    auto put16 = [&](unsigned v) { for (int i = 0; i < 2; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    auto put32 = [&](unsigned v) {
+        for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [&](unsigned v) {
+        for (int i = 0; i < 2; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
     const unsigned data = static_cast<unsigned>(samples.size() * 2);
     s += "RIFF";
     put32(36 + data);

@@ -28,8 +28,10 @@ std::string encodeOgg(const std::vector<float>& mono, int rate) {
     ogg_stream_init(&os, 1);
     std::string out;
     ogg_page og;
-    auto append = [&] { out.append(reinterpret_cast<char*>(og.header), static_cast<std::size_t>(og.header_len));
-                        out.append(reinterpret_cast<char*>(og.body), static_cast<std::size_t>(og.body_len)); };
+    auto append = [&] {
+        out.append(reinterpret_cast<char*>(og.header), static_cast<std::size_t>(og.header_len));
+        out.append(reinterpret_cast<char*>(og.body), static_cast<std::size_t>(og.body_len));
+    };
     ogg_packet header, comments, code;
     vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);
     ogg_stream_packetin(&os, &header);
@@ -70,7 +72,8 @@ std::string encodeOgg(const std::vector<float>& mono, int rate) {
 TEST(AudioClip, DecodesOggVorbis) {
     const int rate = 22050;
     std::vector<float> tone(static_cast<std::size_t>(rate / 2));
-    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(6.2831853f * 440.0f * static_cast<float>(i) / rate);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * std::sin(6.2831853f * 440.0f * static_cast<float>(i) / rate);
     auto clip = AudioClip::decodeOgg(encodeOgg(tone, rate), "tone.ogg");
     EXPECT_EQ(clip->sampleRate(), rate);
     EXPECT_EQ(clip->channels(), 1);

@@ -31,7 +31,8 @@ protected:
     AudioSources() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     // A clip of `seconds` at 1 kHz.
     AudioClip& clipOf(float seconds) {
-        clips_.push_back(AudioClip::fromSamples(std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.1f), 1000));
+        clips_.push_back(
+            AudioClip::fromSamples(std::vector<float>(static_cast<std::size_t>(seconds * 1000), 0.1f), 1000));
         return *clips_.back();
     }
     AudioSource& source() { return scene().createObject("Speaker").add<AudioSource>(false); }

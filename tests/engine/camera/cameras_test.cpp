@@ -116,7 +116,8 @@ TEST_F(Cameras, ACamerasOwnBlendInOverridesTheDefault) {
         float blendIn;
         double after;  // seconds after the switch
         bool stillBlending;
-    } cases[] = {{0, 0, false}, {0.3f, 0.2, true}, {0.3f, 0.35, false}, {3, 2, true}, {-1, 1.0, true}, {-1, 1.2, false}};
+    } cases[] = {{0, 0, false}, {0.3f, 0.2, true}, {0.3f, 0.35, false},
+                 {3, 2, true},  {-1, 1.0, true},   {-1, 1.2, false}};
     int priority = 11;
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "blendIn " << k.blendIn << " after " << k.after);

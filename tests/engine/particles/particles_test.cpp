@@ -18,7 +18,8 @@ protected:
     // One emitter at (2, 3) configured by `fields` (JSON members).
     ParticleSystem& emitter(const std::string& fields) {
         loadSceneJson(R"({"objects": [{"name": "E", "position": [2, 3], "components": [
-            {"type": "ParticleSystem")" + (fields.empty() ? "" : ", " + fields) + "}]}]}");
+            {"type": "ParticleSystem")" +
+                      (fields.empty() ? "" : ", " + fields) + "}]}]}");
         return *scene().find("E")->get<ParticleSystem>();
     }
 };
@@ -225,8 +226,9 @@ TEST_F(Particles, ContentFaultsNameTheField) {
         {R"("bursts": [5])", "expected a burst"},
     };
     for (const auto& c : cases) {
-        const std::string error = loadError(std::string(R"({"objects": [{"name": "E", "components": [{"type": "ParticleSystem", )") +
-                                            c.fields + "}]}]}");
+        const std::string error =
+            loadError(std::string(R"({"objects": [{"name": "E", "components": [{"type": "ParticleSystem", )") +
+                      c.fields + "}]}]}");
         EXPECT_NE(error.find("ParticleSystem."), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }

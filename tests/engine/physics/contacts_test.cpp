@@ -44,8 +44,7 @@ TEST_F(Contacts, CollisionEnterCarriesContactPointsAndOtherCollider) {
     EXPECT_NEAR(c.contacts[0].point.y, 0, 0.05f);
     EXPECT_GT(c.contacts[0].normal.y, 0.9f) << "points from the ground towards the box";
     EXPECT_LT(onGround.collisions.front().contacts[0].normal.y, -0.9f);
-    EXPECT_GT(c.relativeVelocity.y, 0) << "seen from the falling box the ground comes up: "
-                                       << c.relativeVelocity.y;
+    EXPECT_GT(c.relativeVelocity.y, 0) << "seen from the falling box the ground comes up: " << c.relativeVelocity.y;
 }
 
 TEST_F(Contacts, ChildColliderReportsToItsObjectAndToTheBodysObject) {
@@ -226,8 +225,10 @@ TEST_F(Contacts, MirroredFigureMirrorsItsChildColliders) {
         steps(1);
         EXPECT_EQ(physics::overlapCircle({1.2f, 0.5f}, 0.1f).size(), 1u);
         EXPECT_TRUE(physics::overlapCircle({-1.2f, 0.5f}, 0.1f).empty());
-        if (how == 0) fig.transform().setEuler({0, 180, 0});
-        else fig.transform().setLocalScale({-1, 1, 1});
+        if (how == 0)
+            fig.transform().setEuler({0, 180, 0});
+        else
+            fig.transform().setLocalScale({-1, 1, 1});
         steps(1);
         EXPECT_TRUE(physics::overlapCircle({1.2f, 0.5f}, 0.1f).empty());
         ASSERT_EQ(physics::overlapCircle({-1.2f, 0.5f}, 0.1f).size(), 1u);

@@ -52,8 +52,10 @@ TEST_F(Joints, DisabledOrRemovedJointReleasesTheBody) {
         Object& arm = pendulum(anchor);
         steps(5);
         ASSERT_TRUE(arm.get<HingeJoint>()->isActing());
-        if (how == 0) arm.get<HingeJoint>()->setEnabled(false);
-        else arm.removeComponent(*arm.get<HingeJoint>());
+        if (how == 0)
+            arm.get<HingeJoint>()->setEnabled(false);
+        else
+            arm.removeComponent(*arm.get<HingeJoint>());
         seconds(1);
         EXPECT_LT(arm.transform().position().y, 0) << "falls free";
         EXPECT_EQ(world->jointCount(), 0u);

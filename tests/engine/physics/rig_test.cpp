@@ -5,9 +5,17 @@
 namespace ink::test {
 namespace {
 
-const char* const kParts[] = {"Hip",        "Hip/Torso",   "Hip/Torso/Head",        "Hip/Torso/ArmTopR",
-                              "Hip/Torso/ArmTopR/ArmBottomR", "Hip/Torso/ArmTopL", "Hip/Torso/ArmTopL/ArmBottomL",
-                              "Hip/LegTopR", "Hip/LegTopR/LegBottomR", "Hip/LegTopL", "Hip/LegTopL/LegBottomL"};
+const char* const kParts[] = {"Hip",
+                              "Hip/Torso",
+                              "Hip/Torso/Head",
+                              "Hip/Torso/ArmTopR",
+                              "Hip/Torso/ArmTopR/ArmBottomR",
+                              "Hip/Torso/ArmTopL",
+                              "Hip/Torso/ArmTopL/ArmBottomL",
+                              "Hip/LegTopR",
+                              "Hip/LegTopR/LegBottomR",
+                              "Hip/LegTopL",
+                              "Hip/LegTopL/LegBottomL"};
 
 class Rig : public PhysicsFixture {
 protected:

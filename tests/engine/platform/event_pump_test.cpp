@@ -30,7 +30,9 @@ private:
     static std::string xy(Vec2 p) {
         return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
     }
-    void add(const char* what, Vec2 p, int id) { seen.push_back(std::string(what) + " " + std::to_string(id) + " " + xy(p)); }
+    void add(const char* what, Vec2 p, int id) {
+        seen.push_back(std::string(what) + " " + std::to_string(id) + " " + xy(p));
+    }
 };
 
 class FocusModule final : public EngineModule {

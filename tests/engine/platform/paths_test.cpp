@@ -66,8 +66,8 @@ TEST_F(DataDirs, NoneFoundNamesEveryPlaceLookedAt) {
     EXPECT_EQ(s.tried[0], beside().string());
     EXPECT_EQ(s.tried[1], installedRoot().string());
     EXPECT_EQ(s.tried[2], fallback().string());
-    EXPECT_EQ(describeSearch("the game's content", s), "cannot find the game's content (looked in " + beside().string() +
-                                                           ", " + installedRoot().string() + ", " +
+    EXPECT_EQ(describeSearch("the game's content", s), "cannot find the game's content (looked in " +
+                                                           beside().string() + ", " + installedRoot().string() + ", " +
                                                            fallback().string() + ")");
 }
 

@@ -34,8 +34,10 @@ protected:
               {"type": "Camera", "orthographicSize": 3, "background": [1, 1, 1, 1]}, {"type": "CameraDirector"}]},
             {"name": "Back", "components": [{"type": "ShapeRenderer", "size": [2, 2], "color": [1, 0, 0, 1]}]},
             {"name": "Front", "components": [{"type": "ShapeRenderer", "size": [2, 2], "color": [0, 1, 0, 1]}]},
-            {"name": "Dot Back", "position": [-3, 0], "components": [)" + dot("[1, 0, 0, 1]") + R"(]},
-            {"name": "Dot Front", "position": [-3, 0], "components": [)" + dot("[0, 1, 0, 1]") + R"(]}]})");
+            {"name": "Dot Back", "position": [-3, 0], "components": [)" +
+                      dot("[1, 0, 0, 1]") + R"(]},
+            {"name": "Dot Front", "position": [-3, 0], "components": [)" +
+                      dot("[0, 1, 0, 1]") + R"(]}]})");
     }
     static std::string dot(const char* color) {
         return R"({"type": "ParticleSystem", "looping": true, "duration": 100, "startLifetime": [100, 100],
@@ -88,22 +90,19 @@ TEST_F(DrawOrder, TiesGoInSceneOrderAfterTheSceneChanges) {
         {"a sibling added under the first",
          [this] {
              box("Blue", &at("Back"), {0, 0, 1, 1});
-             scene().instantiate(at("Dot Back"), {-3, 0, 0}, {}, &at("Dot Back"))
-                 .get<ParticleSystem>()
-                 ->startColor = {ColorRange::Mode::Color, {0, 0, 1, 1}, {0, 0, 1, 1}};
+             scene().instantiate(at("Dot Back"), {-3, 0, 0}, {}, &at("Dot Back")).get<ParticleSystem>()->startColor = {
+                 ColorRange::Mode::Color, {0, 0, 1, 1}, {0, 0, 1, 1}};
          },
          kGreen, kGreen},
         {"a sibling added as the last root",
          [this] {
              box("Blue", nullptr, {0, 0, 1, 1});
-             scene()
-                 .instantiate(at("Dot Back"), {-3, 0, 0}, {})
-                 .get<ParticleSystem>()
-                 ->startColor = {ColorRange::Mode::Color, {0, 0, 1, 1}, {0, 0, 1, 1}};
+             scene().instantiate(at("Dot Back"), {-3, 0, 0}, {}).get<ParticleSystem>()->startColor = {
+                 ColorRange::Mode::Color, {0, 0, 1, 1}, {0, 0, 1, 1}};
          },
          kBlue, kBlue},
-        {"the first given a higher sorting order",
-         [this] { at("Back").get<ShapeRenderer>()->sortingOrder = 1; }, kRed, kGreen},
+        {"the first given a higher sorting order", [this] { at("Back").get<ShapeRenderer>()->sortingOrder = 1; }, kRed,
+         kGreen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

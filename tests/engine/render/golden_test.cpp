@@ -31,9 +31,9 @@ TEST_F(Golden, WorldThroughTheMainAndOverlayCameras) {
     const test::Picture p = draw(160, 90);
     ASSERT_EQ(p.w, 160);
     // Probes that say what the picture means, before the pixel comparison.
-    EXPECT_GT(p.at(80, 5)[0], 200);    // sky
-    EXPECT_LT(p.at(80, 85)[0], 90);    // ground
-    EXPECT_LT(p.at(65, 50)[0], 40);    // the figure's body, black
+    EXPECT_GT(p.at(80, 5)[0], 200);      // sky
+    EXPECT_LT(p.at(80, 85)[0], 90);      // ground
+    EXPECT_LT(p.at(65, 50)[0], 40);      // the figure's body, black
     const auto red = p.at(80 + 30, 45);  // layer 15, drawn only by the overlay
     EXPECT_GT(red[0], 150);
     EXPECT_LT(red[1], 60);

@@ -39,12 +39,8 @@ TEST_F(Look, FlashAndOpacityChangeOnlyTheirOwnDrawing) {
         float flash, opacity;
         std::array<int, 3> red;  // the red box as drawn over white
     } cases[] = {
-        {0, 1, {255, 0, 0}},
-        {1, 1, {255, 255, 255}},
-        {0.5f, 1, {255, 128, 128}},
-        {0, 0.5f, {255, 128, 128}},
-        {0, 0, {255, 255, 255}},
-        {0.5f, 0.5f, {255, 191, 191}},
+        {0, 1, {255, 0, 0}},        {1, 1, {255, 255, 255}}, {0.5f, 1, {255, 128, 128}},
+        {0, 0.5f, {255, 128, 128}}, {0, 0, {255, 255, 255}}, {0.5f, 0.5f, {255, 191, 191}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flash " << c.flash << ", opacity " << c.opacity);

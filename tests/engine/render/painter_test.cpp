@@ -47,9 +47,9 @@ bool near(const std::array<int, 4>& got, std::array<int, 3> want, int tolerance 
 }
 
 TEST_F(SoftwarePainter, KeepsTheOrderAcrossOpaqueAndSeeThroughShapes) {
-    painter().rect({0, 0}, {kW, kH}, {1, 0, 0, 0.5f});   // pink over all of it
-    painter().rect({0, 0}, {kW / 2, kH}, {0, 0, 1, 1});  // opaque blue on the left half
-    painter().rect({0, 0}, {kW / 4, kH}, {1, 0, 0, 0.5f});  // red mixed into the blue
+    painter().rect({0, 0}, {kW, kH}, {1, 0, 0, 0.5f});        // pink over all of it
+    painter().rect({0, 0}, {kW / 2, kH}, {0, 0, 1, 1});       // opaque blue on the left half
+    painter().rect({0, 0}, {kW / 4, kH}, {1, 0, 0, 0.5f});    // red mixed into the blue
     painter().rect({0, kH / 2}, {kW, kH / 2}, {0, 1, 0, 1});  // opaque green last, under nothing
     const test::Picture p = picture();
     EXPECT_TRUE(near(p.at(kW / 8, 4), {128, 0, 127}));
@@ -102,24 +102,50 @@ TEST(RowFill, CoversThePixelsTheTrianglesWould) {
         const char* name;
         std::function<void(Painter&)> shapes;
     } cases[] = {
-        {"box at fractional corners", [&](Painter& p) { p.rect({3.4f, 5.6f}, {40.3f, 20.5f}, ink); }},
-        {"turned box", [&](Painter& p) { p.quad({10.2f, 4.7f}, {60.9f, 20.1f}, {50.5f, 50.3f}, {2.1f, 35.8f}, ink); }},
-        {"hill with a sloping top", [&](Painter& p) { p.quad({-5.5f, 20.2f}, {47.7f, 9.9f}, {47.7f, 70}, {-5.5f, 70}, ink); }},
-        {"circle", [&](Painter& p) { p.circle({30.3f, 30.7f}, 17.2f, ink); }},
-        {"flat ellipse", [&](Painter& p) { p.ellipse({50, 20.5f}, {30.5f, 2.2f}, ink); }},
-        {"diagonal limb", [&](Painter& p) { p.capsule({8.8f, 55.1f}, {80.4f, 6.3f}, 5.6f, ink); }},
-        {"thin limb", [&](Painter& p) { p.capsule({20, 10}, {21, 60}, 0.7f, ink); }},
-        {"off the picture", [&](Painter& p) {
+        {"box at fractional corners",
+         [&](Painter& p) {
+             p.rect({3.4f, 5.6f}, {40.3f, 20.5f}, ink);
+         }},
+        {"turned box",
+         [&](Painter& p) {
+             p.quad({10.2f, 4.7f}, {60.9f, 20.1f}, {50.5f, 50.3f}, {2.1f, 35.8f}, ink);
+         }},
+        {"hill with a sloping top",
+         [&](Painter& p) {
+             p.quad({-5.5f, 20.2f}, {47.7f, 9.9f}, {47.7f, 70}, {-5.5f, 70}, ink);
+         }},
+        {"circle",
+         [&](Painter& p) {
+             p.circle({30.3f, 30.7f}, 17.2f, ink);
+         }},
+        {"flat ellipse",
+         [&](Painter& p) {
+             p.ellipse({50, 20.5f}, {30.5f, 2.2f}, ink);
+         }},
+        {"diagonal limb",
+         [&](Painter& p) {
+             p.capsule({8.8f, 55.1f}, {80.4f, 6.3f}, 5.6f, ink);
+         }},
+        {"thin limb",
+         [&](Painter& p) {
+             p.capsule({20, 10}, {21, 60}, 0.7f, ink);
+         }},
+        {"off the picture",
+         [&](Painter& p) {
              p.circle({-10, -8}, 20, ink);
              p.capsule({90, 30}, {140, 80}, 9, ink);
              p.rect({200, 200}, {10, 10}, ink);
          }},
-        {"see-through over opaque", [&](Painter& p) {
+        {"see-through over opaque",
+         [&](Painter& p) {
              p.rect({0, 0}, {60, 40}, ink);
              p.circle({50, 32}, 21.5f, glass);
              p.capsule({5, 60}, {90, 2}, 7.3f, glass);
          }},
-        {"a dot under a pixel", [&](Painter& p) { p.circle({12.6f, 12.4f}, 0.3f, ink); }},
+        {"a dot under a pixel",
+         [&](Painter& p) {
+             p.circle({12.6f, 12.4f}, 0.3f, ink);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,7 +47,8 @@ TEST_F(Scenery, ALayerKeepsUpWithItsShareOfTheCamerasTravel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parallax);
         const std::string post = R"({"name": "Post", "components": [{"type": "ShapeRenderer", "size": [0.4, 2],
-            "color": [1, 0, 0, 1], "parallax": )" + std::string(c.parallax) + "}]}";
+            "color": [1, 0, 0, 1], "parallax": )" +
+                                 std::string(c.parallax) + "}]}";
         load(4, post);
         const test::Picture p = draw(kW, kH);
         const float expectedLeft = kW / 2.0f + (-0.2f - c.moved) * kPpu;
@@ -66,7 +67,8 @@ TEST_F(Scenery, ARepeatingSkylineCoversTheViewWhereverTheCameraIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "camera at " << c.cameraX << ", period " << c.period);
         load(c.cameraX, R"({"name": "Hills", "components": [{"type": "Silhouette", "points": [[-3, 1], [0, 2], [3, 1]],
-            "base": -3, "color": [1, 0, 0, 1], "period": )" + std::to_string(c.period) + R"(, "parallax": [0.5, 1]}]})");
+            "base": -3, "color": [1, 0, 0, 1], "period": )" +
+                            std::to_string(c.period) + R"(, "parallax": [0.5, 1]}]})");
         const test::Picture p = draw(kW, kH);
         // One row under the lowest point of the outline.
         const int row = kH / 2 - static_cast<int>(0.5f * kPpu);
@@ -79,9 +81,11 @@ TEST_F(Scenery, ARepeatingSkylineCoversTheViewWhereverTheCameraIs) {
 }
 
 TEST_F(Scenery, TheSkyFadesToItsHorizonAndHoldsBelowIt) {
-    load(0, R"({"name": "Sky", "components": [{"type": "Sky", "top": [0, 0, 1, 1], "bottom": [1, 0, 0, 1], "horizon": -1}]})");
+    load(
+        0,
+        R"({"name": "Sky", "components": [{"type": "Sky", "top": [0, 0, 1, 1], "bottom": [1, 0, 0, 1], "horizon": -1}]})");
     const test::Picture p = draw(kW, kH);
-    EXPECT_GT(p.at(80, 0)[2], 230);                            // the top colour at the top
+    EXPECT_GT(p.at(80, 0)[2], 230);  // the top colour at the top
     EXPECT_LT(p.at(80, 0)[0], 25);
     const auto half = p.at(80, (kH / 2 + static_cast<int>(kPpu)) / 2);  // half way down to the horizon
     EXPECT_NEAR(half[0], 128, 24);
@@ -93,7 +97,8 @@ TEST_F(Scenery, TheSkyFadesToItsHorizonAndHoldsBelowIt) {
 TEST_F(Scenery, SpecklesAreTheSameEveryTimeForASeedAndOtherForAnother) {
     const auto speckles = [](int seed) {
         return R"({"name": "Pebbles", "components": [{"type": "Speckles", "size": [10, 5], "count": 30,
-            "radius": [0.1, 0.3], "color": [0, 0, 0, 1], "seed": )" + std::to_string(seed) + "}]}";
+            "radius": [0.1, 0.3], "color": [0, 0, 0, 1], "seed": )" +
+               std::to_string(seed) + "}]}";
     };
     load(0, speckles(3));
     const test::Picture a = draw(kW, kH);
@@ -116,7 +121,8 @@ TEST_F(Scenery, TheHeadbandTrailsBehindTheWayTheFigureFaces) {
     } cases[] = {{"", true}, {R"(, "scale": [-1, 1])", false}, {R"(, "rotation": [0, 180, 0])", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.turn);
-        load(0, R"({"name": "Fighter")" + std::string(c.turn) + R"(, "components": [{"type": "Figure", "headRadius": 0.5,
+        load(0,
+             R"({"name": "Fighter")" + std::string(c.turn) + R"(, "components": [{"type": "Figure", "headRadius": 0.5,
             "band": [1, 0, 0, 1], "color": [0, 0, 0, 1]}],
             "children": [{"name": "Bones", "children": [{"name": "Hip", "children": [{"name": "Head", "position": [0, 1]}]}]}]})");
         const test::Picture p = draw(kW, kH);
@@ -137,7 +143,8 @@ TEST_F(Scenery, AWeaponsGripIsAtTheHandAndItsBladeAtTheFarEnd) {
     for (const char* shape : {"Sword", "Axe", "Spear"}) {
         SCOPED_TRACE(shape);
         load(0, R"({"name": "Weapon", "position": [-2, 0], "components": [{"type": "ShapeRenderer", "shape": ")" +
-                    std::string(shape) + R"(", "size": [4, 0.3], "offset": [2, 0], "color": [1, 0, 0, 1], "trim": [0, 0, 1, 1]}]})");
+                    std::string(shape) +
+                    R"(", "size": [4, 0.3], "offset": [2, 0], "color": [1, 0, 0, 1], "trim": [0, 0, 1, 1]}]})");
         const test::Picture p = draw(kW, kH);
         const auto grip = p.at(kW / 2 - static_cast<int>(1.8f * kPpu), kH / 2);
         EXPECT_GT(grip[2], 200) << "the grip is not in the trim colour";

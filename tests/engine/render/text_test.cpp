@@ -31,14 +31,20 @@ TEST(Utf8, ReadsCodePointsAndMarksBrokenBytes) {
         {"Az", {U'A', U'z'}},
         {"Жук", {0x416, 0x443, 0x43A}},
         {"5 €", {U'5', U' ', 0x20AC}},
-        {"\xF0\x9F\x97\xA1!", {0x1F5E1, U'!'}},   // four bytes
-        {"\xD0", {kBad}},                          // cut off at the end
-        {"\x80" "A", {kBad, U'A'}},                // a continuation byte alone
-        {"\xE2\x82" "A", {kBad, kBad, U'A'}},      // cut off by a plain letter
-        {"\xC0\xAF", {kBad, kBad}},                // an overlong '/'
-        {"\xED\xA0\x80", {kBad, kBad, kBad}},      // half of a UTF-16 pair
+        {"\xF0\x9F\x97\xA1!", {0x1F5E1, U'!'}},  // four bytes
+        {"\xD0", {kBad}},                        // cut off at the end
+        {"\x80"
+         "A",
+         {kBad, U'A'}},  // a continuation byte alone
+        {"\xE2\x82"
+         "A",
+         {kBad, kBad, U'A'}},                            // cut off by a plain letter
+        {"\xC0\xAF", {kBad, kBad}},                      // an overlong '/'
+        {"\xED\xA0\x80", {kBad, kBad, kBad}},            // half of a UTF-16 pair
         {"\xF4\x90\x80\x80", {kBad, kBad, kBad, kBad}},  // past Unicode
-        {"\xFF" "b", {kBad, U'b'}},
+        {"\xFF"
+         "b",
+         {kBad, U'b'}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -92,7 +98,8 @@ protected:
         SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 255));
         const float w = static_cast<float>(line->w), h = static_cast<float>(line->h);
         const float x = align < 0 ? tl.x : align > 0 ? tl.x + box.x - w : tl.x + (box.x - w) * 0.5f;
-        SDL_Rect at{static_cast<int>(std::round(x)), static_cast<int>(std::round(tl.y + (box.y - h) * 0.5f)), line->w, line->h};
+        SDL_Rect at{static_cast<int>(std::round(x)), static_cast<int>(std::round(tl.y + (box.y - h) * 0.5f)), line->w,
+                    line->h};
         SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
         SDL_BlitSurface(line, nullptr, out, &at);
         test::Picture p;
@@ -127,11 +134,8 @@ TEST_F(AtlasText, ALineLooksAsTheWholeLinePictureDid) {
         int px;
         int align;
     } cases[] = {
-        {"Level 12", 24, -1},
-        {"Уровень 7: Босс", 28, 0},
-        {"Hit 100%", 30, 1},
-        {"01:25 — x3", 40, 0},
-        {"jQ,gy", 20, -1},  // ink below the line and left of the pen
+        {"Level 12", 24, -1},  {"Уровень 7: Босс", 28, 0}, {"Hit 100%", 30, 1},
+        {"01:25 — x3", 40, 0}, {"jQ,gy", 20, -1},  // ink below the line and left of the pen
     };
     const Vec2 tl{10, 4}, box{kW - 20, kH - 8};
     for (const auto& c : cases) {

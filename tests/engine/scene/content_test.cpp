@@ -185,8 +185,8 @@ TEST_F(Content, NumbersOutsideWhatTheirFieldHoldsAreRefused) {
          "Probe.list': is out of range for an integer (-2147483648 to 2147483647), found 2147483648"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(loadError(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", )") +
-                            c.fields + "}]}]}"),
+        EXPECT_EQ(loadError(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", )") + c.fields +
+                            "}]}]}"),
                   std::string("Broken: object 'A': field '") + c.expected)
             << c.fields;
     // The edges themselves are taken.

@@ -93,14 +93,13 @@ TEST_F(Lifecycle, SceneLoadCreatesInFileOrderDepthFirst) {
          "children": [{"name": "A1", "components": [{"type": "Recorder", "label": "A1"}]}]},
         {"name": "B", "components": [{"type": "Recorder", "label": "B"}]}
     ]})");
-    EXPECT_EQ(take(), (std::vector<std::string>{"A.create", "A.activate", "A1.create", "A1.activate",
-                                                "B.create", "B.activate"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"A.create", "A.activate", "A1.create", "A1.activate", "B.create",
+                                                "B.activate"}));
     // First runs come at the start of the next frame, before the first step.
     clock().setFixedDeltaTime(1.0f / 60.0f);
     frames(1);
     EXPECT_EQ(take(), (std::vector<std::string>{"A.first", "A1.first", "B.first", "A.step", "A1.step", "B.step",
-                                                "A.frame", "A1.frame", "B.frame", "A.late", "A1.late",
-                                                "B.late"}));
+                                                "A.frame", "A1.frame", "B.frame", "A.late", "A1.late", "B.late"}));
 }
 
 TEST_F(Lifecycle, FirstRunIsNeverInsideActivation) {

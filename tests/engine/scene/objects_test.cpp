@@ -41,10 +41,9 @@ TEST_F(Objects, ChildPlacementFollowsParentRotationMirrorAndScale) {
     struct Case {
         Vec3 euler, scale, expected;
     } cases[] = {
-        {{0, 0, 0}, {1, 1, 1}, {6, 0, 0}},
-        {{0, 0, 90}, {1, 1, 1}, {5, 1, 0}},
-        {{0, 180, 0}, {1, 1, 1}, {4, 0, 0}},   // turned round: mirrored left-right
-        {{0, 0, 0}, {-1, 1, 1}, {4, 0, 0}},    // mirrored by scale
+        {{0, 0, 0}, {1, 1, 1}, {6, 0, 0}},   {{0, 0, 90}, {1, 1, 1}, {5, 1, 0}},
+        {{0, 180, 0}, {1, 1, 1}, {4, 0, 0}},  // turned round: mirrored left-right
+        {{0, 0, 0}, {-1, 1, 1}, {4, 0, 0}},   // mirrored by scale
         {{0, 0, 0}, {2, 2, 1}, {7, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -72,9 +72,9 @@ TEST_F(Order, CommonChangesKeepTheRanksInTreeOrderWithoutAWalk) {
         {"a subtree moved under an earlier object", [this] { at("C").setParent(&at("A/A1/A1a")); }},
         {"a child made a root", [this] { at("A/A1").setParent(nullptr); }},
         {"a root with children made a child", [this] { at("A").setParent(&at("B/B1")); }},
-        {"a copy of a subtree put under another object",
-         [this] { scene().instantiate(at("A"), &at("A/A2")); }},
-        {"a destroyed object", [this] {
+        {"a copy of a subtree put under another object", [this] { scene().instantiate(at("A"), &at("A/A2")); }},
+        {"a destroyed object",
+         [this] {
              scene().destroy(at("A/A1"));
              frames(1);
          },

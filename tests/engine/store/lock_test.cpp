@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <cstdio>
 #include <string>
 
 #include "engine/store/FolderLock.h"

@@ -209,8 +209,8 @@ int keysRead(const fs::path& folder) {
 TEST(StoreOpen, AReadOnlyFolderCanBeRead) {
     TempDir dir;
     // The unprivileged reader must be able to reach the folder.
-    fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read |
-                                    fs::perms::group_exec,
+    fs::permissions(dir.path(),
+                    fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec,
                     fs::perm_options::add);
     const fs::path closed = dir / "closed";
     {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include "engine/content/Template.h"
 #include "engine/log/Log.h"
 #include "engine/store/SqliteStore.h"
-#include "engine/content/Template.h"
 #include "engine/store/StoreModule.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace ink {
 namespace {

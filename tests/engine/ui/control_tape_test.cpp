@@ -32,9 +32,10 @@ public:
 
 private:
     void note(const char* what, const PointerEvent& e) {
-        events.push_back(std::string(what) + " #" + std::to_string(clock().frameCount() - g_base) + (g_inFrame ? " in" : " between") +
-                         " " + std::to_string(e.position.x) + "," + std::to_string(e.position.y) + " id" +
-                         std::to_string(e.pointerId) + " scale" + std::to_string(RectTransform::canvasScale));
+        events.push_back(std::string(what) + " #" + std::to_string(clock().frameCount() - g_base) +
+                         (g_inFrame ? " in" : " between") + " " + std::to_string(e.position.x) + "," +
+                         std::to_string(e.position.y) + " id" + std::to_string(e.pointerId) + " scale" +
+                         std::to_string(RectTransform::canvasScale));
     }
 };
 INK_COMPONENT(TapedStick) {}

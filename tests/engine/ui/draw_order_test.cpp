@@ -99,9 +99,9 @@ TEST_F(DrawOrder, AModalPanelTakesEveryPressItsOwnControlsDoNot) {
         const char* clicked;
     };
     const Case cases[] = {
-        {{960, 540}, "Ok", "Dialog/Ok"},    // the dialog's own button
-        {{960, 700}, "Dialog", nullptr},    // the window around it
-        {{100, 100}, "Dialog", nullptr},    // outside the window, over the banner
+        {{960, 540}, "Ok", "Dialog/Ok"},  // the dialog's own button
+        {{960, 700}, "Dialog", nullptr},  // the window around it
+        {{100, 100}, "Dialog", nullptr},  // outside the window, over the banner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);

@@ -45,6 +45,5 @@ TEST_F(Keys, AxesAndNames) {
     EXPECT_FALSE(Input::keyDown(Key::None));
 }
 
-
 }  // namespace
 }  // namespace ink

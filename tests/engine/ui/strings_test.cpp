@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/platform/SystemLanguage.h"
-#include "engine/scene/StaticState.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/StaticState.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
@@ -28,7 +28,9 @@ protected:
         write("en", R"({"menu.play": "Play", "menu.quit": "Quit"})");
         write("ru", R"({"menu.play": "Играть", "menu.quit": "Выход"})");
     }
-    void write(const std::string& code, const std::string& json) { std::ofstream(dir_ / ("text/" + code + ".json")) << json; }
+    void write(const std::string& code, const std::string& json) {
+        std::ofstream(dir_ / ("text/" + code + ".json")) << json;
+    }
     test::TempDir dir_;
 };
 
@@ -58,7 +60,7 @@ TEST_F(Strings, TheStoredChoiceWinsOverTheDeviceWhichWinsOverEnglish) {
         const char* device;
         const char* used;
     } cases[] = {
-        {"", "ru", "ru"}, {"", "en", "en"}, {"", "de", "en"}, {"", "", "en"},
+        {"", "ru", "ru"},   {"", "en", "en"},   {"", "de", "en"},   {"", "", "en"},
         {"en", "ru", "en"}, {"ru", "en", "ru"}, {"fr", "ru", "ru"},
     };
     for (const auto& c : cases) {
@@ -136,10 +138,8 @@ TEST_F(Strings, WordsTheGameWritesInEnglishAreShownInTheLanguageInUse) {
         const char* english;
         const char* shown;
     } cases[] = {
-        {"en", "Play", "Play"},
-        {"ru", "Play", "Играть"},
-        {"ru", "Play ", "Play "},
-        {"ru", "TIME OVER", "TIME OVER"},  // no entry: as it stands
+        {"en", "Play", "Play"},     {"ru", "Play", "Играть"},
+        {"ru", "Play ", "Play "},   {"ru", "TIME OVER", "TIME OVER"},  // no entry: as it stands
         {"en", "Играть", "Играть"},
     };
     for (const auto& c : cases) {

@@ -56,10 +56,10 @@ TEST(TextLayout, ShrinkingFitsTheLineWholeDownToItsFloorThenWraps) {
         Lines lines;
     };
     const Case cases[] = {
-        {"Settings", 80, 10, {"Settings"}},        // fits as it is
-        {"Settings", 72, 9, {"Settings"}},         // a size down fits it whole
-        {"Settings", 56, 7, {"Settings"}},         // exactly at the floor
-        {"Two words", 50, 7, {"Two", "words"}},    // too long even there: wrapped at the floor
+        {"Settings", 80, 10, {"Settings"}},      // fits as it is
+        {"Settings", 72, 9, {"Settings"}},       // a size down fits it whole
+        {"Settings", 56, 7, {"Settings"}},       // exactly at the floor
+        {"Two words", 50, 7, {"Two", "words"}},  // too long even there: wrapped at the floor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " in " << c.width);

@@ -17,8 +17,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Shapes.h"
 #include "engine/scene/Object.h"
-#include "game/bosses/Boulder.h"
 #include "game/bosses/BossGolemDesert.h"
+#include "game/bosses/Boulder.h"
 #include "game/cameras/CamerasController.h"
 #include "game/core/Stats.h"
 #include "game/finishing/FinishingSystem.h"
@@ -207,8 +207,7 @@ TEST_F(Golem, ThrownBouldersCarryHalfThePlayersHealthAndBurstOnThePlayer) {
 }
 
 TEST_F(Golem, ABoulderThatMissesRollsOnAndIsGoneAfterThreeSecondsWithItsSplinters) {
-    Object& rock =
-        scene().instantiate(*engine().library().load<Template>("Effects/Boulder"), Vec3{20, 1, 0}, {});
+    Object& rock = scene().instantiate(*engine().library().load<Template>("Effects/Boulder"), Vec3{20, 1, 0}, {});
     rock.get<Body>()->setVelocity({6, 0});
     Ref<Object> alive = &rock;
     Ref<Object> splinter = rock.get<Boulder>()->splinters.front();

@@ -35,8 +35,12 @@ TEST_F(Framing, TheGroundSitsLowAndTheControlsKeepClearOfTheFighters) {
     struct Place {
         const char* map;
         float tallest;
-    } places[] = {{"map1", kFighterHeight},      {"map9", kFighterHeight},          {"map17", kFighterHeight},
-                  {"Map Endless", kFighterHeight}, {"map8 Boss", kFighterHeight * 1.8f}, {"map16 Boss", kFighterHeight * 1.6f},
+    } places[] = {{"map1", kFighterHeight},
+                  {"map9", kFighterHeight},
+                  {"map17", kFighterHeight},
+                  {"Map Endless", kFighterHeight},
+                  {"map8 Boss", kFighterHeight * 1.8f},
+                  {"map16 Boss", kFighterHeight * 1.6f},
                   {"map24 Boss", kFighterHeight * 2.0f}};
     for (const Place& place : places)
         for (const Screen& s : screens) {

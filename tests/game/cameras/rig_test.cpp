@@ -54,7 +54,8 @@ TEST_F(Rig, FirstRunFindsTheCamerasAndFitsTheRigToThePlayer) {
     EXPECT_EQ(cam("Rig/CM vcam1")->follow.get(), scene().find("Player"));
     EXPECT_EQ(cam("Rig/Keeps Own")->follow.get(), scene().find("Golem"));
     EXPECT_EQ(cam("Rig/Group")->follow.get(), scene().find("Target Group"));
-    EXPECT_EQ(scene().find("Rig/CM vcam1")->get<ink::CameraConfiner>()->boundingShape.get(), scene().find("Cam Collider"));
+    EXPECT_EQ(scene().find("Rig/CM vcam1")->get<ink::CameraConfiner>()->boundingShape.get(),
+              scene().find("Cam Collider"));
     EXPECT_EQ(ink::CameraDirector::main()->liveCamera(), cam("Rig/CM vcam1"));
 }
 
@@ -118,7 +119,6 @@ TEST_F(Rig, OverlappingShakesEachEndTheirOwnButTheFirstLowersTheNoise) {
     EXPECT_EQ(priorities(), (std::array<int, 3>{9, 10, 9}));
 }
 
-
 class RigWithoutCameras : public ink::test::SceneFixture {};
 
 TEST_F(RigWithoutCameras, SwitchesAndShakesWithNothingToSwitchDoNothing) {
@@ -141,7 +141,9 @@ TEST(CameraMovement, ArrowsSlideTheObjectOnlyWithDeveloperKeys) {
         ink::EngineConfig config = ink::test::testConfig();
         config.dev = dev;
         ink::Engine engine(config);
-        ASSERT_EQ(ink::test::loadScene(engine, R"({"objects": [{"name": "Dev", "components": [{"type": "CameraMovement"}]}]})"), "");
+        ASSERT_EQ(ink::test::loadScene(engine,
+                                       R"({"objects": [{"name": "Dev", "components": [{"type": "CameraMovement"}]}]})"),
+                  "");
         ink::Input::press(ink::Key::Right);
         engine.runFrames(60);
         ink::Input::press(ink::Key::Left);

@@ -21,7 +21,6 @@
 #include "game/core/EventSystem.h"
 #include "game/core/PoolObjects.h"
 #include "game/effects/Blood.h"
-#include "game/weapons/Spirit.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
@@ -30,6 +29,7 @@
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
 #include "game/spawning/PullOfDeath.h"
+#include "game/weapons/Spirit.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -83,7 +83,8 @@ const std::vector<Service>& services() {
         service<FinishingSystem>("the player's FinishingSystem"),
         service<CamerasController>("CamerasController"),
         service<ink::CameraDirector>("the camera director"),
-        {"a layer-19 kill floor", [](const Scene& s) {
+        {"a layer-19 kill floor",
+         [](const Scene& s) {
              const Object* o = s.find("Kill Floor");
              return o && o->layer() == 19;
          }},

@@ -28,8 +28,17 @@ using ink::Object;
 // default: plain values, the records the engine and the game read, then (in
 // values()) lists of these and the resources of this test's content.
 const char* const kValues[] = {
-    "true", "false", "1", "2", "0.25", R"("Sample")", R"("Target")", "[0.25, 0.75]", "[0.25, 0.75, 0.5]",
-    "[0.1, 0.2, 0.3, 0.4]", "[1, 2]",
+    "true",
+    "false",
+    "1",
+    "2",
+    "0.25",
+    R"("Sample")",
+    R"("Target")",
+    "[0.25, 0.75]",
+    "[0.25, 0.75, 0.5]",
+    "[0.1, 0.2, 0.3, 0.4]",
+    "[1, 2]",
     R"({"mode": "TwoColors", "min": [1, 0, 0, 1], "max": [0, 0, 1, 1]})",
     R"({"time": 0.5, "count": 3})",
     R"({"target": "Target", "operation": "Jumping"})",
@@ -189,8 +198,10 @@ TEST_F(ComponentCopy, ACopyOfATemplateKeepsEveryConfiguredFieldOfEveryComponent)
                 incomparable.push_back(name);
                 continue;
             }
-            if (const Data* v = variedValue(*info, *f, target)) set.emplace_back(f->name, *v);
-            else unvaried.push_back(name);
+            if (const Data* v = variedValue(*info, *f, target))
+                set.emplace_back(f->name, *v);
+            else
+                unvaried.push_back(name);
         }
         Data comps = Data::array();
         comps.push(componentData(*info, set));

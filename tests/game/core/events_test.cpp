@@ -90,8 +90,8 @@ TEST_F(Events, PayloadFormsAndPlainFormAreIndependent) {
     EventSystem::TriggerEvent(EventKey::GameOver);
     EventSystem::TriggerEvent<float>(EventKey::DamageOnPlayer, 12.0f);
 
-    EXPECT_EQ(trace, (Trace{"A kill 7/3/1", "B kill 7/3/1", "A plain", "A string GAME OVER", "B plain",
-                            "A float 12", "B floatref 12"}));
+    EXPECT_EQ(trace, (Trace{"A kill 7/3/1", "B kill 7/3/1", "A plain", "A string GAME OVER", "B plain", "A float 12",
+                            "B floatref 12"}));
     EXPECT_TRUE(log.lines().empty());
 }
 

@@ -57,11 +57,15 @@ protected:
     }
     // One frame with `key` (or the primary mouse button) held.
     void tap(ink::Key key, bool mouse) {
-        if (mouse) ink::Input::pressMouse(0);
-        else ink::Input::press(key);
+        if (mouse)
+            ink::Input::pressMouse(0);
+        else
+            ink::Input::press(key);
         frames(1);
-        if (mouse) ink::Input::releaseMouse(0);
-        else ink::Input::release(key);
+        if (mouse)
+            ink::Input::releaseMouse(0);
+        else
+            ink::Input::release(key);
     }
 };
 
@@ -118,8 +122,14 @@ TEST_F(DevTools, KeyCodesCompleteOnlyWithinTheTimeBetweenEntries) {
          {"up", "up", "down"},
          {{K::Up, false, 0}, {K::Up, false, 0.5f}, {K::Down, false, 0.3f}},
          false},
-        {"too slow before the last", {"up", "up", "down"}, {{K::Up, false, 0}, {K::Up, false, 0.3f}, {K::Down, false, 0.5f}}, false},
-        {"left is the vertical axis down, right the mouse", {"left", "right"}, {{K::S, false, 0}, {K::None, true, 0.2f}}, true},
+        {"too slow before the last",
+         {"up", "up", "down"},
+         {{K::Up, false, 0}, {K::Up, false, 0.3f}, {K::Down, false, 0.5f}},
+         false},
+        {"left is the vertical axis down, right the mouse",
+         {"left", "right"},
+         {{K::S, false, 0}, {K::None, true, 0.2f}},
+         true},
         {"the left arrow is not left", {"left"}, {{K::Left, false, 0}}, false},
         {"named buttons", {"K", "Jump"}, {{K::K, false, 0}, {K::Space, false, 0.1f}}, true},
         {"a wrong entry does not advance", {"K", "Jump"}, {{K::K, false, 0}, {K::J, false, 0.1f}}, false},

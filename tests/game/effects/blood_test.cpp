@@ -116,8 +116,8 @@ TEST_F(Effects, InstanceLookupReportsNoneOrMany) {
         int players;
         const char* error;  // nullptr: none
     };
-    for (const Case& c : {Case{0, "No SptcialEffects in the scene"}, Case{1, nullptr},
-                          Case{2, "SpecialEffect more than one"}}) {
+    for (const Case& c :
+         {Case{0, "No SptcialEffects in the scene"}, Case{1, nullptr}, Case{2, "SpecialEffect more than one"}}) {
         std::string objects;
         for (int i = 0; i < c.players; ++i)
             objects += std::string(i ? "," : "") + R"({"name": "Fx)" + std::to_string(i) +

@@ -193,13 +193,14 @@ TEST_F(ColourPanel, TheBloodCopiesReadyInThePoolWearTheStoredChoice) {
     const struct {
         const std::vector<Template*>& list;
         int copies;
-    } lists[] = {{blood->bloodsBurst, blood->burstCopies}, {blood->bloodsSimple, blood->simpleCopies},
+    } lists[] = {{blood->bloodsBurst, blood->burstCopies},
+                 {blood->bloodsSimple, blood->simpleCopies},
                  {blood->bloodsFlows, blood->flowCopies}};
     for (const auto& l : lists) {
         ASSERT_GT(l.copies, 0) << "the shipped Blood keeps copies ready";
         for (Template* t : l.list) {
-            const auto k = static_cast<std::size_t>(
-                std::find(pool->templates.begin(), pool->templates.end(), t) - pool->templates.begin());
+            const auto k = static_cast<std::size_t>(std::find(pool->templates.begin(), pool->templates.end(), t) -
+                                                    pool->templates.begin());
             ASSERT_LT(k, PoolObjects::poolInstances.size()) << t->path();
             const auto& copies = *PoolObjects::poolInstances[k];
             EXPECT_EQ(copies.size(), static_cast<std::size_t>(l.copies)) << t->path();
@@ -254,8 +255,8 @@ TEST_F(ColourSets, FewerThanTwoColoursEndsWithOneColourAtBothEnds) {
         int index;
         bool ok;
     };
-    for (const Case& c : {Case{Lonely, true}, Case{Single, true}, Case{Empty, false}, Case{99, false},
-                          Case{-1, false}}) {
+    for (const Case& c :
+         {Case{Lonely, true}, Case{Single, true}, Case{Empty, false}, Case{99, false}, Case{-1, false}}) {
         Color a{0.5f, 0.5f, 0.5f, 0.5f}, b = a;
         EXPECT_EQ(panel().SetRandomTwoColor(c.index, a, b), c.ok) << c.index;
         EXPECT_EQ(a, b) << c.index;
@@ -295,7 +296,8 @@ TEST_F(ColourSets, SetsThatCannotFillARangeAreNotOfferedAndSaySo) {
     p.object().getAllInChildren(made);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0]->object().child(1)->get<ink::Image>()->color, kRed);
-    EXPECT_EQ(made[1]->object().child(1)->get<ink::Image>()->color, (Color{0x11 / 255.0f, 0x11 / 255.0f, 0x11 / 255.0f, 1}));
+    EXPECT_EQ(made[1]->object().child(1)->get<ink::Image>()->color,
+              (Color{0x11 / 255.0f, 0x11 / 255.0f, 0x11 / 255.0f, 1}));
     made[1]->click();
     const ink::ColorRange& r = blood->root().get<ink::ParticleSystem>()->startColor;
     EXPECT_NE(r.min, kRed);

@@ -18,7 +18,8 @@ namespace {
 std::string sceneWithRayAt(float x, float y, float z) {
     return R"({"objects": [
       {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-      {"name": "Ray", "position": [)" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + R"(],
+      {"name": "Ray", "position": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + R"(],
        "components": [{"type": "ShapeRenderer", "color": [1, 0.9, 0.6, 0.5]},
          {"type": "GodraysHelper", "intensivityByDistanceToCamera": [[2, 0.1], [10, 0.5], [20, 0.9]]}]}]})";
 }
@@ -34,13 +35,11 @@ TEST_F(Godrays, AlphaFollowsTheCurveOfTheCamerasDistance) {
         float x, y, z;
         float alpha;
     } cases[] = {
-        {0, 0, 0, 0.1f},    // before the first point: held
-        {2, 0, 0, 0.1f},
-        {6, 0, 0, 0.3f},    // half way between two points
-        {0, -6, 0, 0.3f},   // height counts as much as width
-        {6, 0, 25, 0.3f},   // depth does not count
-        {15, 0, 0, 0.7f},
-        {-40, 0, 0, 0.9f},  // past the last point: held
+        {0, 0, 0, 0.1f},                      // before the first point: held
+        {2, 0, 0, 0.1f},  {6, 0, 0, 0.3f},    // half way between two points
+        {0, -6, 0, 0.3f},                     // height counts as much as width
+        {6, 0, 25, 0.3f},                     // depth does not count
+        {15, 0, 0, 0.7f}, {-40, 0, 0, 0.9f},  // past the last point: held
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.z);

@@ -50,7 +50,8 @@ TEST_F(Presentation, DisableIntroLaunchesAndHidesTheLauncherAfterAMoment) {
 }
 
 TEST_F(Presentation, SpeedKeeperPlaysAtRealTimeAndKeepsItsSpeedWhilePaused) {
-    loadSceneJson(R"({"objects": [{"name": "Figure", "components": [{"type": "Animator"}, {"type": "AnimationSpeedKeeper"}]}]})");
+    loadSceneJson(
+        R"({"objects": [{"name": "Figure", "components": [{"type": "Animator"}, {"type": "AnimationSpeedKeeper"}]}]})");
     auto* animator = scene().find("Figure")->get<ink::Animator>();
     const auto half = clock().requestTime(0.5f, 0.01f);
     frames(2);

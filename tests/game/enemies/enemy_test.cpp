@@ -17,11 +17,11 @@
 #include "engine/runtime/Engine.h"
 #include "game/core/Comfort.h"
 #include "game/core/EventSystem.h"
+#include "game/core/Stats.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
-#include "game/core/Stats.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/PullOfDeath.h"
 #include "game/weapons/ColdWeapon.h"
@@ -67,7 +67,8 @@ const std::string kScene = test::MapScene{.objects = R"(
      {"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]},
      {"name": "Sword", "tag": "weapon", "position": [0, 20],
       "components": [{"type": "ColdWeapon", "damage": 10}, {"type": "BoxCollider", "size": [0.2, 1.2]}]},
-     {"name": "Spell", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]})"}.json();
+     {"name": "Spell", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]})"}
+                               .json();
 
 class Enemies : public test::SceneFixture {
 protected:
@@ -566,7 +567,8 @@ TEST_F(Enemies, ACutBleedsWhereTheBladeTouches) {
         out.clear();
         for (auto& c : e.collidersPart)
             for (std::size_t i = 0; i < c->object().childCount(); ++i)
-                if (c->object().child(i)->name().find("Blood") != std::string::npos) out.push_back(c->object().child(i));
+                if (c->object().child(i)->name().find("Blood") != std::string::npos)
+                    out.push_back(c->object().child(i));
     };
     bloodUnder(before);
     EXPECT_TRUE(before.empty()) << "no blade near, no blood";

@@ -27,9 +27,12 @@ using namespace ink;
 
 namespace {
 
-constexpr Rank kRanks[] = {Rank::soldier, Rank::serge, Rank::officer, Rank::SuperiorOfficer, Rank::Commandor, Rank::miniBoss};
+constexpr Rank kRanks[] = {Rank::soldier,         Rank::serge,     Rank::officer,
+                           Rank::SuperiorOfficer, Rank::Commandor, Rank::miniBoss};
 
-float apart(Color a, Color b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
+float apart(Color a, Color b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
 
 TEST(RankLook, EveryRankHasItsOwnColoursAndNoneLooksLikeThePlayer) {
     const Color playerBlack{0, 0, 0, 1};

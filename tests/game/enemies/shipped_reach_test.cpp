@@ -35,9 +35,7 @@ public:
     void Blow(float) { ++count; }
 };
 
-std::string campaignScene(int map) {
-    return "map" + std::to_string(map) + (map % 8 == 0 ? " Boss" : "");
-}
+std::string campaignScene(int map) { return "map" + std::to_string(map) + (map % 8 == 0 ? " Boss" : ""); }
 
 class ShippedReach : public test::SceneFixture, public ::testing::WithParamInterface<int> {
 protected:

@@ -64,7 +64,7 @@ const std::string kScene = test::MapScene{.objects = R"(
    "children": [{"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]},
   {"name": "Crate", "components": [{"type": "BoxCollider", "size": [1, 1]}]},
   {"name": "Gun", "position": [5, 1], "components": [{"type": "Gun", "bullet": "Stunned Label", "range": 20}]})"}
-                                .json();
+                               .json();
 
 class Variants : public test::SceneFixture {
 protected:
@@ -383,14 +383,14 @@ TEST(EnemyDicScaling, GrowsWithTheMapAndTheEndlessWaves) {
     // Health 100 or as given, damage 10, reach 2 before the second scaling.
     const Case cases[] = {
         {3, false, 0, 100, 160, 30, 1.4f},
-        {1, false, 250, 50, 70, 10, 1.8f},     // the waves count only on the endless map
-        {1, true, 100, 50, 70, 10, 1.8f},      // no hundred past the first
-        {1, true, 101, 50, 140, 10, 1.8f},     // a partial hundred counts
+        {1, false, 250, 50, 70, 10, 1.8f},  // the waves count only on the endless map
+        {1, true, 100, 50, 70, 10, 1.8f},   // no hundred past the first
+        {1, true, 101, 50, 140, 10, 1.8f},  // a partial hundred counts
         {1, true, 200, 50, 140, 10, 1.8f},
         {1, true, 201, 50, 280, 10, 1.8f},
-        {1, true, 250, 100, 480, 10, 1.8f},    // 120 below 250: doubled twice
-        {1, true, 250, 300, 320, 10, 1.8f},    // strong enough already
-        {0, false, 0, 100, 100, 0, 2},         // no map
+        {1, true, 250, 100, 480, 10, 1.8f},  // 120 below 250: doubled twice
+        {1, true, 250, 300, 320, 10, 1.8f},  // strong enough already
+        {0, false, 0, 100, 100, 0, 2},       // no map
     };
     for (const Case& c : cases) {
         Stats s;

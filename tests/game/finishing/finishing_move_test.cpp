@@ -181,7 +181,7 @@ TEST_F(ShippedFinishing, EveryMoveKeepsBothFightersInTheCloseUp) {
         const char* victim;
         float x;
     } cases[] = {
-        {"Enemies/Enemy1", -20},      {"Enemies/Enemy1", 29},       {"Enemies/Enemy22Boss1", -10},
+        {"Enemies/Enemy1", -20},      {"Enemies/Enemy1", 29},           {"Enemies/Enemy22Boss1", -10},
         {"Enemies/Enemy22Boss1", 29}, {"Enemies/Enemy30BossDesert", 0}, {"Enemies/Enemy30BossDesert", 29},
     };
     Object* group = scene().find("Target Group");
@@ -224,8 +224,10 @@ TEST_F(ShippedFinishing, EveryMoveKeepsBothFightersInTheCloseUp) {
                 const Camera* main = Camera::main();
                 const Camera* overlay = fs->overlayCamera();
                 ASSERT_TRUE(main && overlay);
-                EXPECT_NEAR(overlay->transform().position().x, main->transform().position().x, 1e-4) << "frame " << frame;
-                EXPECT_NEAR(overlay->transform().position().y, main->transform().position().y, 1e-4) << "frame " << frame;
+                EXPECT_NEAR(overlay->transform().position().x, main->transform().position().x, 1e-4)
+                    << "frame " << frame;
+                EXPECT_NEAR(overlay->transform().position().y, main->transform().position().y, 1e-4)
+                    << "frame " << frame;
                 EXPECT_FLOAT_EQ(overlay->orthographicSize, main->orthographicSize) << "frame " << frame;
                 // The overlay draws the player too, over the victim it draws.
                 EXPECT_TRUE(overlay->drawsLayer(playerObj->layer()));
@@ -239,7 +241,8 @@ TEST_F(ShippedFinishing, EveryMoveKeepsBothFightersInTheCloseUp) {
                 ASSERT_EQ(targets.size(), 2u);
                 EXPECT_EQ(targets[1].target.get(), hip.get()) << "frame " << frame << ": the group was rewritten";
                 if (alive && !alive->isDead() && shield && frame > 30) {
-                    EXPECT_EQ(victimObj->get<Body>()->bodyType(), BodyType::Kinematic) << "the shield let the boss loose";
+                    EXPECT_EQ(victimObj->get<Body>()->bodyType(), BodyType::Kinematic)
+                        << "the shield let the boss loose";
                 }
             }
             ASSERT_FALSE(FinishingSystem::globalEpic) << "the player's clip ends the move";
@@ -334,7 +337,8 @@ TEST_F(ShippedFinishing, TheFightersMeetFacingEachOther) {
         // The pair is drawn at random: the distance is one of the pairs'.
         const float drawn = std::fabs(playerObj->transform().position().x - victim.transform().position().x);
         bool known = false;
-        for (const auto& p : fs->finishingAnimators[0].pairsAnimators) known |= std::fabs(p.distanceToEnemy - drawn) < 1e-4f;
+        for (const auto& p : fs->finishingAnimators[0].pairsAnimators)
+            known |= std::fabs(p.distanceToEnemy - drawn) < 1e-4f;
         EXPECT_TRUE(known) << drawn;
         EXPECT_EQ(playerObj->transform().position().x > victim.transform().position().x, s > 0);
         EXPECT_EQ(playerObj->transform().euler(), s < 0 ? Vec3(0, 0, 0) : Vec3(0, 180, 0));

@@ -11,11 +11,11 @@
 #include "engine/content/Template.h"
 #include "engine/runtime/Engine.h"
 #include "game/core/EventSystem.h"
+#include "game/core/Stats.h"
 #include "game/enemies/Enemy.h"
 #include "game/finishing/Finishable.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
-#include "game/core/Stats.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
@@ -37,7 +37,8 @@ const std::string kScene = test::MapScene{.objects = R"(
   {"name": "HUD"},
   {"name": "Player", "tag": "Player", "position": [-6, 0],
    "components": [{"type": "FinishingSystem", "countSoulToRage": 5}],
-   "children": [{"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]})"}.json();
+   "children": [{"name": "Blade", "tag": "weapon", "components": [{"type": "Weapon", "damage": 10}]}]})"}
+                               .json();
 
 class Finishing : public test::SceneFixture {
 protected:
@@ -178,8 +179,8 @@ TEST_F(Finishing, MovesComeFromOpenGroupsThatListTheKind) {
     fs.finishingAnimators = {
         {"GENERIC", {pair(1, {Wrag::Enemy1}), pair(2, {Wrag::Enemy23Dic})}},
         {"Play", {pair(3, {Wrag::Enemy1, Wrag::Enemy1})}},  // "Player" contains it
-        {"Axe", {pair(4, {Wrag::Enemy1})}},                  // closed to this controller
-        {"", {pair(5, {Wrag::Enemy1})}},                     // open to every controller
+        {"Axe", {pair(4, {Wrag::Enemy1})}},                 // closed to this controller
+        {"", {pair(5, {Wrag::Enemy1})}},                    // open to every controller
     };
     std::multiset<float> drawn;
     for (int i = 0; i < 400; ++i) drawn.insert(FinishingSystem::GetAnimators(&victim).distanceToEnemy);

@@ -12,8 +12,8 @@
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/items/UpgradeSystem.h"
-#include "game/levels/Map.h"
 #include "game/levels/Bot.h"
+#include "game/levels/Map.h"
 #include "game/player/Player.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
@@ -48,12 +48,13 @@ TEST_F(BotProgress, SpendsThePointsEvenlyAndAccepts) {
     std::vector<int> used;
     std::vector<UpgradableProperty*> rows;
     scene().findAll(rows, true);
-    for (const UpgradableProperty* r : rows) used.push_back(static_cast<int>(
-        std::round((r->upgradeSys->GetValueProperty(r->property) -
-                    (r->property == Property::HealthPoint   ? before.healtPoint
-                     : r->property == Property::HealthRegen ? before.healthRegen
-                     : r->property == Property::DamageFactor ? before.damageFactor
-                                                             : before.armor)) / r->step)));
+    for (const UpgradableProperty* r : rows)
+        used.push_back(static_cast<int>(std::round((r->upgradeSys->GetValueProperty(r->property) -
+                                                    (r->property == Property::HealthPoint    ? before.healtPoint
+                                                     : r->property == Property::HealthRegen  ? before.healthRegen
+                                                     : r->property == Property::DamageFactor ? before.damageFactor
+                                                                                             : before.armor)) /
+                                                   r->step)));
     EXPECT_EQ(used, (std::vector<int>{2, 2, 1, 1}));
     EXPECT_EQ(ink::settings().getInt("hp", -1), static_cast<int>(s.healtPoint));
 }
@@ -63,11 +64,10 @@ TEST_F(BotProgress, BuysTheNextWeaponInTheShopsOrderThatItCanPayFor) {
         int level, coins, fearters;
         const char* bought;  // nullptr: nothing
     } cases[] = {
-        {1, 1000, 0, "Shovel"},    // the level a weapon is meant for keeps no one from it
-        {2, 79, 0, nullptr},       // the Shovel is 80
-        {1, 80, 0, "Shovel"},
-        {9, 80, 100, "Shovel"},    // the lowest level first
-        {1, 0, 5, "Stave"},        // in fearters
+        {1, 1000, 0, "Shovel"},                          // the level a weapon is meant for keeps no one from it
+        {2, 79, 0, nullptr},                             // the Shovel is 80
+        {1, 80, 0, "Shovel"},   {9, 80, 100, "Shovel"},  // the lowest level first
+        {1, 0, 5, "Stave"},                              // in fearters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " coins " << c.coins << " fearters " << c.fearters);

@@ -13,10 +13,10 @@
 #include "engine/render/Shapes.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
+#include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/store/StoreModule.h"
 #include "game/items/Bottle.h"
 #include "game/items/BottleBuyHandler.h"
 #include "game/items/EquipmentPreset.h"
@@ -153,10 +153,10 @@ TEST_F(Equipping, SpellsToggleInAndOutOfTheTwoSlots) {
         Items::Spell* slot2;
         const char* record;
     } steps[] = {
-        {thorns, nullptr, nullptr, "Lance;null;null;"},  // the one in slot 2 leaves it
+        {thorns, nullptr, nullptr, "Lance;null;null;"},   // the one in slot 2 leaves it
         {thorns, thorns, nullptr, "Lance;Thorns;null;"},  // back, into the first free slot
         {fire, thorns, fire, "Lance;Thorns;Fireball;"},
-        {ice, thorns, fire, "Lance;Thorns;Fireball;"},  // both taken: nothing changes
+        {ice, thorns, fire, "Lance;Thorns;Fireball;"},    // both taken: nothing changes
         {thorns, nullptr, fire, "Lance;null;Fireball;"},  // slot 1 leaves; slot 2 stays
         {ice, ice, fire, "Lance;IceWall;Fireball;"},
     };
@@ -245,9 +245,9 @@ TEST(WeaponLook, AStageKeepsTheDirectionTheFigureDrewItsBladeIn) {
         ink::Vec2 size, offset;
         ink::Vec2 wantSize, wantOffset;
     } cases[] = {
-        {{1.5f, 0.1f}, {0.75f, 0}, {2, 0.2f}, {1, 0}},      // along x
-        {{0.08f, 1.4f}, {0, -0.7f}, {0.2f, 2}, {0, -1}},    // hanging down the arm
-        {{0.08f, 1.4f}, {0, 0.7f}, {0.2f, 2}, {0, 1}},      // held up
+        {{1.5f, 0.1f}, {0.75f, 0}, {2, 0.2f}, {1, 0}},    // along x
+        {{0.08f, 1.4f}, {0, -0.7f}, {0.2f, 2}, {0, -1}},  // hanging down the arm
+        {{0.08f, 1.4f}, {0, 0.7f}, {0.2f, 2}, {0, 1}},    // held up
     };
     for (const Case& c : cases) {
         ink::ShapeRenderer r;

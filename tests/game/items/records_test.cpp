@@ -86,9 +86,12 @@ TEST_F(BrokenRecords, KeepTheDefaultsAndNameTheKey) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int>) store->setInt(c.key, v);
-                else if constexpr (std::is_same_v<T, float>) store->setFloat(c.key, v);
-                else store->setString(c.key, v);
+                if constexpr (std::is_same_v<T, int>)
+                    store->setInt(c.key, v);
+                else if constexpr (std::is_same_v<T, float>)
+                    store->setFloat(c.key, v);
+                else
+                    store->setString(c.key, v);
             },
             c.stored);
         log.clear();

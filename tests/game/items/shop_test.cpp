@@ -21,8 +21,8 @@
 #include "game/items/BottleBuyHandler.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
-#include "game/items/ShopManager.h"
 #include "game/items/ScrollShop.h"
+#include "game/items/ShopManager.h"
 #include "game/items/SlotItemReferenceHolder.h"
 #include "game/levels/MainMenu.h"
 #include "tests/support/SceneFixture.h"
@@ -268,7 +268,6 @@ TEST_F(Shop, TheGridScrollsByRowsWithTheKnobAndByDraggingAndShowsTheKnobOnlyWhen
 }
 
 }  // namespace
-
 
 namespace {
 

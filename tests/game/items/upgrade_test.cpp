@@ -66,7 +66,12 @@ protected:
         ASSERT_NE(panel, nullptr);
     }
     UpgradableProperty& row(const char* name) {
-        return *scene().find("PanelLevelUp")->findChild("Window")->findChild("Rows")->findChild(name)->get<UpgradableProperty>();
+        return *scene()
+                    .find("PanelLevelUp")
+                    ->findChild("Window")
+                    ->findChild("Rows")
+                    ->findChild(name)
+                    ->get<UpgradableProperty>();
     }
     bool windowShown() { return scene().find("PanelLevelUp")->findChild("Window")->activeSelf(); }
     bool okEnabled() { return panel->btnOk->interactable; }

@@ -34,12 +34,12 @@ TEST_F(WeaponItem, ExperienceRaisesOneLevelPerKillAndStagesEveryThreeLevels) {
         float wantExp;
         bool evolves;
     } cases[] = {
-        {1, 1, 0, 35, 2, 1, 25, false},   // more than one level's worth: one level, the rest kept
-        {1, 1, 9, 1, 1, 1, 10, false},    // exactly the threshold is not enough
-        {1, 1, 10, 1, 2, 1, 1, false},    // past it
-        {3, 1, 30, 1, 4, 2, 1, true},     // level 4 opens stage 2
-        {6, 2, 60, 1, 7, 3, 1, true},     // level 7 opens stage 3
-        {9, 3, 90, 1, 10, 3, 1, false},   // stage 3 is the last
+        {1, 1, 0, 35, 2, 1, 25, false},  // more than one level's worth: one level, the rest kept
+        {1, 1, 9, 1, 1, 1, 10, false},   // exactly the threshold is not enough
+        {1, 1, 10, 1, 2, 1, 1, false},   // past it
+        {3, 1, 30, 1, 4, 2, 1, true},    // level 4 opens stage 2
+        {6, 2, 60, 1, 7, 3, 1, true},    // level 7 opens stage 3
+        {9, 3, 90, 1, 10, 3, 1, false},  // stage 3 is the last
         {4, 2, 40, 1, 5, 2, 1, false},
     };
     Items::Weapon& w = blade();
@@ -85,8 +85,8 @@ TEST_F(WeaponItem, RecordRoundTripsAndIsReadWhenTheAssetLoads) {
 
 TEST_F(WeaponItem, RecordsThatDoNotFitLeaveTheItemAlone) {
     Items::Weapon& w = blade();
-    for (const char* record : {"True;0;5;1", "True;3;5;4", "True;3;5;0", "True;3;-2;1", "True;3;5", "maybe;3;5;1",
-                               "True;x;5;1", ""}) {
+    for (const char* record :
+         {"True;0;5;1", "True;3;5;4", "True;3;5;0", "True;3;-2;1", "True;3;5", "maybe;3;5;1", "True;x;5;1", ""}) {
         SCOPED_TRACE(record);
         w.unlocked = false;
         w.currentLvl = 2;

@@ -28,7 +28,8 @@ inline std::string levelScene(const std::string& mapFields, bool standInEnemy = 
             {"name": "TimerObject", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
             {"template": "UI/PanelLevelCompleted"},
             {"template": "UI/PanelGameOver"}]})",
-    }.json();
+    }
+        .json();
 }
 
 inline ink::Object& uiChild(ink::Scene& s, const char* name) {

@@ -115,8 +115,14 @@ TEST_F(ControlsLayout, ControlsStayThumbSizedAndOnScreen) {
 // keeps its authored places.
 TEST_F(ControlsLayout, BrokenStoredValueIgnoredWithOneError) {
     const char* broken[] = {
-        "garbage", "2|R|Joystick=100,0,1", "1|R|Joystick=100,0", "1|R|Joystick=nan,0,1",
-        "1|R|Joystick=100,0,1000", "1|Joystick=100,0,1", "1|R|=1,2,1", "1|R|Joystick=1x,0,1",
+        "garbage",
+        "2|R|Joystick=100,0,1",
+        "1|R|Joystick=100,0",
+        "1|R|Joystick=nan,0,1",
+        "1|R|Joystick=100,0,1000",
+        "1|Joystick=100,0,1",
+        "1|R|=1,2,1",
+        "1|R|Joystick=1x,0,1",
     };
     for (const char* text : broken) {
         SCOPED_TRACE(text);
@@ -229,7 +235,8 @@ TEST_F(ControlsLayout, ResetPutsEveryControlBack) {
 }
 
 TEST_F(ControlsLayout, MovedControlsPicture) {
-    storeRaw(Comfort::Encode({{"Joystick", {300, 120}, 1.3f}, {"Btn Attack", {-150, 250}, 0.6f}, {"Btn Potion", {0, -350}, 1.4f}}, {}));
+    storeRaw(Comfort::Encode(
+        {{"Joystick", {300, 120}, 1.3f}, {"Btn Attack", {-150, 250}, 0.6f}, {"Btn Potion", {0, -350}, 1.4f}}, {}));
     loadHud();
     compare(draw(320, 180), "hud-moved-controls");
 }

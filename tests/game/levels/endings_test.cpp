@@ -21,10 +21,10 @@
 #include "game/levels/Map.h"
 #include "game/levels/UI.h"
 #include "game/player/Player.h"
+#include "game/spawning/Battleground.h"
 #include "game/spawning/PullOfDeath.h"
 #include "game/weapons/DamageHelper.h"
 #include "game/weapons/Weapon.h"
-#include "game/spawning/Battleground.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -167,7 +167,6 @@ TEST_F(Endings, EnemiesLeftStayDownWhenAFinishingMoveWakesEveryone) {
     frames(2);
     EXPECT_TRUE(minion.isAsleep());
 }
-
 
 // Once the level has ended, won or lost, the player's blade swinging on
 // hurts no one left standing: the kills, coins and experience the result

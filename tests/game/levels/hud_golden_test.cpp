@@ -20,9 +20,7 @@ protected:
           {"name": "Canvas", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
            "children": [{"template": "HUD"}]}]})");
     }
-    ink::RectTransform& rect(const char* name) {
-        return *scene().find(name)->get<ink::RectTransform>();
-    }
+    ink::RectTransform& rect(const char* name) { return *scene().find(name)->get<ink::RectTransform>(); }
 };
 
 TEST_F(Golden, HudWithCyrillicLabel) {

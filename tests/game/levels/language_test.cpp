@@ -22,9 +22,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
+#include "game/items/ProgressBarWeapon.h"
 #include "game/levels/Language.h"
 #include "game/levels/MainMenu.h"
-#include "game/items/ProgressBarWeapon.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -74,12 +74,14 @@ TEST(StringTables, EveryShippedLabelShowsItsWordsThroughAKeyThatEveryTableHolds)
             findLabels(readJson(entry.path()), entry.path().lexically_relative(INK_CONTENT_DIR).string(), labels);
             for (const auto& [where, label] : labels) {
                 const std::string text = label.value("text", "");
-                EXPECT_FALSE(hasLetters(text)) << where << ": the label reads \"" << text << "\" in every language; give it a key";
+                EXPECT_FALSE(hasLetters(text))
+                    << where << ": the label reads \"" << text << "\" in every language; give it a key";
                 if (!label.contains("key")) continue;
                 ++keyed;
                 const std::string key = label["key"];
                 for (const auto& [code, table] : tables)
-                    EXPECT_TRUE(table.contains(key)) << where << ": no text for '" << key << "' in text/" << code << ".json";
+                    EXPECT_TRUE(table.contains(key))
+                        << where << ": no text for '" << key << "' in text/" << code << ".json";
             }
         }
     EXPECT_GT(keyed, 0u) << "the walk found no labels at all";
@@ -115,7 +117,8 @@ TEST(StringTables, TheTablesHoldTheSameKeysEachWithATextOfItsOwn) {
     for (const auto& [code, table] : tables) {
         ASSERT_TRUE(table.is_object()) << code;
         for (const auto& [key, text] : table.items()) {
-            EXPECT_TRUE(english.contains(key)) << "text/" << code << ".json: '" << key << "' is not in the English table";
+            EXPECT_TRUE(english.contains(key))
+                << "text/" << code << ".json: '" << key << "' is not in the English table";
             EXPECT_TRUE(text.is_string() && !text.get<std::string>().empty()) << code << ": " << key;
         }
         for (const auto& [key, text] : english.items())
@@ -184,8 +187,8 @@ TEST_F(LanguageScenes, FixedLabelsTranslateOnlyTheirExactEnglishTextAndOnlyInRus
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " '" + c.before + "'");
         ink::overrideSystemLanguage(c.language);
-        loadSceneJson(std::string(R"({"objects": [{"name": "L", "components": [{"type": "Text", "text": ")") + c.before +
-                      R"("}, {"type": "LanguageFitter"}]}]})");
+        loadSceneJson(std::string(R"({"objects": [{"name": "L", "components": [{"type": "Text", "text": ")") +
+                      c.before + R"("}, {"type": "LanguageFitter"}]}]})");
         EXPECT_EQ(labelOf("L"), c.before) << "not before its first run";
         frames(1);
         EXPECT_EQ(labelOf("L"), c.after);
@@ -257,7 +260,8 @@ TEST_F(LanguageScenes, TheShopsOwnWordsFollowTheLanguageAtOnce) {
     EXPECT_EQ(slotText("Буря Клинков", "Currency/Glyph"), "С");
     std::vector<ink::Text*> labels;
     scene().findAll(labels, /*includeInactive=*/true);
-    const auto level = std::find_if(labels.begin(), labels.end(), [](ink::Text* t) { return t->object().name() == "You Level"; });
+    const auto level =
+        std::find_if(labels.begin(), labels.end(), [](ink::Text* t) { return t->object().name() == "You Level"; });
     ASSERT_NE(level, labels.end());
     EXPECT_EQ((*level)->text, "Твой уровень: 1");
     ASSERT_TRUE(ink::strings::setLanguage("en", /*remember=*/false));

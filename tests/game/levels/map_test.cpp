@@ -8,13 +8,13 @@
 #include "engine/platform/Input.h"
 #include "engine/store/StoreModule.h"
 #include "game/core/EventSystem.h"
-#include "tests/game/levels/LevelScene.h"
 #include "game/levels/MainMenu.h"
 #include "game/levels/Map.h"
 #include "game/save/SaveController.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
 #include "game/spawning/PullOfDeath.h"
+#include "tests/game/levels/LevelScene.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/camera/CameraNoise.h"
 #include "engine/platform/Input.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Strings.h"
 #include "engine/ui/Text.h"
-#include "engine/camera/CameraNoise.h"
-#include "engine/ui/RectTransform.h"
 #include "game/core/Comfort.h"
 #include "game/levels/HandedLayout.h"
 #include "game/levels/MainMenu.h"
-#include "game/levels/Map.h"
 #include "game/levels/ManagerPanelMaps.h"
+#include "game/levels/Map.h"
 #include "game/levels/PanelPause.h"
 #include "game/levels/StartupScenes.h"
 #include "game/save/SaveController.h"
@@ -53,8 +53,8 @@ protected:
 // The consent is asked while "result_gdpr" is 0, and never after an answer.
 TEST_F(Menus, StartUpAsksForConsentOnceThenGoesThroughTheSplashToTheMenu) {
     struct Case {
-        int stored;           // "result_gdpr" before the start
-        const char* answer;   // the consent button pressed, if asked
+        int stored;          // "result_gdpr" before the start
+        const char* answer;  // the consent button pressed, if asked
         int storedAfter;
     };
     const Case cases[] = {{0, "Btn Accept", 1}, {0, "Btn Decline", 2}, {1, nullptr, 1}, {2, nullptr, 2}};
@@ -116,8 +116,8 @@ TEST_F(Menus, FromTheMenuToAMapAndBackToTheMapListWhereTheNextMapIsOpen) {
 
 TEST_F(Menus, BackLeadsFromTheShopToTheMapsAndFromTheMapsToTheMainScreen) {
     struct Case {
-        const char* trigger;  // how the screen was reached; "" for the intro
-        const char* expected; // the screen after Back and its turn
+        const char* trigger;   // how the screen was reached; "" for the intro
+        const char* expected;  // the screen after Back and its turn
     };
     const Case cases[] = {{"", "Intro"}, {"Menu", "Menu"}, {"Maps", "Menu"}, {"Shop", "Maps"}};
     for (const Case& c : cases) {
@@ -164,15 +164,17 @@ protected:
         std::string pageJson;
         for (int p = 0; p < pages; ++p) {
             if (p) pageJson += ",";
-            pageJson += R"({"name": "Page )" + std::to_string(p + 1) +
-                        R"(", "components": [{"type": "RectTransform"}], "children": [{"name": "Caption"}, {"name": "Rows"}]})";
+            pageJson +=
+                R"({"name": "Page )" + std::to_string(p + 1) +
+                R"(", "components": [{"type": "RectTransform"}], "children": [{"name": "Caption"}, {"name": "Rows"}]})";
         }
         loadSceneJson(R"({"objects": [
           {"name": "List", "components": [{"type": "RectTransform"},
              {"type": "ManagerPanelMaps", "btn": "UI/MapButton", "rowBtns": "UI/MapRow", "btnEmpty": "UI/MapButtonEmpty",
               "horizontalGroup": "List/Pages", "scrollbar": "List/Scrollbar"}],
            "children": [
-             {"name": "Pages", "components": [{"type": "RectTransform"}], "children": [)" + pageJson + R"(]},
+             {"name": "Pages", "components": [{"type": "RectTransform"}], "children": [)" +
+                      pageJson + R"(]},
              {"name": "Scrollbar", "components": [{"type": "RectTransform"}, {"type": "Scrollbar", "size": 0.3}]}]}]})");
         frames(1);
         list = scene().find("List")->get<ManagerPanelMaps>();
@@ -454,7 +456,9 @@ TEST_F(Menus, AWonMapLeadsOnToTheNextAndTheListMarksWhatWasWon) {
         bool nextShown;
         const char* next;  // the scene Next loads
     };
-    const Case cases[] = {{"map1", true, "map2"}, {"map7", true, "map8 Boss"}, {"map24 Boss", false, nullptr},
+    const Case cases[] = {{"map1", true, "map2"},
+                          {"map7", true, "map8 Boss"},
+                          {"map24 Boss", false, nullptr},
                           {"Map Endless", false, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
@@ -543,7 +547,9 @@ TEST_F(Menus, TheLevelUpRowsSayWhatAPointDoes) {
     seconds(1.5);
     ink::Object* rows = scene().find("UI")->findPath("PanelLevelUp/Window/Rows");
     ASSERT_NE(rows, nullptr);
-    const auto perPoint = [&](const char* row) { return rows->findPath(std::string(row) + "/PerPoint")->get<ink::Text>()->text; };
+    const auto perPoint = [&](const char* row) {
+        return rows->findPath(std::string(row) + "/PerPoint")->get<ink::Text>()->text;
+    };
     EXPECT_EQ(perPoint("Health"), "+5 health");
     EXPECT_EQ(perPoint("Regeneration"), "+0.25 health a second");
     // The sword's 10 with no damage factor: 10.17 after a point.

@@ -136,7 +136,9 @@ TEST_F(Panels, TheEndlessWaveBannerIsDrawnBeneathThePauseTitle) {
     scene().find("UI")->findChild("PanelPause")->setActive(true);
     std::vector<std::string> order;
     ink::forEachInDrawOrder(scene(), [&](ink::Object& o) { order.push_back(o.path()); });
-    const auto at = [&](const ink::Object* o) { return std::find(order.begin(), order.end(), o->path()) - order.begin(); };
+    const auto at = [&](const ink::Object* o) {
+        return std::find(order.begin(), order.end(), o->path()) - order.begin();
+    };
     const auto label = at(banner->findPath("NextWave/Label"));
     const auto title = at(scene().find("UI")->findPath("PanelPause/Buttons/Title"));
     ASSERT_LT(title, static_cast<long>(order.size()));
@@ -164,7 +166,8 @@ TEST_F(Panels, TheControlsLayoutsHintAndButtonsLeaveTheClockAndTheControlsClear)
     buttonsUnder(*ui->findChild("HUD"), fixed);
     for (ink::Object* m : mine)
         for (ink::Object* f : fixed)
-            EXPECT_FALSE(overlap(m->get<ink::RectTransform>()->canvasRect(), f->get<ink::RectTransform>()->canvasRect()))
+            EXPECT_FALSE(
+                overlap(m->get<ink::RectTransform>()->canvasRect(), f->get<ink::RectTransform>()->canvasRect()))
                 << m->path() << " covers " << f->path();
 }
 

@@ -73,7 +73,8 @@ protected:
             const ink::Rect r = rt->canvasRect();
             const ink::Vec2 box{r.width * scale, r.height * scale};
             const float left = r.x * scale, bottom = r.y * scale;
-            if (left > screen.x || left + box.x < 0 || bottom > screen.y || bottom + box.y < 0) continue;  // off the screen
+            if (left > screen.x || left + box.x < 0 || bottom > screen.y || bottom + box.y < 0)
+                continue;  // off the screen
             ++checked;
             const ink::TextLayout& laid = t->layout(box, scale);
             const float px = laid.pixelHeight;

@@ -179,8 +179,8 @@ protected:
         const std::string n = name;
         return R"({"name": ")" + n + R"(", "components": [{"type": "RectTransform"},
             {"type": "Image", "color": [0.1, 0.1, 0.1, 1]}, {"type": "Button"},
-            {"type": "SpellButton", "ButtonSpellImage": "UI/)" + n + R"(/Icon", "Timer": "UI/)" + n +
-               R"(/Timer", "itemsTipe": )" + std::to_string(slot) + R"(}],
+            {"type": "SpellButton", "ButtonSpellImage": "UI/)" +
+               n + R"(/Icon", "Timer": "UI/)" + n + R"(/Timer", "itemsTipe": )" + std::to_string(slot) + R"(}],
           "children": [
             {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}],
              "children": [{"name": "Glyph", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
@@ -214,7 +214,7 @@ TEST_F(SpellButtons, ACooldownCountsWholeSecondsOnRealTimeAndStopsWhilePaused) {
     SpellButton& b = *button("Btn_Weapon_Spell");
     struct Case {
         const char* what;
-        float scale;  // 0: paused
+        float scale;        // 0: paused
         double readyAfter;  // real seconds; < 0: still cooling after 8
     };
     const Case cases[] = {
@@ -261,8 +261,8 @@ TEST_F(SpellButtons, TheOverlayStartsTheCooldownOfTheButtonOfTheCastsStateOnly) 
         int cooled;  // index into names; -1: none
     };
     const Case cases[] = {
-        {"Weapon_Spell", 0}, {"Spell2", 1}, {"Spell3", 2},
-        {"Spell1", -1}, {"weapon_spell", -1}, {"", -1}, {"Atack_3", -1},
+        {"Weapon_Spell", 0},  {"Spell2", 1}, {"Spell3", 2},   {"Spell1", -1},
+        {"weapon_spell", -1}, {"", -1},      {"Atack_3", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);

@@ -26,8 +26,8 @@ using levels_test::textAt;
 using levels_test::uiChild;
 
 std::string mapAt(int location, int number, int bonus = 50) {
-    return R"("minute": 1, "second": 0, "location": )" + std::to_string(location) +
-           R"(, "number": )" + std::to_string(number) + R"(, "BonusExp": )" + std::to_string(bonus);
+    return R"("minute": 1, "second": 0, "location": )" + std::to_string(location) + R"(, "number": )" +
+           std::to_string(number) + R"(, "BonusExp": )" + std::to_string(bonus);
 }
 
 class TallyTest : public ink::test::SceneFixture {

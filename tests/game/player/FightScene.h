@@ -11,10 +11,10 @@
 #include "engine/physics/Body.h"
 #include "engine/scene/Object.h"
 #include "game/core/EventSystem.h"
+#include "game/core/Stats.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
-#include "game/core/Stats.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 

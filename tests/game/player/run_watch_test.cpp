@@ -24,9 +24,9 @@ const char* const kScene = R"({"objects": [
 
 struct Stretch {
     const char* what;
-    float stick;     // held for the whole stretch
+    float stick;  // held for the whole stretch
     float seconds;
-    float stuckLo;   // expected longest_stuck
+    float stuckLo;  // expected longest_stuck
     float stuckHi;
 };
 

@@ -22,7 +22,9 @@ TEST(SaveAllocation, ASaveOverAnEarlierOneWritesEveryKeyAndAllocatesNothing) {
     auto owned = std::make_unique<ink::MemoryStore>();
     ink::MemoryStore* store = owned.get();
     engine.addModule(std::make_unique<ink::StoreModule>(std::move(owned)));
-    ASSERT_EQ(ink::test::loadScene(engine, R"({"objects": [{"name": "Save", "components": [{"type": "SaveController"}]}]})"), "");
+    ASSERT_EQ(
+        ink::test::loadScene(engine, R"({"objects": [{"name": "Save", "components": [{"type": "SaveController"}]}]})"),
+        "");
     ASSERT_EQ(SaveController::accessToMaps.size(), 24u);
     ASSERT_TRUE(SaveController::SaveData());
 

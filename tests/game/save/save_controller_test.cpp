@@ -14,7 +14,8 @@ namespace {
 using ink::MemoryStore;
 using Flags = std::vector<bool>;
 
-constexpr const char* kControllerScene = R"({"objects": [{"name": "Save", "components": [{"type": "SaveController"}]}]})";
+constexpr const char* kControllerScene =
+    R"({"objects": [{"name": "Save", "components": [{"type": "SaveController"}]}]})";
 
 class SaveTest : public ink::test::SceneFixture {
 protected:
@@ -218,9 +219,14 @@ TEST_F(SaveTest, CharacterValuesKeepTheirStoredForm) {
     EXPECT_EQ(armor, 1.5f);
     EXPECT_EQ(regen, 0.2f);
 
-    struct { float in; int stored; } truncations[] = {
-        {102.5f, 102}, {-3.7f, -3}, {std::nanf(""), 0}, {1e20f, std::numeric_limits<int>::max()},
-        {-1e20f, std::numeric_limits<int>::min()}};
+    struct {
+        float in;
+        int stored;
+    } truncations[] = {{102.5f, 102},
+                       {-3.7f, -3},
+                       {std::nanf(""), 0},
+                       {1e20f, std::numeric_limits<int>::max()},
+                       {-1e20f, std::numeric_limits<int>::min()}};
     for (auto t : truncations) {
         SaveController::SaveHP(t.in);
         EXPECT_EQ(store->getInt("hp"), t.stored) << t.in;

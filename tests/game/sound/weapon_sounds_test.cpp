@@ -47,7 +47,9 @@ protected:
         ASSERT_TRUE(SoundManager::instance);
     }
     void TearDown() override { FinishingSystem::globalEpic = false; }
-    Items::Weapon* weapon(const char* name) { return dynamic_cast<Items::Weapon*>(engine().library().load<Item>(name)); }
+    Items::Weapon* weapon(const char* name) {
+        return dynamic_cast<Items::Weapon*>(engine().library().load<Item>(name));
+    }
     ink::AudioSource& swingSource() { return *SoundManager::instance->effectSound; }
     ink::AudioSource& spellSource() { return *SoundManager::instance->effectSound2; }
     Player* player = nullptr;
@@ -122,13 +124,13 @@ TEST_F(ShippedSwingClips, EachSwingIsCuedOnceAndThroughTheWeapon) {
         const char* cue;  // the operation that must cue the sound
     };
     const Case cases[] = {
-        {"Player/PlayerAtack_1", "PlayWeaponSound"},       {"Player/PlayerAtack_2", "PlayWeaponSound"},
-        {"Player/PlayerAtack_3", "PlayWeaponSound"},       {"Player/PlayerAirAttack", "PlayWeaponSound"},
-        {"Finishing/PlayerCleave", "PlayWeaponSound"},     {"Finishing/PlayerThrust", "PlayWeaponSound"},
-        {"Finishing/PlayerUppercut", "PlayWeaponSound"},   {"Finishing/PlayerGolemBreaker", "PlayWeaponSound"},
-        {"Finishing/PlayerBossFinisher", "PlayWeaponSound"}, {"Player/PlayerSwordSpell", "PlayWeaponSpellSound"},
+        {"Player/PlayerAtack_1", "PlayWeaponSound"},          {"Player/PlayerAtack_2", "PlayWeaponSound"},
+        {"Player/PlayerAtack_3", "PlayWeaponSound"},          {"Player/PlayerAirAttack", "PlayWeaponSound"},
+        {"Finishing/PlayerCleave", "PlayWeaponSound"},        {"Finishing/PlayerThrust", "PlayWeaponSound"},
+        {"Finishing/PlayerUppercut", "PlayWeaponSound"},      {"Finishing/PlayerGolemBreaker", "PlayWeaponSound"},
+        {"Finishing/PlayerBossFinisher", "PlayWeaponSound"},  {"Player/PlayerSwordSpell", "PlayWeaponSpellSound"},
         {"Player/PlayerShovelSpell", "PlayWeaponSpellSound"}, {"Player/PlayerStaffSpell", "PlayWeaponSpellSound"},
-        {"Player/PlayerStaveSpell", "PlayWeaponSpellSound"}, {"Player/PlayerCudgelSpell", "PlayWeaponSpellSound"},
+        {"Player/PlayerStaveSpell", "PlayWeaponSpellSound"},  {"Player/PlayerCudgelSpell", "PlayWeaponSpellSound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);

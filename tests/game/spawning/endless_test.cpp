@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/ads/HouseAds.h"
 #include "engine/scene/Object.h"
 #include "engine/store/StoreModule.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/Enemy.h"
-#include "engine/ads/HouseAds.h"
 #include "game/levels/Advertising.h"
 #include "game/levels/Map.h"
 #include "game/levels/UI.h"
@@ -52,11 +52,13 @@ struct Waves {
         return ink::test::MapScene{
             .map = R"("isInfinity": true, "location": 1, "number": 1)",
             .saveController = true,
-            .objects = R"({"name": "Waves", "components": [{"type": "InfinitySpawnerController", "MaxEnemyForFirstWave": )" +
-                       std::to_string(first) + R"(, "IncrementEnemiesForWave": )" + std::to_string(step) +
-                       R"(, "EnemyOneTime": )" + std::to_string(cap) + R"(, "QueueEnamies": [)" + templates +
-                       R"(]}], "children": [)" + children + R"(]}, {"template": "UI/NextWaveMessage"})",
-        }.json();
+            .objects =
+                R"({"name": "Waves", "components": [{"type": "InfinitySpawnerController", "MaxEnemyForFirstWave": )" +
+                std::to_string(first) + R"(, "IncrementEnemiesForWave": )" + std::to_string(step) +
+                R"(, "EnemyOneTime": )" + std::to_string(cap) + R"(, "QueueEnamies": [)" + templates +
+                R"(]}], "children": [)" + children + R"(]}, {"template": "UI/NextWaveMessage"})",
+        }
+            .json();
     }
 };
 

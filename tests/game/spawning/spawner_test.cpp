@@ -22,8 +22,8 @@ namespace {
 using ink::Object;
 
 // `points`: the spawner points' kinds; `ranks`: the EnamyRanked list as JSON.
-std::string spawnScene(const std::vector<std::string>& points, const std::string& ranks, int cap,
-                       float power = 1, const std::string& battlegroundChildren = "") {
+std::string spawnScene(const std::vector<std::string>& points, const std::string& ranks, int cap, float power = 1,
+                       const std::string& battlegroundChildren = "") {
     std::string children;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i) children += ",";
@@ -36,7 +36,8 @@ std::string spawnScene(const std::vector<std::string>& points, const std::string
         .battlegroundChildren = battlegroundChildren,
         .objects = R"({"name": "Spawners", "components": [{"type": "NewSpawnerController", "MaxEnemyOneTime": )" +
                    std::to_string(cap) + R"(, "EnamyRanked": )" + ranks + R"(}], "children": [)" + children + "]}",
-    }.json();
+    }
+        .json();
 }
 
 class SpawnerTest : public ink::test::SceneFixture {
@@ -69,10 +70,14 @@ TEST_F(SpawnerTest, CountsAreSpreadOverMatchingPointsInOrder) {
         std::vector<int> expected;
     } cases[] = {
         {"7 over 3", {"Enemy1", "Enemy1", "Enemy1"}, R"([{"ranked": "soldier", "count": 7}])", {3, 2, 2}},
-        {"10 over 4", {"Enemy1", "Enemy33RoadWorker", "Enemy1", "Enemy1"}, R"([{"ranked": "soldier", "count": 10}])",
+        {"10 over 4",
+         {"Enemy1", "Enemy33RoadWorker", "Enemy1", "Enemy1"},
+         R"([{"ranked": "soldier", "count": 10}])",
          {3, 3, 2, 2}},
-        {"two ranks interleaved", {"Enemy1", "Enemy12", "Enemy1", "Enemy16NotFoot"},
-         R"([{"ranked": "soldier", "count": 3}, {"ranked": "serge", "count": 1}])", {2, 1, 1, 0}},
+        {"two ranks interleaved",
+         {"Enemy1", "Enemy12", "Enemy1", "Enemy16NotFoot"},
+         R"([{"ranked": "soldier", "count": 3}, {"ranked": "serge", "count": 1}])",
+         {2, 1, 1, 0}},
         {"fewer than points", {"Enemy1", "Enemy1", "Enemy1"}, R"([{"ranked": "soldier", "count": 1}])", {1, 0, 0}},
     };
     for (const Case& c : cases) {

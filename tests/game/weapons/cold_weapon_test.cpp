@@ -65,9 +65,7 @@ protected:
     ColdWeapon& weapon() { return *scene().find("Sword")->get<ColdWeapon>(); }
     ink::Animator& animator() { return *scene().find("Player")->get<ink::Animator>(); }
     ink::ShapeRenderer& bladeRenderer() { return *scene().find("Blade")->get<ink::ShapeRenderer>(); }
-    Items::Weapon& item(const char* name = "Blade") {
-        return *asset<Items::Weapon, Item>(name);
-    }
+    Items::Weapon& item(const char* name = "Blade") { return *asset<Items::Weapon, Item>(name); }
     // The item one kill short of its next stage, equipped on the sword.
     Items::Weapon& equipNearStage3() {
         Items::Weapon& w = item();
@@ -95,11 +93,11 @@ TEST_F(ColdWeaponTest, DamageComesFromTheBaseAndTheUpgrade) {
     struct Case {
         float base, factor, want;
     } cases[] = {
-        {10, 0, 10},   // no upgrade, no bonus
-        {10, 10, 25},  // bonus 25 above the base: compressed to 10 + 50/10
-        {40, 10, 65},  // bonus 25 kept whole
+        {10, 0, 10},                                 // no upgrade, no bonus
+        {10, 10, 25},                                // bonus 25 above the base: compressed to 10 + 50/10
+        {40, 10, 65},                                // bonus 25 kept whole
         {200, 1e6f, 200 + 100 * 1e5f / (1e5f + 3)},  // approaches 100
-        {0, 10, 0},    // no base: no bonus rather than an endless one
+        {0, 10, 0},                                  // no base: no bonus rather than an endless one
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Weapon::DamageFor(c.base, c.factor), c.want) << c.base << " with " << c.factor;
@@ -151,11 +149,10 @@ TEST_F(ColdWeaponTest, OnlyTheThirdStrikeStunsAndOnlyWhileArmed) {
         const char* trigger;
         bool armed, before, want;
     } cases[] = {
-        {"h3", true, false, true},     // "FighterAtack_3": the third strike
-        {"h3", false, false, false},   // not armed: left as it was
-        {"h3", false, true, true},
-        {"h1", true, true, false},     // another strike clears it
-        {"lead", true, true, false},   // "Atack_3Lead": only at the very start
+        {"h3", true, false, true},                               // "FighterAtack_3": the third strike
+        {"h3", false, false, false},                             // not armed: left as it was
+        {"h3", false, true, true},   {"h1", true, true, false},  // another strike clears it
+        {"lead", true, true, false},                             // "Atack_3Lead": only at the very start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trigger);
@@ -306,8 +303,8 @@ TEST_F(ColdWeaponTest, TheNewStageWaitsForAFinishingMoveBegunAfterTheCloseUp) {
 TEST_F(ColdWeaponTest, TimeComesBackWhenAPauseOverlapsTheEffect) {
     struct Case {
         const char* what;
-        int pauseAt;     // frames into the effect
-        int releaseAt;   // frames into the effect; -1: after it ended
+        int pauseAt;    // frames into the effect
+        int releaseAt;  // frames into the effect; -1: after it ended
     } cases[] = {
         {"a pause during the easing", 20, 40},
         {"a pause across the slowest part", 55, 120},

@@ -26,11 +26,8 @@ TEST_F(ProgressBar, ShowsTheLevelAndTheShareOfTheNextOrMaxAtTheLastStage) {
         const char* label;
         float fill;
     } cases[] = {
-        {2, 1, 5, 10, "Level:2", 0.25f},
-        {1, 1, 0, 10, "Level:1", 0},
-        {5, 2, 10, 10, "Level:5", 0.2f},
-        {7, 3, 3, 10, "MAX LEVEL", 1},
-        {1, 1, 3, 0, "Level:1", 0},  // no experience step: no division by zero
+        {2, 1, 5, 10, "Level:2", 0.25f}, {1, 1, 0, 10, "Level:1", 0}, {5, 2, 10, 10, "Level:5", 0.2f},
+        {7, 3, 3, 10, "MAX LEVEL", 1},   {1, 1, 3, 0, "Level:1", 0},  // no experience step: no division by zero
     };
     Items::Weapon& w = blade();
     for (const Case& c : cases) {

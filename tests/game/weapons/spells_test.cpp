@@ -38,9 +38,9 @@ class SpellObjects : public ink::test::SceneFixture {
 protected:
     void TearDown() override { FinishingSystem::enableStunningAttack = false; }
     void load(const std::string& objects, bool player = false) {
-        loadSceneJson(ink::test::MapScene{.player = player,
-                                          .objects = R"({"template": "Effects/SpecialEffects"}, )" + objects}
-                          .json());
+        loadSceneJson(
+            ink::test::MapScene{.player = player, .objects = R"({"template": "Effects/SpecialEffects"}, )" + objects}
+                .json());
         frames(1);
     }
     // A root object, active or not.
@@ -61,7 +61,8 @@ std::string blade(const char* name, float x, float y, const std::string& under =
       "components": [{"type": "Body", "bodyType": "Dynamic", "mass": 0.2, "gravityScale": 0, "constraints": "FreezeRotation"},
                      {"type": "BoxCollider", "size": [0.3, 1.2]},
                      {"type": "WeaponSpell", "collider_on": true, "particle": "Effects/SpellImpact",
-                      "effectPosition": ")" + under + name + R"(/Tip"}],
+                      "effectPosition": ")" +
+           under + name + R"(/Tip"}],
       "children": [{"name": "Tip"}]})";
 }
 
@@ -145,8 +146,8 @@ TEST_F(SpellObjects, ADroppedBladeIsBackAtItsRestHalfASecondAfterItHitsAndOnlyAB
 TEST_F(SpellObjects, ARainDealsItsBladesOverItsStripAndEachRestsWhereItWasDealt) {
     load(R"({"name": "Rain", "active": false, "position": [10, 6],
         "components": [{"type": "SwordsSpawn", "x": -2, "Size": [3, 1.5]}], "children": [)" +
-         blade("Blade 1", 0, 0, "Rain/") + ", " + blade("Blade 2", 0, 0, "Rain/") + ", " + blade("Blade 3", 0, 0, "Rain/") +
-         "]}");
+         blade("Blade 1", 0, 0, "Rain/") + ", " + blade("Blade 2", 0, 0, "Rain/") + ", " +
+         blade("Blade 3", 0, 0, "Rain/") + "]}");
     Object& rain = at("Rain");
     std::vector<float> firstCast;
     for (int cast = 0; cast < 2; ++cast) {
@@ -162,8 +163,10 @@ TEST_F(SpellObjects, ARainDealsItsBladesOverItsStripAndEachRestsWhereItWasDealt)
             const Vec3 rest = b.get<WeaponSpell>()->parentpos;
             EXPECT_FLOAT_EQ(rest.x, p.x) << "rests where it was dealt, not where it stood before";
             EXPECT_FLOAT_EQ(rest.y, p.y);
-            if (cast == 0) firstCast.push_back(p.x);
-            else if (p.x != firstCast[i]) firstCast.clear();
+            if (cast == 0)
+                firstCast.push_back(p.x);
+            else if (p.x != firstCast[i])
+                firstCast.clear();
         }
         frames(1);
         rain.setActive(false);
@@ -194,8 +197,10 @@ TEST_F(SpellObjects, TheShovelWearsThePlayersBladeAndStaysPut) {
         "children": [{"name": "Look", "components": [{"type": "ShapeRenderer"}]}]})",
          /*player=*/true);
     EXPECT_TRUE(log.contains("Start Shovel"));
-    const WeaponSprite look{.shape = ink::ShapeRenderer::Shape::Capsule, .size = {2.2f, 0.3f},
-                            .offset = {1.1f, 0}, .color = {1, 0.7f, 0.1f, 1}};
+    const WeaponSprite look{.shape = ink::ShapeRenderer::Shape::Capsule,
+                            .size = {2.2f, 0.3f},
+                            .offset = {1.1f, 0},
+                            .color = {1, 0.7f, 0.1f, 1}};
     scene().findFirst<ColdWeapon>()->SetWeaponSprite(&look);
     Object& shovel = at("Shovel");
     shovel.setActive(false);

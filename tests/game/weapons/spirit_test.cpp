@@ -12,20 +12,19 @@
 #include "engine/render/Shapes.h"
 #include "engine/scene/Object.h"
 #include "game/core/PoolObjects.h"
-#include "game/weapons/Spirit.h"
-#include "game/levels/Map.h"
 #include "game/levels/Bot.h"
+#include "game/levels/Map.h"
 #include "game/spawning/PullOfDeath.h"
 #include "game/weapons/ColdWeapon.h"
+#include "game/weapons/Spirit.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
 
+using ink::distance;
 using ink::Object;
 using ink::Vec3;
-using ink::distance;
-
 
 // Souls are pooled under the pool object and stay there: Spawn never moves
 // them elsewhere.

@@ -57,8 +57,9 @@ TEST_F(SwordContent, TheWeaponObjectIsWhatTheWeaponExpects) {
     EXPECT_EQ(weapon->damage, weapon->weaponDamage) << "no upgrade yet";
 
     // The rig is found and its close-up camera is off.
-    EXPECT_FALSE(log.contains("(-= WARNING!!! =-) - Не работает эффект эволюции так как не найден объект "
-                              "|[Effect Evolution Weapon]|"));
+    EXPECT_FALSE(
+        log.contains("(-= WARNING!!! =-) - Не работает эффект эволюции так как не найден объект "
+                     "|[Effect Evolution Weapon]|"));
     ASSERT_NE(weapon->effect.get(), nullptr);
     EXPECT_FALSE(weapon->effect->child(0)->activeSelf());
     EXPECT_NE(weapon->sparks.get(), nullptr);

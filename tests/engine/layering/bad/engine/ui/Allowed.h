@@ -1,5 +1,5 @@
 // Through render, ui may include the core and its leaves.
-#include "engine/render/Painter.h"
 #include "engine/log/Log.h"
-#include "engine/runtime/Engine.h"
 #include "engine/platform/Input.h"
+#include "engine/render/Painter.h"
+#include "engine/runtime/Engine.h"
