@@ -6,10 +6,15 @@
 
 #include <string>
 
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/store/StoreModule.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ControlTape.h"
 #include "game/core/LevelState.h"
 #include "game/items/UpgradeSystem.h"
 #include "game/levels/Map.h"
+#include "game/levels/StartGameTracker.h"
 #include "game/spawning/Battleground.h"
 #include "tests/support/SceneFixture.h"
 
@@ -32,6 +37,18 @@ TEST_F(CarriedPoints, ThePanelComesFirstAndTheFightWaitsForOk) {
     seconds(6);
     EXPECT_EQ(Map::instance->timer.FormattedTime(), clockBefore) << "the level's clock ran behind the panel";
     EXPECT_EQ(Battleground::liveCount(), 0) << "enemies walked in behind the panel";
+
+    // A press on the panel while points are left (the OK greyed) is the
+    // panel's: the fight's "touch the screen" start behind it stays.
+    ink::Object* ok = engine().scene().find("BtnOk");
+    ASSERT_NE(ok, nullptr);
+    ink::Button* okButton = ok->get<ink::Button>();
+    ASSERT_NE(okButton, nullptr);
+    ink::ControlTape::deliver(ink::ControlEvent::Kind::Down, *okButton, {});
+    ink::ControlTape::deliver(ink::ControlEvent::Kind::Up, *okButton, {});
+    frames(2);
+    EXPECT_NE(engine().scene().findFirst<StartGameTracker>(), nullptr) << "a press on the held panel started the fight";
+    EXPECT_TRUE(LevelState::held());
 
     panel->AcceptChanges();
     EXPECT_FALSE(LevelState::held());
