@@ -245,6 +245,14 @@ void Animator::applyPose() {
         }
         case CurveProperty::Rotation: {
             Vec3 e = tr.localEuler();
+            // With the clips' whole weight on it, the angle they give is the
+            // angle: the angle there now, times nothing, only matters when
+            // it is not a number or would take a zero's sign.
+            constexpr float kLarge = 1e30f;
+            if (rest == 0 && b.sum.x != 0 && std::fabs(b.sum.x) < kLarge && std::fabs(e.z) < kLarge) {
+                tr.setLocalEuler({e.x, e.y, b.sum.x});
+                break;
+            }
             float now = e.z;
             if (b.weight > 0) now = b.sum.x / b.weight + wrapDegrees(now - b.sum.x / b.weight);
             tr.setLocalEuler({e.x, e.y, b.sum.x + rest * now});
