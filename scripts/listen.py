@@ -6,7 +6,8 @@ WAV) and, beside it, FILE.cues.tsv: every sound a source started, cut off or
 stopped, at the output frame it happened, and marks (scene loaded, finishing
 move). This script measures the output around each cue and says whether the
 sound can be heard there: the RMS in a short window after the cue against the
-window before it, and the sound's own level. It also looks for what a player
+window before it, and the sound's own part of the mix (made again from its
+file at the cue's pitch and volume) against everything else sounding then. It also looks for what a player
 would notice: samples at full scale (clipping), sounds cut off by another on
 the same source, music that stops or restarts, stretches of silence.
 
@@ -32,7 +33,8 @@ import wave
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 WINDOW = 0.12       # seconds measured before and after a cue
-HEARD_DB = 1.0      # a cue is heard when the window after it is this much louder
+HEARD_DB = 1.0      # without the sound's file: heard when the window after it is this much louder
+HEARD_MARGIN = -6.0 # heard when the sound is no more than 6 dB under the rest of the mix
 SILENT_DB = -50.0   # a second this quiet counts as silence
 
 
@@ -92,27 +94,50 @@ def db(v):
     return 20 * math.log10(v) if v > 1e-9 else -180.0
 
 
-_clip_levels = {}
+_clips = {}
 
 
-def clip_level(name, content):
-    """The RMS of a sound's first window alone, from its WAV in content."""
-    if name in _clip_levels:
-        return _clip_levels[name]
-    level = None
+def load_clip(name, content):
+    """A sound's samples (mono floats) and rate from its WAV in content, or None."""
+    if name in _clips:
+        return _clips[name]
+    clip = None
     path = os.path.join(content, "sounds", name + ".wav")
     if os.path.exists(path):
         with wave.open(path) as w:
-            n = int(w.getframerate() * WINDOW)
-            raw = w.readframes(n)
             if w.getsampwidth() == 2:
                 s = array.array("h")
-                s.frombytes(raw)
+                s.frombytes(w.readframes(w.getnframes()))
                 ch = w.getnchannels()
-                vals = [sum(s[i:i + ch]) / ch / 32768.0 for i in range(0, len(s), ch)]
-                level = math.sqrt(sum(v * v for v in vals) / max(1, len(vals)))
-    _clip_levels[name] = level
-    return level
+                clip = ([sum(s[i:i + ch]) / ch / 32768.0 for i in range(0, len(s), ch)], w.getframerate())
+    _clips[name] = clip
+    return clip
+
+
+def against_rest(x, rate, frame, clip, pitch, volume):
+    """The sound's own RMS where it plays and the RMS of everything else there.
+
+    The sound's part of the mix is made again from its file at the pitch and
+    volume the cue gives; the rest is the recording minus it. Up to 0.3 s.
+    """
+    samples, clip_rate = clip
+    step = pitch * clip_rate / rate
+    if step <= 0:
+        return None
+    n = min(int(len(samples) / step), int(0.3 * rate), len(x) - frame)
+    if n <= 0:
+        return None
+    own = rest = 0.0
+    for i in range(n):
+        p = i * step
+        k = int(p)
+        a = samples[k] if k < len(samples) else 0.0
+        b = samples[k + 1] if k + 1 < len(samples) else 0.0
+        y = (a + (b - a) * (p - k)) * volume
+        r = x[frame + i] - y
+        own += y * y
+        rest += r * r
+    return math.sqrt(own / n), math.sqrt(rest / n)
 
 
 def is_music(name):
@@ -131,8 +156,8 @@ def analyse(wav, content, out=sys.stdout, expect=None):
     if full:
         problems.append(f"{full} samples at full scale (clipping)")
     print("", file=out)
-    print("| time s | event | sound | source | pitch | RMS before dBFS | RMS after dBFS | rise dB | sound alone dBFS | heard |",
-          file=out)
+    print("| time s | event | sound | source | pitch | RMS before dBFS | RMS after dBFS | rise dB | "
+          "sound's own dBFS / against the rest dB | heard |", file=out)
     print("|---|---|---|---|---|---|---|---|---|---|", file=out)
     last_play = {}
     for c in cues:
@@ -145,9 +170,17 @@ def analyse(wav, content, out=sys.stdout, expect=None):
             before = rms(x, f - w, f)
             after = rms(x, f, f + w)
             rise = db(after) - db(before)
-            alone = clip_level(name, content)
-            alone_db = db(alone * c["volume"]) if alone else None
-            ok = rise >= HEARD_DB or (is_music(name) and db(after) > SILENT_DB)
+            clip = load_clip(name, content)
+            parts = against_rest(x, rate, f, clip, c["pitch"], c["volume"]) if clip else None
+            margin = db(parts[0]) - db(parts[1]) if parts else None
+            # Heard: the sound is within HEARD_MARGIN of everything else
+            # sounding with it; the music, when it plays at all.
+            if is_music(name):
+                ok = db(after) > SILENT_DB
+            elif margin is not None:
+                ok = margin >= HEARD_MARGIN
+            else:
+                ok = rise >= HEARD_DB
             # Two plays of one sound on one source within a blink: a doubled swing.
             prev = last_play.get(c["slot"])
             doubled = prev is not None and prev[0] == name and c["time"] - prev[1] < 0.05
@@ -156,7 +189,7 @@ def analyse(wav, content, out=sys.stdout, expect=None):
                 problems.append(f"{name} at {c['time']:.3f} s started twice")
             heard.setdefault(name, []).append(ok)
             print(f"| {c['time']:.3f} | play | {name} | {c['slot']} | {c['pitch']:.2f} | {db(before):.1f} | "
-                  f"{db(after):.1f} | {rise:+.1f} | {'' if alone_db is None else f'{alone_db:.1f}'} | "
+                  f"{db(after):.1f} | {rise:+.1f} | {'' if margin is None else f'{db(parts[0]):.1f} / {margin:+.1f}'} | "
                   f"{'yes' if ok else 'NO'}{' (doubled)' if doubled else ''} |", file=out)
         else:
             note = ""
