@@ -237,7 +237,7 @@ def write_save(base, path, weapon):
 
 # name, scene, save (None: a new player), weapon, seconds, sounds that must be heard
 CASES = [
-    ("sword-outskirts", "map1", None, None, 40, ["swing1", "swing2", "swing3", "weapon_spell", "music_outskirts"]),
+    ("sword-outskirts", "map1", None, None, 40, ["swing1", "swing2", "swing3", "weapon_spell", "coins", "music_outskirts"]),
     ("shovel-docks", "map9", "after-map7.json", "Shovel", 40,
      ["swing_heavy1", "swing_heavy2", "swing_heavy3", "weapon_spell_heavy", "music_docks"]),
     ("cudgel-desert", "map17", "after-map15.json", "Cudgel", 40,

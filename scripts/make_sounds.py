@@ -272,7 +272,8 @@ def main():
                              (breath(rng, 1.3, 1800), 0.5)),
         "boulder_break": layered((crumble(rng, 0.8), 1.0), (slap(rng, 0.12, 1800), 0.6)),
         # Coins: two chimes and the clink of metal on metal.
-        "coins": layered((coins(rng, 0.35), 1.0), (slap(rng, 0.05, 5200), 0.5), (knock(0.2, 1320), 0.25)),
+        # Driven: the clink comes with a kill's scream and has to ring over it.
+        "coins": drive(layered((coins(rng, 0.35), 1.0), (slap(rng, 0.05, 5200), 0.5), (knock(0.2, 1320), 0.25)), 1.8),
     }
     for name, samples in sounds.items():
         write(folder, name, samples)
