@@ -144,6 +144,10 @@ def is_music(name):
     return name.startswith("music_")
 
 
+def is_weapon(name):
+    return name.startswith("swing") or name.startswith("weapon_spell")
+
+
 def analyse(wav, content, out=sys.stdout, expect=None):
     """Prints the table for one recording; returns (problems, summary)."""
     rate, x, peak, full = read_wav(wav)
@@ -160,9 +164,15 @@ def analyse(wav, content, out=sys.stdout, expect=None):
           "sound's own dBFS / against the rest dB | heard |", file=out)
     print("|---|---|---|---|---|---|---|---|---|---|", file=out)
     last_play = {}
+    in_finisher = False
+    finisher_swings = []
     for c in cues:
         name, ev = c["clip"], c["event"]
         if ev == "mark":
+            if name == "finishing move":
+                in_finisher = True
+            elif name == "finishing move ends":
+                in_finisher = False
             print(f"| {c['time']:.3f} | mark | {name} | | | | | | | |", file=out)
             continue
         if ev == "play":
@@ -181,10 +191,14 @@ def analyse(wav, content, out=sys.stdout, expect=None):
                 ok = margin >= HEARD_MARGIN
             else:
                 ok = rise >= HEARD_DB
-            # Two plays of one sound on one source within a blink: a doubled swing.
-            prev = last_play.get(c["slot"])
-            doubled = prev is not None and prev[0] == name and c["time"] - prev[1] < 0.05
-            last_play[c["slot"]] = (name, c["time"])
+            # Two weapon sounds within a blink: one swing heard twice.
+            doubled = False
+            if is_weapon(name):
+                prev = last_play.get("weapon")
+                doubled = prev is not None and c["time"] - prev[1] < 0.05
+                last_play["weapon"] = (name, c["time"])
+            if in_finisher and is_weapon(name):
+                finisher_swings.append(ok)
             if doubled:
                 problems.append(f"{name} at {c['time']:.3f} s started twice")
             heard.setdefault(name, []).append(ok)
@@ -206,9 +220,38 @@ def analyse(wav, content, out=sys.stdout, expect=None):
           f"{sorted(levels)[len(levels) // 2] if levels else 0:.1f}, max {max(levels, default=0):.1f}; "
           f"silent seconds (< {SILENT_DB:.0f} dBFS): {quiet if quiet else 'none'}", file=out)
     print("Music: " + (", ".join(f"{c['clip']} from {c['time']:.2f} s" for c in music) or "none"), file=out)
+    # The music alone: 50 ms blocks where no effect sounds, from the first
+    # effect on (under the fight).
+    busy = []
+    for c in cues:
+        if c["event"] != "play" or is_music(c["clip"]):
+            continue
+        clip = load_clip(c["clip"], content)
+        length = len(clip[0]) / clip[1] / max(c["pitch"], 0.25) if clip else 1.0
+        busy.append((c["frame"], c["frame"] + int(length * rate)))
+    busy.sort()
+    block = rate // 20
+    alone = []
+    if busy:
+        j = 0
+        for a in range(busy[0][0], len(x) - block, block):
+            while j < len(busy) and busy[j][1] < a:
+                j += 1
+            if not any(s0 < a + block and e0 > a for s0, e0 in busy[j:j + 8]):
+                alone.append(db(rms(x, a, a + block)))
+    if alone:
+        alone.sort()
+        print(f"Music alone under the fight: {len(alone) * 0.05:.1f} s between the effects, median "
+              f"{alone[len(alone) // 2]:.1f} dBFS, quietest tenth {alone[len(alone) // 10]:.1f} dBFS", file=out)
+        if music and alone[len(alone) // 2] < SILENT_DB:
+            problems.append("the music is not heard between the effects")
     summary = {}
     for name, oks in sorted(heard.items()):
         summary[name] = (sum(oks), len(oks))
+    summary["finishing-move swings"] = (sum(finisher_swings), len(finisher_swings))
+    marks = sum(1 for c in cues if c["event"] == "mark" and c["clip"] == "finishing move")
+    print(f"Finishing moves: {marks}; weapon sounds during them heard / played: "
+          f"{sum(finisher_swings)}/{len(finisher_swings)}", file=out)
     print("Heard / played: " + ", ".join(f"{k} {a}/{b}" for k, (a, b) in summary.items()), file=out)
     for name in expect or []:
         a, b = summary.get(name, (0, 0))
@@ -273,17 +316,18 @@ def run_case(case, outdir, binary, window, seed):
                                 stderr=subprocess.DEVNULL)
         try:
             env["DISPLAY"] = display
-            # No sound card here: the dummy driver, and the mixer runs at the
-            # window's frame clock into the recording.
-            env.setdefault("SDL_AUDIODRIVER", "dummy")
+            # No sound card here: SDL's disk driver takes the device's output
+            # at its real pace on its own thread, as a sound card would.
+            env.setdefault("SDL_AUDIODRIVER", "disk")
+            env.setdefault("SDL_DISKAUDIOFILE", os.path.join(outdir, name + ".device.raw"))
             import time
             time.sleep(1)
-            r = subprocess.run([binary] + args, env=env, capture_output=True, text=True)
+            r = subprocess.run([binary] + args, env=env, capture_output=True, text=True, timeout=seconds * 4 + 60)
         finally:
             xvfb.terminate()
             xvfb.wait()
     else:
-        r = subprocess.run([binary, "--headless"] + args, capture_output=True, text=True)
+        r = subprocess.run([binary, "--headless"] + args, capture_output=True, text=True, timeout=600)
     if r.returncode != 0:
         return [f"{name}: the game exited with {r.returncode}: {r.stderr.strip()[:300]}"], {}, ""
     return (*analyse(wav, os.path.join(ROOT, "content"), expect=expect), r.stdout.strip())

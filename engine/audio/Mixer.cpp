@@ -72,7 +72,8 @@ void Mixer::mix(std::span<Voice> voices, float* out, int frames, float master) {
     // a low note's cycle, so the next crest does not find it risen and cut
     // again; then it goes back to full over about 0.1 s.
     const float rate = static_cast<float>(outputRate_);
-    const float release = 1.0f - std::exp(-1.0f / (0.1f * rate));
+    // (1 - e^-x for so small an x is x.)
+    const float release = 1.0f / (0.1f * rate);
     const int holdFrames = static_cast<int>(0.03f * rate);
     float gain = gain_;
     int hold = hold_;

@@ -37,10 +37,10 @@ void header(unsigned char (&h)[44], int rate, std::int64_t frames) {
 
 const char* eventName(SoundRecording::Event e) {
     switch (e) {
-        case SoundRecording::Event::Play: return "play";
-        case SoundRecording::Event::Cut: return "cut";
-        case SoundRecording::Event::Stop: return "stop";
-        case SoundRecording::Event::Mark: return "mark";
+    case SoundRecording::Event::Play: return "play";
+    case SoundRecording::Event::Cut: return "cut";
+    case SoundRecording::Event::Stop: return "stop";
+    case SoundRecording::Event::Mark: return "mark";
     }
     return "?";
 }

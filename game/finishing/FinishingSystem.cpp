@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
-#include "engine/audio/Audio.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/audio/Audio.h"
 #include "engine/camera/CameraDirector.h"
 #include "engine/camera/TargetGroup.h"
 #include "engine/camera/VirtualCamera.h"

@@ -92,7 +92,8 @@ void Player::GetExp(const EnemyDestroyedEventData& eded) {
     // The coins a kill brings are heard as they are counted, over its scream.
     if (eded.coins > 0)
         if (SoundManager* sm = SoundManager::instance.get())
-            if (const ::SoundHelper* helper = sm->SoundHelper.get(); helper && helper->Coins) sm->PlaySingle(helper->Coins);
+            if (const ::SoundHelper* helper = sm->SoundHelper.get(); helper && helper->Coins)
+                sm->PlaySingle(helper->Coins);
 }
 
 Routine Player::Slowmo() {
