@@ -47,6 +47,13 @@ void Body::setBodyType(BodyType type) {
     live_.world->jointsDirty = true;
 }
 
+void Body::setContinuous(Continuous continuous) {
+    continuous_ = continuous;
+    if (!live_.body) return;
+    live_.body->SetBullet(continuous == Continuous::AgainstAll);
+    live_.body->SetContinuous(continuous != Continuous::Off);
+}
+
 void Body::setSimulated(bool simulated) {
     if (simulated_ == simulated) return;
     simulated_ = simulated;

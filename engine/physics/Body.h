@@ -35,6 +35,16 @@ constexpr bool hasFlag(BodyConstraints set, BodyConstraints flag) {
     return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) == static_cast<std::uint8_t>(flag);
 }
 
+// What the solver sweeps a body against along each step's path, so that a
+// fast body does not pass through what it should have hit. Sweeping costs
+// a time-of-impact search per touching pair every step, so a body slow
+// enough not to cross the ground's depth in a step can go without.
+enum class Continuous : std::uint8_t {
+    Off,             // moves in whole steps
+    AgainstStatic,   // the ground, walls and moving platforms
+    AgainstAll,      // also every other body (thrown blades, shots)
+};
+
 class Body : public Component {
 public:
     Body() = default;
@@ -77,6 +87,9 @@ public:
     BodyConstraints constraints() const { return constraints_; }
     void setConstraints(BodyConstraints constraints);
 
+    Continuous continuous() const { return continuous_; }
+    void setContinuous(Continuous continuous);
+
     // Where the simulation has the body (the transform's place once synced).
     Vec2 position() const;
     float rotation() const;
@@ -98,8 +111,7 @@ private:
     float angularDamping_ = 0.05f;
     float mass_ = 1;
     BodyConstraints constraints_ = BodyConstraints::None;
-    // Fast movers (thrown weapons) that must not tunnel through thin walls.
-    bool continuous_ = false;
+    Continuous continuous_ = Continuous::AgainstStatic;
 
     struct Live {
         b2Body* body = nullptr;
@@ -127,5 +139,6 @@ private:
 }  // namespace ink
 
 INK_ENUM_NAMES(ink::BodyType, "Static", "Kinematic", "Dynamic");
+INK_ENUM_NAMES(ink::Continuous, "Off", "AgainstStatic", "AgainstAll");
 INK_ENUM_NAMES(ink::BodyConstraints, "None", "FreezePositionX", "FreezePositionY", "FreezePosition", "FreezeRotation",
                "FreezePositionXAndRotation", "FreezePositionYAndRotation", "FreezeAll");

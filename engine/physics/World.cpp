@@ -152,11 +152,12 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     def.linearDamping = b.linearDamping_;
     def.angularDamping = b.angularDamping_;
     def.fixedRotation = hasFlag(b.constraints_, BodyConstraints::FreezeRotation);
-    def.bullet = b.continuous_;
+    def.bullet = b.continuous_ == Continuous::AgainstAll;
     def.enabled = b.simulated_;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&b);
     b.live_.world = this;
     b.live_.body = world.CreateBody(&def);
+    b.live_.body->SetContinuous(b.continuous_ != Continuous::Off);
     b.live_.synced = w;
     b.live_.hasSynced = true;
     b.live_.syncedPoseKnown = true;
