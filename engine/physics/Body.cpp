@@ -50,8 +50,7 @@ void Body::setBodyType(BodyType type) {
 void Body::setContinuous(Continuous continuous) {
     continuous_ = continuous;
     if (!live_.body) return;
-    live_.body->SetBullet(continuous == Continuous::AgainstAll);
-    live_.body->SetContinuous(continuous != Continuous::Off);
+    live_.world->applyContinuous(*this);
 }
 
 void Body::setSimulated(bool simulated) {

@@ -35,14 +35,17 @@ constexpr bool hasFlag(BodyConstraints set, BodyConstraints flag) {
     return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) == static_cast<std::uint8_t>(flag);
 }
 
-// What the solver sweeps a body against along each step's path, so that a
-// fast body does not pass through what it should have hit. Sweeping costs
-// a time-of-impact search per touching pair every step, so a body slow
-// enough not to cross the ground's depth in a step can go without.
+// Whether the solver sweeps a body along each step's path against the
+// static world (ground, walls) and moving platforms, so that it stops at the
+// first touch instead of passing into or through them. A sweep costs a
+// time-of-impact search per nearby pair every step it is made. Every body is
+// swept by default: a ragdoll's limbs need it even at rest, or a limb pressed
+// under a heavier part sinks into the ground.
 enum class Continuous : std::uint8_t {
-    Off,             // moves in whole steps
-    AgainstStatic,   // the ground, walls and moving platforms
-    AgainstAll,      // also every other body (thrown blades, shots)
+    Off,         // moves in whole steps
+    WhenFast,    // swept in the steps where it moves more than half its thinnest part
+    Always,
+    AgainstAll,  // swept against every body too (shots, thrown blades)
 };
 
 class Body : public Component {
@@ -111,7 +114,7 @@ private:
     float angularDamping_ = 0.05f;
     float mass_ = 1;
     BodyConstraints constraints_ = BodyConstraints::None;
-    Continuous continuous_ = Continuous::AgainstStatic;
+    Continuous continuous_ = Continuous::Always;
 
     struct Live {
         b2Body* body = nullptr;
@@ -139,6 +142,6 @@ private:
 }  // namespace ink
 
 INK_ENUM_NAMES(ink::BodyType, "Static", "Kinematic", "Dynamic");
-INK_ENUM_NAMES(ink::Continuous, "Off", "AgainstStatic", "AgainstAll");
+INK_ENUM_NAMES(ink::Continuous, "Off", "WhenFast", "Always", "AgainstAll");
 INK_ENUM_NAMES(ink::BodyConstraints, "None", "FreezePositionX", "FreezePositionY", "FreezePosition", "FreezeRotation",
                "FreezePositionXAndRotation", "FreezePositionYAndRotation", "FreezeAll");

@@ -152,12 +152,11 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     def.linearDamping = b.linearDamping_;
     def.angularDamping = b.angularDamping_;
     def.fixedRotation = hasFlag(b.constraints_, BodyConstraints::FreezeRotation);
-    def.bullet = b.continuous_ == Continuous::AgainstAll;
     def.enabled = b.simulated_;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&b);
     b.live_.world = this;
     b.live_.body = world.CreateBody(&def);
-    b.live_.body->SetContinuous(b.continuous_ != Continuous::Off);
+    applyContinuous(b);
     b.live_.synced = w;
     b.live_.hasSynced = true;
     b.live_.syncedPoseKnown = true;
@@ -169,6 +168,13 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     applyMass(b);
     markSubtreeDirty(b.object());
     jointsDirty = true;
+}
+
+void PhysicsWorld::Impl::applyContinuous(Body& b) {
+    b2Body* body = b.live_.body;
+    body->SetBullet(b.continuous_ == Continuous::AgainstAll);
+    body->SetContinuous(b.continuous_ != Continuous::Off);
+    body->SetSweptWhenFast(b.continuous_ == Continuous::WhenFast);
 }
 
 void PhysicsWorld::Impl::removeBody(Body& b) {

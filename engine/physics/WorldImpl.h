@@ -121,6 +121,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     // Bodies.
     void applyMass(Body& b);
     void applyConstraints(Body& b);
+    void applyContinuous(Body& b);
     void syncBodyFromTransform(Body& b);
     void holdAsleep(Body& b);
 
