@@ -126,12 +126,31 @@ private:
         bool syncedPoseKnown = false;
         Vec2 syncedAt;
         float syncedAngle = 0;
+        // What the body's rotation leaves of `synced` (its mirror and scale:
+        // synced's linear part turned back by syncedAngle), while the body
+        // only turns and moves, so a pull writes the object's new matrix from
+        // Box2D's own rotation instead of from angles.
+        bool shapeKnown = false;
+        Affine2 shape{};
+        // The local matrix `synced` was made with, and the parent body's
+        // angle and `reshapes` then: while neither changed other than by the
+        // simulation, the parent's turn is the child's, and the child's pose
+        // needs no angle read out of its matrix.
+        Affine2 syncedLocal{};
+        bool relativeKnown = false;
+        float parentAngleAtSync = 0;
+        std::uint32_t parentReshapesAtSync = 0;
+        // Counts the times `synced` changed other than by a rigid move.
+        std::uint32_t reshapes = 0;
         bool pushed = false;  // moved from its transform this step
         // The body on the parent object and this body's world matrix as of
         // the current pass, so a figure's parts reuse their parent's.
         Body* parentBody = nullptr;
         std::uint32_t pass = 0;
         Affine2 passWorld{};
+        // passWorld's inverse, for the children's pulls, made once a pass.
+        std::uint32_t inversePass = 0;
+        Affine2 passInverse{};
         Vec2 frozenPosition;
         int depth = 0;
         std::size_t index = 0;  // in the world's list

@@ -157,11 +157,7 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     b.live_.world = this;
     b.live_.body = world.CreateBody(&def);
     applyContinuous(b);
-    b.live_.synced = w;
-    b.live_.hasSynced = true;
-    b.live_.syncedPoseKnown = true;
-    b.live_.syncedAt = pose.p;
-    b.live_.syncedAngle = pose.angle;
+    rememberPose(b, w, pose.p, pose.angle);
     b.live_.index = bodies.size();
     bodies.push_back(&b);
     bodiesChanged = true;
