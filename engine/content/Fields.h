@@ -59,16 +59,17 @@ public:
     using Pair = std::pair<const Handled*, Handled*>;
     void add(const Handled* original, Handled* copy) {
         pairs_.emplace_back(original, copy);
-        sorted_ = pairs_.size() < 2 || (sorted_ && std::less<const Handled*>{}(pairs_[pairs_.size() - 2].first, original));
+        sorted_ = pairs_.size() < 2 || (sorted_ && before(pairs_[pairs_.size() - 2].first, original));
     }
     // The pair of `original`, or end().
     const Pair* find(const Handled* original) const {
         if (!sorted_) {
-            std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return std::less<const Handled*>{}(a.first, b.first); });
+            std::sort(pairs_.begin(), pairs_.end(),
+                      [](const Pair& a, const Pair& b) { return before(a.first, b.first); });
             sorted_ = true;
         }
         const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
-                                         [](const Pair& p, const Handled* k) { return std::less<const Handled*>{}(p.first, k); });
+                                         [](const Pair& p, const Handled* k) { return before(p.first, k); });
         return it != pairs_.end() && it->first == original ? &*it : end();
     }
     const Pair* end() const { return nullptr; }
@@ -80,6 +81,7 @@ public:
     void reserve(std::size_t n) { pairs_.reserve(n); }
 
 private:
+    static bool before(const Handled* a, const Handled* b) { return std::less<const Handled*>{}(a, b); }
     mutable std::vector<Pair> pairs_;
     mutable bool sorted_ = true;
 };
