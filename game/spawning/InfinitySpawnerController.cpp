@@ -199,7 +199,10 @@ ink::Routine InfinitySpawnerController::NextWave() {
         while (made < drawnAhead.size()) {
             const bool last = scene()->engine().clock().time() - announced >= kAnnouncement;
             for (int k = 0; made < drawnAhead.size() && (last || k < 2); ++k)
-                if (ink::Template* t = templateFor(drawnAhead[made++])) scene()->keepWarm(*t, 1);
+                if (ink::Template* t = templateFor(drawnAhead[made++])) {
+                    scene()->keepWarm(*t, 1);
+                    ++madeAhead;
+                }
             if (made < drawnAhead.size()) co_await ink::NextFrame{};
         }
     }
