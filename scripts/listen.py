@@ -370,7 +370,7 @@ def main():
         print("| case | sound | heard / played |")
         print("|---|---|---|")
         for case, summary, probs in rows:
-            for name in case[5]:
+            for name in case[5] + ["finishing-move swings"]:
                 h, n = summary.get(name, (0, 0))
                 print(f"| {case[0]} | {name} | {h}/{n} |")
         for x in problems:
