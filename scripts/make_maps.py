@@ -54,7 +54,7 @@ LIGHTS = {
 # list sends nobody). ranks: (rank, count) in list order.
 MAPS = [
     # The outskirts: one kind at first, then one new kind a map.
-    dict(n=1, loc=1, time=(1, 30), bonus=50, power=1.88, cap=2, light="morning",
+    dict(n=1, loc=1, time=(1, 30), bonus=50, power=1.91, cap=2, light="morning",
          ranks=[("soldier", 6)],
          # The first map leaves room to find the controls: everyone comes from
          # the far right, 30 m off, and the left half is the player's alone.
@@ -136,7 +136,7 @@ MAPS = [
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy12": ("Enemy13Flames", None),
                 "Spawn Enemy16NotFoot": ("Enemy16NotFoot", None), "Spawn Enemy23Dic": ("Enemy14Ranger", None),
                 "Spawn Enemy15Strong": ("Enemy17StrongFlames", None)}, props="rocks"),
-    dict(n=21, loc=3, time=(2, 50), bonus=250, power=0.438, cap=3, light="dusk", monster=(64, 3),
+    dict(n=21, loc=3, time=(2, 50), bonus=250, power=0.44, cap=3, light="dusk", monster=(64, 3),
          ranks=[("soldier", 6), ("serge", 2), ("officer", 2), ("SuperiorOfficer", 1), ("Commandor", 1)],
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy12": ("Enemy13Flames", None),
                 "Spawn Enemy23Dic": ("Enemy34Dic3", None), "Spawn Enemy15Strong": ("Enemy17StrongFlames", None),
