@@ -169,6 +169,14 @@ def layered(*layers):
     return out
 
 
+def drive(samples, amount):
+    """Rounds the peaks off (tanh) so a sound is louder for its peak, with
+    overtones a small speaker can play."""
+    peak = max(1e-9, max(abs(v) for v in samples))
+    norm = math.tanh(amount)
+    return [math.tanh(amount * v / peak) / norm for v in samples]
+
+
 def slap(rng, length, centre):
     """A short bright noise burst: the part of a blow a small speaker plays."""
     total = n(length)
@@ -233,8 +241,14 @@ def main():
         "swing_heavy1": layered((swing(rng, 0.32, 250, 1300), 1.0), (creak(rng, 0.32, 90), 0.5)),
         "swing_heavy2": layered((swing(rng, 0.36, 200, 1100), 1.0), (creak(rng, 0.36, 80), 0.5)),
         "swing_heavy3": layered((swing(rng, 0.40, 180, 1500), 1.0), (creak(rng, 0.40, 70), 0.6)),
-        "weapon_spell_heavy": layered((swing(rng, 0.8, 150, 2200), 1.0), (creak(rng, 0.8, 60), 0.6),
-                                      (crumble(rng, 0.8), 0.4)),
+        # Low and slow to rise, the heavy spell drowned under the docks' and
+        # the desert's music and the screams it brings: a crack and a knock
+        # open it now, and it is driven. Their noise has a source of its own,
+        # so every other sound here stays as it was.
+        "weapon_spell_heavy": drive(layered((swing(rng, 0.8, 150, 2200), 1.0), (creak(rng, 0.8, 60), 0.6),
+                                            (crumble(rng, 0.8), 0.4),
+                                            (slap(random.Random(4024), 0.14, 2400), 1.2),
+                                            (knock(0.3, 310), 0.6)), 2.5),
         # The staff and the stave: a long pole that hums.
         "swing_pole1": layered((swing(rng, 0.28, 350, 1800), 1.0), (shimmer(rng, 0.28, 330), 0.25)),
         "swing_pole2": layered((swing(rng, 0.30, 300, 1600), 1.0), (shimmer(rng, 0.30, 392), 0.25)),
@@ -258,7 +272,8 @@ def main():
                              (breath(rng, 1.3, 1800), 0.5)),
         "boulder_break": layered((crumble(rng, 0.8), 1.0), (slap(rng, 0.12, 1800), 0.6)),
         # Coins: two chimes and the clink of metal on metal.
-        "coins": layered((coins(rng, 0.35), 1.0), (slap(rng, 0.05, 5200), 0.5), (knock(0.2, 1320), 0.25)),
+        # Driven: the clink comes with a kill's scream and has to ring over it.
+        "coins": drive(layered((coins(rng, 0.35), 1.0), (slap(rng, 0.05, 5200), 0.5), (knock(0.2, 1320), 0.25)), 1.8),
     }
     for name, samples in sounds.items():
         write(folder, name, samples)

@@ -23,6 +23,9 @@ struct CommonOptions {
     std::string contentDir;
     bool dev = false;      // developer keys and readouts
     bool verbose = false;  // the debug log on the terminal too (also with dev)
+    // Write what the mixer plays to this float WAV, with the list of sounds
+    // started beside it; headless runs mix at the game's frame clock for it.
+    std::string recordSound;
 };
 
 struct RunOptions {

@@ -21,7 +21,7 @@ void addStandardModules(ink::Engine& engine, const CommonOptions& common, bool h
     ink::FolderLock lock = std::move(runFolderLock());
     if (!lock.held()) lock = ink::FolderLock::take(ink::resolveDataDir(common.dataDir), ink::FolderLock::Holder::Game);
     engine.addModule(std::make_unique<ink::StoreModule>(std::move(lock)));
-    engine.addModule(std::make_unique<ink::AudioModule>(/*useDevice=*/!headless));
+    engine.addModule(std::make_unique<ink::AudioModule>(/*useDevice=*/!headless, common.recordSound));
     if (withAds) engine.addModule(std::make_unique<ink::AdsModule>(std::make_unique<ink::HouseAds>()));
 }
 

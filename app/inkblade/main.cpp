@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
         ->type_name("DIR")
         ->check(existingFolder);
     app.add_flag("--dev", common.dev, "Developer keys and readouts; the debug log on the terminal");
+    app.add_option("--record-sound", common.recordSound,
+                   "Write what the mixer plays to FILE (float WAV; the sounds started to FILE.cues.tsv)")
+        ->type_name("FILE");
     app.add_flag("--verbose", common.verbose, "The debug log on the terminal, not only errors");
     app.add_flag("--headless", run.headless, "Run with no window and print a summary");
     app.add_flag("--soak", run.soak, "With --dev: the player cannot die; a line per endless wave to stderr (headless)");

@@ -50,7 +50,7 @@ void Mix16Sources(benchmark::State& state) {
         voices.push_back(
             {clips.back().get(), 0, i % 3 == 0 ? 0.5f : 1.0f + 0.01f * static_cast<float>(i), 0.8f, true, true});
     }
-    const ink::Mixer mixer(kOutputRate);
+    ink::Mixer mixer(kOutputRate);
     std::vector<float> out(2 * kBlock);
     for (auto _ : state) {
         for (int done = 0; done < kOutputRate; done += kBlock) {

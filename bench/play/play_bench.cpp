@@ -27,8 +27,10 @@
 #include <string>
 
 #include "bench/support/Play.h"
+#include "engine/physics/Physics.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
+#include "game/core/LevelState.h"
 #include "game/core/Stats.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
@@ -143,7 +145,9 @@ void PlayRealTime(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         game += engine.clock().time() - start;
         frames += static_cast<long>(engine.clock().frameCount() - begin);
-        completed += Map::outcome == LevelOutcome::Completed;
+        // The level stops as it is won, a few frames before the result
+        // panel sets the map's outcome: its own ending says how it ended.
+        completed += LevelState::ending() == LevelOutcome::Completed;
     }
     state.counters["realtime_factor"] = wall > 0 ? game / wall : 0;
     state.counters["game_s"] = game;
@@ -152,6 +156,40 @@ void PlayRealTime(benchmark::State& state) {
 }
 BENCHMARK(PlayRealTime)->DenseRange(1, 25)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// What the world simulates in the bot's play of a map, from its first frame
+// to its result: bodies, awake bodies and touching contacts per frame,
+// averaged over the run, and the most awake at once.
+void PlayBodies(benchmark::State& state) {
+    const int map = static_cast<int>(state.range(0));
+    const std::string scene = sceneOf(map);
+    state.SetLabel(scene);
+    double bodies = 0, awake = 0, contacts = 0;
+    std::size_t mostAwake = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        bench::Play play({scene, saveBefore(map), 0});
+        ink::Engine& engine = play.engine();
+        const double limit = map == 25 ? 120 : Map::instance ? Map::instance->timeLimitSeconds() + 10.0 : 120;
+        const double start = engine.clock().time();
+        while (bench::Play::running() && engine.clock().time() - start < limit) {
+            engine.step();
+            const ink::PhysicsWorld* world = ink::PhysicsWorld::find();
+            if (!world) continue;
+            const ink::PhysicsWorld::StepFigures f = world->stepFigures();
+            bodies += static_cast<double>(world->bodyCount());
+            awake += static_cast<double>(f.awakeBodies);
+            contacts += static_cast<double>(f.touchingContacts);
+            mostAwake = std::max(mostAwake, f.awakeBodies);
+            ++frames;
+        }
+    }
+    const double n = frames ? static_cast<double>(frames) : 1.0;
+    state.counters["bodies"] = bodies / n;
+    state.counters["awake"] = awake / n;
+    state.counters["contacts"] = contacts / n;
+    state.counters["most_awake"] = static_cast<double>(mostAwake);
+}
+BENCHMARK(PlayBodies)->DenseRange(1, 25)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
+#include "engine/audio/SoundRecording.h"
 
 namespace ink {
 
@@ -27,12 +29,19 @@ public:
     void close();
     bool isClosed() const { return closed_.load(); }
 
+    int outputRate() const { return mixer_.outputRate(); }
+    // What render() mixes is also kept here, with a note of every sound the
+    // sources start. Caller holds lock() for both.
+    void setRecording(std::unique_ptr<SoundRecording> recording) { recording_ = std::move(recording); }
+    SoundRecording* recording() { return recording_.get(); }
+
 private:
     std::mutex mutex_;
     Mixer mixer_;
     std::vector<Voice> voices_;
     std::vector<int> free_;
     std::atomic<bool> closed_{false};
+    std::unique_ptr<SoundRecording> recording_;
 };
 
 }  // namespace ink

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -47,12 +49,14 @@ void AudioDevice::render(float* out, int frames) {
         return;
     }
     mixer_.mix(voices_, out, frames, g_master.load(std::memory_order_relaxed));
+    if (recording_) recording_->write(out, frames);
 }
 
 void AudioDevice::close() {
     std::lock_guard<std::mutex> hold(mutex_);
     closed_ = true;
     for (Voice& v : voices_) v.playing = false;
+    if (recording_) recording_->finish();
 }
 
 AudioModule::AudioModule(AudioOptions options) {
@@ -97,12 +101,72 @@ AudioModule::AudioModule(AudioOptions options) {
             }
         }
     }
-    if (!why.empty()) {
-        log::info("sound is off: " + why);
-        if (sdlAudioInit_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            sdlAudioInit_ = false;
+    if (!why.empty() && sdlAudioInit_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudioInit_ = false;
+    }
+    if (!options.recordPath.empty()) {
+        if (!device_) {
+            // Nothing takes the sound, so the mixer keeps the engine's pace.
+            device_ = std::make_shared<AudioDevice>(options.outputRate);
+            g_device = device_;
+            offline_ = true;
+            Engine* e = Engine::currentOrNull();
+            offlineStart_ = e ? e->clock().realtime() : 0.0;
+            offlineBuffer_.resize(2 * 1024);
         }
+        startRecording(options, device_->outputRate());
+        if (!recording_ && offline_) {
+            g_device.reset();
+            device_.reset();
+            offline_ = false;
+        }
+    }
+    if (!why.empty() && !offline_) log::info("sound is off: " + why);
+}
+
+void AudioModule::startRecording(const AudioOptions& options, int rate) {
+    auto recording = std::make_unique<SoundRecording>(options.recordPath, rate);
+    if (!recording->ok()) {
+        log::error("the sound is not recorded: " + recording->why());
+        return;
+    }
+    log::info("recording the mixed sound to " + options.recordPath +
+              (offline_ ? " (no device: mixed at the engine's real clock)" : ""));
+    std::lock_guard<std::mutex> hold(device_->lock());
+    device_->setRecording(std::move(recording));
+    recording_ = true;
+}
+
+void AudioModule::mark(std::string_view what) {
+    const std::shared_ptr<AudioDevice> device = g_device;
+    if (!device) return;
+    std::lock_guard<std::mutex> hold(device->lock());
+    if (SoundRecording* r = device->recording()) r->mark(std::string(what));
+}
+
+void AudioModule::sceneLoaded(Scene& scene) {
+    if (recording_) mark("scene " + scene.name());
+}
+
+void AudioModule::render() {
+    if (!offline_ || !device_) return;
+    Engine* e = Engine::currentOrNull();
+    if (!e) return;
+    const double seconds = e->clock().realtime() - offlineStart_;
+    const auto target = static_cast<std::int64_t>(std::llround(seconds * device_->outputRate()));
+    std::int64_t done = 0;
+    {
+        std::lock_guard<std::mutex> hold(device_->lock());
+        SoundRecording* r = device_->recording();
+        if (!r) return;
+        done = r->frames();
+    }
+    const int chunk = static_cast<int>(offlineBuffer_.size() / 2);
+    while (done < target) {
+        const int n = static_cast<int>(std::min<std::int64_t>(chunk, target - done));
+        device_->render(offlineBuffer_.data(), n);
+        done += n;
     }
 }
 

@@ -66,8 +66,24 @@ void AudioSource::update(F&& change) {
     }
 }
 
+// A recording notes a sound that another takes the place of before its end:
+// the one way a source's sound is lost without anyone asking for silence.
+void AudioSource::noteInterrupted(bool cut) {
+    if (!live_.device || live_.slot < 0) return;
+    std::lock_guard<std::mutex> hold(live_.device->lock());
+    SoundRecording* r = live_.device->recording();
+    const Voice& v = live_.device->voice(live_.slot);
+    if (!r || !v.playing || !v.clip) return;
+    r->note(cut ? SoundRecording::Event::Cut : SoundRecording::Event::Stop, v.clip, live_.slot,
+            v.clip->sampleRate() ? v.position / v.clip->sampleRate() : 0.0, v.pitch, v.volume, v.loop);
+}
+
 void AudioSource::setClip(AudioClip* clip) {
-    stop();
+    noteInterrupted(/*cut=*/true);
+    update([](Voice& v) {
+        v.playing = false;
+        v.position = 0;
+    });
     clip_ = clip;
     update([clip](Voice& v) { v.clip = clip; });
 }
@@ -82,14 +98,18 @@ void AudioSource::play() {
         }
     }
     settle();
+    noteInterrupted(/*cut=*/true);
     live_.voice = Voice{clip_, 0, pitch_, volume_, loop_, clip_ != nullptr && clip_->frames() > 0};
     if (live_.device && live_.slot >= 0) {
         std::lock_guard<std::mutex> hold(live_.device->lock());
         live_.device->voice(live_.slot) = live_.voice;
+        if (SoundRecording* r = live_.device->recording(); r && live_.voice.playing)
+            r->note(SoundRecording::Event::Play, clip_, live_.slot, 0, pitch_, volume_, loop_);
     }
 }
 
 void AudioSource::stop() {
+    noteInterrupted(/*cut=*/false);
     update([](Voice& v) {
         v.playing = false;
         v.position = 0;

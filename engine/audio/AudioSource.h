@@ -64,6 +64,7 @@ private:
     void dropClosedDevice() const;
     // Brings the clock-kept voice up to now (no device).
     void settle() const;
+    void noteInterrupted(bool cut);
     template <class F>
     void update(F&& change);
 

@@ -56,7 +56,7 @@ bool mixVoice(Voice& v, float* out, int frames, double step, float gain) {
 
 }  // namespace
 
-void Mixer::mix(std::span<Voice> voices, float* out, int frames, float master) const {
+void Mixer::mix(std::span<Voice> voices, float* out, int frames, float master) {
     std::fill(out, out + 2 * static_cast<std::ptrdiff_t>(frames), 0.0f);
     for (Voice& v : voices) {
         if (!v.playing || !v.clip || v.clip->frames() == 0) continue;
@@ -68,7 +68,31 @@ void Mixer::mix(std::span<Voice> voices, float* out, int frames, float master) c
             v.clip->channels() == 2 ? mixVoice<2>(v, out, frames, step, gain) : mixVoice<1>(v, out, frames, step, gain);
         if (!more) v.playing = false;
     }
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // The gain holds for 30 ms after each crest near the limit, longer than
+    // a low note's cycle, so the next crest does not find it risen and cut
+    // again; then it goes back to full over about 0.1 s.
+    const float rate = static_cast<float>(outputRate_);
+    // (1 - e^-x for so small an x is x.)
+    const float release = 1.0f / (0.1f * rate);
+    const int holdFrames = static_cast<int>(0.03f * rate);
+    float gain = gain_;
+    int hold = hold_;
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        if (hold > 0)
+            --hold;
+        else
+            gain += (1.0f - gain) * release;
+        const float loud = std::max(std::fabs(l), std::fabs(r)) * gain;
+        if (loud > kLimit) gain *= kLimit / loud;
+        // Crests that come back near the limit keep the gain where it is.
+        if (loud > 0.9f * kLimit && gain < 1.0f) hold = holdFrames;
+        l = std::clamp(l * gain, -kLimit, kLimit);
+        r = std::clamp(r * gain, -kLimit, kLimit);
+    }
+    gain_ = gain;
+    hold_ = hold;
 }
 
 void Mixer::advance(Voice& v, double seconds) {

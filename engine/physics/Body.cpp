@@ -1,5 +1,7 @@
 #include "engine/physics/Body.h"
 
+#include <algorithm>
+
 #include "engine/physics/WorldImpl.h"
 #include "engine/scene/Registry.h"
 
@@ -131,6 +133,12 @@ bool Body::isAwake() const { return live_.body && live_.body->IsAwake(); }
 
 void Body::wakeUp() {
     if (live_.body) live_.body->SetAwake(true);
+}
+
+void Body::setRestingSpeed(float metresPerSecond, float degreesPerSecond) {
+    restingSpeed_ = std::max(metresPerSecond, 0.0f);
+    restingTurn_ = std::max(degreesPerSecond, 0.0f) * kDegToRad;
+    live_.stillFor = 0;
 }
 
 }  // namespace ink

@@ -83,6 +83,18 @@ public:
     bool isAwake() const;
     void wakeUp();
 
+    // How much a body may still tremble and count as lying still: metres and
+    // degrees per second. The world's own rule (a hundredth of a metre per
+    // second) is not reached by a heap of limbs falling at several times the
+    // world's gravity, which jitters a little under that pull and would be
+    // simulated for as long as it lies there. A body given resting speeds
+    // is put to sleep, with everything it touches or is joined to, once all
+    // of them have stayed under their own for half a second; a body among
+    // them without resting speeds leaves the whole group to the world's own
+    // rule. Zero, the default, keeps the world's rule.
+    void setRestingSpeed(float metresPerSecond, float degreesPerSecond);
+    float restingSpeed() const { return restingSpeed_; }
+
     void onActivate() override;
     void onDeactivate() override;
 
@@ -100,6 +112,8 @@ private:
     BodyConstraints constraints_ = BodyConstraints::None;
     // Fast movers (thrown weapons) that must not tunnel through thin walls.
     bool continuous_ = false;
+    float restingSpeed_ = 0;
+    float restingTurn_ = 0;  // radians per second
 
     struct Live {
         b2Body* body = nullptr;
@@ -120,6 +134,9 @@ private:
         Vec2 frozenPosition;
         int depth = 0;
         std::size_t index = 0;  // in the world's list
+        // How long the body has moved under its resting speeds, awake.
+        float stillFor = 0;
+        std::uint32_t restPass = 0;
     };
     RunState<Live> live_;
 };

@@ -122,6 +122,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), world(toB2(kDefaultGravity
     // time a wave outnumbers every earlier one, in the middle of play.
     bodies.reserve(kRoomForBodies);
     resync.reserve(kRoomForBodies);
+    restGroup.reserve(kRoomForBodies);
     joints.reserve(kRoomForBodies);
     colliders.reserve(kRoomForColliders);
     dirty.reserve(kRoomForColliders);
@@ -254,7 +255,74 @@ void PhysicsWorld::Impl::step(float dt) {
     applyFields();
     world.Step(dt, owner.velocityIterations, owner.positionIterations);
     pullTransforms();
+    settle(dt);
     dispatch();
+}
+
+// ---------------------------------------------------------------- resting
+
+namespace {
+// As long as the world's own rule asks a body to lie still before it sleeps.
+constexpr float kTimeToRest = 0.5f;
+}  // namespace
+
+void PhysicsWorld::Impl::settle(float dt) {
+    bool any = false;
+    for (Body* b : bodies) {
+        if (b->restingSpeed_ <= 0) continue;
+        const b2Body* body = b->live_.body;
+        if (!body->IsEnabled() || !body->IsAwake() || body->GetType() != b2_dynamicBody) {
+            b->live_.stillFor = 0;
+            continue;
+        }
+        const float v = b->restingSpeed_;
+        const bool still = body->GetLinearVelocity().LengthSquared() <= v * v &&
+                           std::fabs(body->GetAngularVelocity()) <= b->restingTurn_;
+        b->live_.stillFor = still ? b->live_.stillFor + dt : 0;
+        any |= b->live_.stillFor >= kTimeToRest;
+    }
+    if (!any) return;
+    ++restPass;
+    for (Body* b : bodies)
+        if (b->restingSpeed_ > 0 && b->live_.stillFor >= kTimeToRest && b->live_.restPass != restPass &&
+            settledGroup(*b))
+            for (Body* g : restGroup) {
+                g->live_.body->SetAwake(false);
+                g->live_.stillFor = 0;
+            }
+}
+
+// Gathers the bodies the world would solve together with `first` (joined,
+// or touching, through anything but the ground and what sleeps already) and
+// says whether all of them lie still by their resting speeds.
+bool PhysicsWorld::Impl::settledGroup(Body& first) {
+    restGroup.clear();
+    restGroup.push_back(&first);
+    first.live_.restPass = restPass;
+    bool still = true;
+    const auto take = [&](b2Body* other) {
+        if (other->GetType() == b2_staticBody || !other->IsEnabled() || !other->IsAwake()) return;
+        Body* ob = reinterpret_cast<Body*>(other->GetUserData().pointer);
+        if (!ob) {
+            still = false;
+            return;
+        }
+        if (ob->live_.restPass == restPass) return;
+        ob->live_.restPass = restPass;
+        if (ob->restingSpeed_ <= 0 || ob->live_.stillFor < kTimeToRest) still = false;
+        restGroup.push_back(ob);
+    };
+    for (std::size_t i = 0; i < restGroup.size(); ++i) {
+        b2Body* body = restGroup[i]->live_.body;
+        for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+            const b2Contact* c = e->contact;
+            if (!c->IsEnabled() || !c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor())
+                continue;
+            take(e->other);
+        }
+        for (b2JointEdge* j = body->GetJointList(); j; j = j->next) take(j->other);
+    }
+    return still;
 }
 
 // ---------------------------------------------------------------- facade

@@ -140,6 +140,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void pushTransforms();
     void applyFields();
     void pullTransforms();
+    // Puts to sleep the groups of bodies that lie still by their resting
+    // speeds (Body::setRestingSpeed).
+    void settle(float dt);
+    bool settledGroup(Body& first);
+    std::uint32_t restPass = 0;
+    std::vector<Body*> restGroup;  // settle's room, kept
     void dispatch();
     void deliver(const Event& e);
 

@@ -1,5 +1,7 @@
 #include "engine/runtime/Engine.h"
 
+#include <algorithm>
+
 #include "engine/content/ContentError.h"
 #include "engine/content/Data.h"
 #include "engine/content/SceneBuilder.h"
@@ -76,6 +78,8 @@ Engine::~Engine() {
         scene_->teardown();
         scene_.reset();
     }
+    closingModules_ = true;
+    moduleCache_.clear();
     modules_.clear();
     scheduler_.reset();
     library_.reset();
@@ -166,6 +170,17 @@ void Engine::applyPendingLoad() {
 }
 
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+
+std::size_t Engine::nextModuleSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+void Engine::rememberModule(std::size_t slot, void* module) const {
+    if (closingModules_) return;
+    if (slot >= moduleCache_.size()) moduleCache_.resize(std::max<std::size_t>(slot + 1, 32), nullptr);
+    moduleCache_[slot] = module;
+}
 
 void Engine::step() { step(config_.frameTime); }
 

@@ -100,8 +100,16 @@ public:
     void addModule(std::unique_ptr<EngineModule> module);
     template <class M>
     M* module() const {
+        // Game code asks for its modules many times a frame (every physics
+        // query finds the world); the first match of each kind is kept, as
+        // modules only ever join at the end until the engine closes.
+        const std::size_t slot = moduleSlot<M>();
+        if (slot < moduleCache_.size() && moduleCache_[slot]) return static_cast<M*>(moduleCache_[slot]);
         for (const auto& m : modules_)
-            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+            if (auto* t = dynamic_cast<M*>(m.get())) {
+                rememberModule(slot, t);
+                return t;
+            }
         return nullptr;
     }
 
@@ -123,6 +131,13 @@ public:
     void notifyFocus(bool focused);
 
 private:
+    template <class M>
+    static std::size_t moduleSlot() {
+        static const std::size_t slot = nextModuleSlot();
+        return slot;
+    }
+    static std::size_t nextModuleSlot();
+    void rememberModule(std::size_t slot, void* module) const;
     void applyPendingLoad();
     template <class F>
     void forEachModule(F&& fn);
@@ -137,6 +152,10 @@ private:
     std::unique_ptr<Library> library_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    // By module kind (moduleSlot), the module module<M>() found; emptied
+    // and no longer filled once the engine starts closing its modules.
+    mutable std::vector<void*> moduleCache_;
+    bool closingModules_ = false;
     std::vector<std::string> sceneNames_;
     std::string pendingScene_;
     bool quitRequested_ = false;

@@ -19,13 +19,17 @@ ComponentTypeId nextComponentTypeId() {
 
 bool Component::isKind(const Component& c, ComponentTypeId kind, bool (*probeFn)(const Component&)) {
     if (c.typeId_ == 0) return probeFn(c);
-    // kinship[own class][asked class]: 0 not asked yet, 1 is one, 2 is not.
-    // Classes first meet all through play (an effect cast in the middle of a
-    // fight asks after its flash), so the table is taken whole on the first
-    // question, with room for every class the game has and then some, and
-    // only grows past that.
-    constexpr std::size_t kRoom = 512;
-    static std::vector<std::vector<std::uint8_t>> kinship(kRoom, std::vector<std::uint8_t>(kRoom, 0));
+    if (c.typeId_ < kKinshipRoom && kind < kKinshipRoom) {
+        std::uint8_t& known = kinship_[c.typeId_ * kKinshipRoom + kind];
+        if (known == 0) known = probeFn(c) ? 1 : 2;
+        return known == 1;
+    }
+    // Past the fixed room (more classes than the game has): rows grow as
+    // classes meet. Classes first meet all through play (an effect cast in
+    // the middle of a fight asks after its flash), so the rows are made
+    // whole on the first question.
+    constexpr std::size_t kRoom = kKinshipRoom;
+    static std::vector<std::vector<std::uint8_t>> kinship;
     if (kinship.size() <= c.typeId_) kinship.resize(c.typeId_ + 1, std::vector<std::uint8_t>(kRoom, 0));
     std::vector<std::uint8_t>& row = kinship[c.typeId_];
     if (row.size() <= kind) row.resize(kind + 1, 0);

@@ -145,7 +145,11 @@ public:
             if constexpr (std::is_final_v<T>) {
                 if (c->typeId_ != 0) return nullptr;
             }
-            return isKind(*c, componentTypeId<T>(), &probe<T>) ? static_cast<T*>(c) : nullptr;
+            const ComponentTypeId kind = componentTypeId<T>();
+            if (c->typeId_ < kKinshipRoom && kind < kKinshipRoom)
+                if (const std::uint8_t known = kinship_[c->typeId_ * kKinshipRoom + kind])
+                    return known == 1 ? static_cast<T*>(c) : nullptr;
+            return isKind(*c, kind, &probe<T>) ? static_cast<T*>(c) : nullptr;
         }
     }
 
@@ -166,6 +170,11 @@ private:
         return dynamic_cast<const T*>(&c) != nullptr;
     }
     static bool isKind(const Component& c, ComponentTypeId kind, bool (*probe)(const Component&));
+    // kinship_[own class * room + asked class]: 0 not asked yet, 1 is one,
+    // 2 is not. Zero before main, so a cast reads it without a call or a
+    // guard; classes past the room go to isKind's own table.
+    static constexpr std::size_t kKinshipRoom = 512;
+    static inline std::uint8_t kinship_[kKinshipRoom * kKinshipRoom] = {};
 
     friend class Object;
     friend class Scene;

@@ -4,11 +4,6 @@
 
 namespace ink::detail {
 
-HandleTable& HandleTable::get() {
-    static HandleTable table;
-    return table;
-}
-
 void HandleTable::acquire(Handled* target, std::uint32_t& index, std::uint32_t& generation) {
     index = takeFreeSlot(slots_, freeHead_);
     HandleSlot& s = slots_[index];

@@ -20,7 +20,11 @@ struct HandleSlot {
 };
 class HandleTable {
 public:
-    static HandleTable& get();
+    // Inline: every Ref read goes through it, many thousands a frame.
+    static HandleTable& get() {
+        static HandleTable table;
+        return table;
+    }
     void acquire(Handled* target, std::uint32_t& index, std::uint32_t& generation);
     void release(std::uint32_t index);
     Handled* resolve(std::uint32_t index, std::uint32_t generation) const {

@@ -204,6 +204,10 @@ protected:
     // piece of its own: the root stays upright over the body, and a cap
     // left on it would hang in the air where the head was.
     void dropWornShapes();
+    // The dead body, its parts and what fell off it go to sleep once they
+    // lie still, though they still tremble a little under their heavy fall.
+    void restWhenStill();
+    static void restWhenStill(ink::Object& part, float metresPerSecond, float degreesPerSecond);
     // Off the stunned list, the stars down, every routine stopped.
     void letGo();
     // The enemy's own components removed at the end of the frame.

@@ -15,6 +15,7 @@
 #include "game/core/Stats.h"
 #include "game/effects/Blood.h"
 #include "game/enemies/EnemyLabel.h"
+#include "game/enemies/HandGrip.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
@@ -43,6 +44,7 @@ void Enemy::die(Vec3 direction, bool fullExp) {
     AttachToHip();
     for (auto& c : mainColliders)
         if (Collider* col = c.get()) col->setEnabled(false);
+    restWhenStill();
 
     Stats* st = stat.get();
     int exp = 0;
@@ -176,6 +178,10 @@ void Enemy::dropWornShapes() {
         w->getAll<Collider>(old);
         for (Collider* c : old) c->setEnabled(false);
         w->setLayer(h->layer());
+        // Fallen, it is the body's to move: a grip still putting it back in
+        // the dead hand every frame would drag it through the arm and keep
+        // the whole heap it lies on awake.
+        if (HandGrip* grip = w->get<HandGrip>()) w->removeComponent(*grip);
         if (r->shape == ink::ShapeRenderer::Shape::Circle) {
             auto& c = w->add<ink::CircleCollider>();
             c.setRadius(r->size.x * 0.5f);
@@ -191,6 +197,19 @@ void Enemy::dropWornShapes() {
         b.setLinearDamping(kLinearDamping);
         b.setAngularDamping(kAngularDamping);
     }
+}
+
+void Enemy::restWhenStill() {
+    // Limbs fall at eight times the world's gravity: at rest on a heap they
+    // still tremble by a few centimetres a second, which the world's own
+    // rule for sleep never lets pass.
+    constexpr float kRestingSpeed = 0.08f, kRestingTurn = 10;
+    restWhenStill(object(), kRestingSpeed, kRestingTurn);
+}
+
+void Enemy::restWhenStill(Object& part, float metresPerSecond, float degreesPerSecond) {
+    if (ink::Body* b = part.get<ink::Body>()) b->setRestingSpeed(metresPerSecond, degreesPerSecond);
+    for (std::size_t i = 0; i < part.childCount(); ++i) restWhenStill(*part.child(i), metresPerSecond, degreesPerSecond);
 }
 
 void Enemy::AttachToHip() {

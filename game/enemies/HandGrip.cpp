@@ -34,12 +34,15 @@ void HandGrip::follow() {
         static_cast<ink::Vec2&>(rest_) = b->transform().localPosition().xy();
         known_ = true;
     }
-    ink::Vec2 joint = b->transform().position().xy();
+    // The joint is where the bone's parent puts it; only the plane is
+    // wanted, so no depth is summed.
+    ink::Vec2 joint = b->parent()->transform().worldMatrix().apply(b->transform().localPosition().xy());
     ink::Vec2 hand = b->transform().transformPoint(ink::Vec2(rest_) * reach);
     // In the parent's frame, which a turned-round figure mirrors as a whole.
     if (const ink::Transform* p = transform().parent()) {
-        joint = p->inverseTransformPoint(joint);
-        hand = p->inverseTransformPoint(hand);
+        const ink::Affine2 toParent = p->worldMatrix().inverse();
+        joint = toParent.apply(joint);
+        hand = toParent.apply(hand);
     }
     const ink::Vec2 along = hand - joint;
     const float turn = ink::sim::atan2(along.y, along.x) * kDegrees + 90.0f + angle;

@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/audio/Audio.h"
 #include "engine/camera/CameraDirector.h"
 #include "engine/camera/TargetGroup.h"
 #include "engine/camera/VirtualCamera.h"
@@ -332,6 +333,7 @@ void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     CamerasController::framingHeld = true;
     victim_ = &victim;
     globalEpic = true;
+    ink::AudioModule::mark("finishing move");
     timeScaleHandler();
     startRoutine(CheckPosEnemy(&victim, move.distanceToEnemy));
 }
@@ -420,6 +422,7 @@ void FinishingSystem::EndFinishing() {
     carryRender(false);
     if (wasPlaying) CamerasController::framingHeld = false;
     globalEpic = false;
+    ink::AudioModule::mark("finishing move ends");
     victim_ = nullptr;
     enableStunningAttack = false;
     if (Object* hud = hud_ ? hud_.get() : rootNamed(sc, "HUD")) hud->setActive(true);

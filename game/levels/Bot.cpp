@@ -164,8 +164,11 @@ ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
     float bestDist = 0;
     for (std::size_t i = 0; i < root.childCount(); ++i) {
         ink::Object* o = root.child(i);
+        // The fallen and pooled are most of the children late in a fight:
+        // they are passed over before their components are looked at.
+        if (!o->activeInHierarchy()) continue;
         const Enemy* e = o->get<Enemy>();
-        if (!e || e->isDead() || !o->activeInHierarchy() || (stunnedOnly && !e->isStunned)) continue;
+        if (!e || e->isDead() || (stunnedOnly && !e->isStunned)) continue;
         const float d = std::fabs(o->transform().position().x - x);
         if (!best || d < bestDist) {
             best = o;
@@ -196,6 +199,14 @@ void Bot::pressReadySpell() {
         if (ink::Button* press = b->object().get<ink::Button>()) press->click();
 }
 
+void Bot::onCreate() { readShop(); }
+
+void Bot::readShop() {
+    if (shopRead_) return;
+    shop_ = Item::shipped(ink::library());
+    shopRead_ = true;
+}
+
 void Bot::onFirstRun() {
     player_ = object().get<Player>();
     input_ = object().get<PlayerInput>();
@@ -218,7 +229,8 @@ Items::Weapon* Bot::buyNextWeapon() {
     // map, as a player would between maps. The level a weapon is meant for
     // only orders the shop: it keeps no one from buying.
     Items::Weapon* next = nullptr;
-    for (Item* item : Item::shipped(ink::library())) {
+    readShop();
+    for (Item* item : shop_) {
         auto* w = dynamic_cast<Items::Weapon*>(item);
         if (!w || w->unlocked || w->price == 0) continue;
         const int balance =

@@ -19,6 +19,7 @@ class Scene;
 }  // namespace ink
 
 class InputJoystick;
+class Item;
 namespace Items {
 class Weapon;
 }  // namespace Items
@@ -60,6 +61,7 @@ public:
     // Horizontal distance at which a cast reaches an enemy in front.
     float spellReach = 3.5f;
 
+    void onCreate() override;
     void onFirstRun() override;
     void onFrame() override;
 
@@ -135,4 +137,9 @@ private:
     // The level-up panel's rows, found again each frame it shows; kept so
     // that finding them allocates nothing.
     std::vector<UpgradableProperty*> rows_;
+    // The shop's weapons, read from the content folder as the bot joins the
+    // scene rather than in its first frame, which is play.
+    std::vector<Item*> shop_;
+    bool shopRead_ = false;
+    void readShop();
 };

@@ -23,6 +23,7 @@
 #include "game/items/EquipmentPreset.h"
 #include "game/player/PlayerInput.h"
 #include "game/save/SaveController.h"
+#include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
 #include "game/weapons/ColdWeapon.h"
 
@@ -88,6 +89,11 @@ void Player::OnEnemyDestroy(const EnemyDestroyedEventData& eded) {
 void Player::GetExp(const EnemyDestroyedEventData& eded) {
     LevelState::addExp(eded.exp);
     LevelState::addCoins(eded.coins);
+    // The coins a kill brings are heard as they are counted, over its scream.
+    if (eded.coins > 0)
+        if (SoundManager* sm = SoundManager::instance.get())
+            if (const ::SoundHelper* helper = sm->SoundHelper.get(); helper && helper->Coins)
+                sm->PlaySingle(helper->Coins);
 }
 
 Routine Player::Slowmo() {

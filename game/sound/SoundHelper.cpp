@@ -8,6 +8,7 @@
 INK_COMPONENT(SoundHelper) {
     c.field("EnemyScream", &SoundHelper::EnemyScream);
     c.field("Musics", &SoundHelper::Musics);
+    c.field("Coins", &SoundHelper::Coins);
 }
 
 namespace {

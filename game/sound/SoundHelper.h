@@ -17,6 +17,8 @@ public:
     // Configured. Dying enemies play a random one.
     std::vector<ink::AudioClip*> EnemyScream;
     std::vector<ink::AudioClip*> Musics;
+    // Configured. The clink of a kill's coins; none keeps kills quiet.
+    ink::AudioClip* Coins = nullptr;
 
     // The one SoundHelper of the scene, looked up on first use; an error in
     // the log when the scene holds none or more than one.

@@ -30,6 +30,7 @@ void SoundManager::onCreate() {
     soundRandom_.reseed(ink::random().stateWord() ^ 0x5eedf00dULL);
     workingSorces.clear();
     for (int i = 0; i < sorcesCount; ++i) workingSorces.emplace_back(&object().add<ink::AudioSource>(false));
+    poolTurns_.assign(workingSorces.size(), 0);
     std::vector<ink::AudioSource*> all;
     object().getAll(all);
     AllSorces.assign(all.begin(), all.end());
@@ -66,14 +67,24 @@ void SoundManager::PlayOnPool(ink::AudioClip* clip) {
     }
 }
 
+// A one-shot's length in game time and its sound's in real time part when
+// time and pitch differ (a finishing move slows time, slow motion lowers the
+// pitch): the source may fall quiet early and be handed a new sound, or still
+// be sounding when the wait is over. So the wait lasts while its own sound
+// still plays, and the source is cleared only if no later sound has it.
 ink::Routine SoundManager::PlayAndClear(ink::Ref<ink::AudioSource> source, ink::AudioClip* clip) {
     ++Corutine;
+    std::uint32_t* turn = nullptr;
+    for (std::size_t i = 0; i < workingSorces.size() && i < poolTurns_.size(); ++i)
+        if (workingSorces[i] == source) turn = &poolTurns_[i];
+    const std::uint32_t mine = turn ? ++*turn : 0;
     if (source) {
         source->setClip(clip);
         source->play();
     }
     co_await ink::WaitGame{clip ? clip->length() : 0.0f};
-    if (source) source->setClip(nullptr);
+    while (source && (!turn || *turn == mine) && source->isPlaying()) co_await ink::NextFrame{};
+    if (source && (!turn || *turn == mine)) source->setClip(nullptr);
     --Corutine;
 }
 

@@ -4,6 +4,7 @@
 // pitch for slow motion and holds the effects silent during a pause.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/random/Random.h"
@@ -91,4 +92,7 @@ public:
 private:
     void PlayOnPool(ink::AudioClip* clip);
     ink::Random soundRandom_;
+    // Per pooled source, how many one-shots it has been given: a one-shot's
+    // routine touches its source only while the latest is its own.
+    std::vector<std::uint32_t> poolTurns_;
 };

@@ -19,7 +19,7 @@ std::unique_ptr<AudioClip> constantClip(float value, int frames, int rate = kRat
 }
 
 // Frames mixed, a block at a time, until the voice stops.
-int framesUntilStopped(const Mixer& mixer, Voice v, int limit = 100000) {
+int framesUntilStopped(Mixer& mixer, Voice v, int limit = 100000) {
     float out[2 * 10];
     int total = 0;
     while (v.playing && total < limit) {
@@ -31,7 +31,7 @@ int framesUntilStopped(const Mixer& mixer, Voice v, int limit = 100000) {
 
 TEST(Mixer, PitchIsAPlaybackRate) {
     auto clip = constantClip(0.5f, 1000);
-    const Mixer mixer(kRate);
+    Mixer mixer(kRate);
     struct Case {
         float pitch;
         int frames;
@@ -41,7 +41,7 @@ TEST(Mixer, PitchIsAPlaybackRate) {
         EXPECT_EQ(framesUntilStopped(mixer, v), c.frames) << "pitch " << c.pitch;
     }
     // The same holds for the device's rate differing from the clip's.
-    const Mixer fast(2 * kRate);
+    Mixer fast(2 * kRate);
     EXPECT_EQ(framesUntilStopped(fast, Voice{clip.get(), 0, 1, 1, false, true}), 2000);
 }
 
@@ -49,7 +49,7 @@ TEST(Mixer, HalfPitchStretchesTheWave) {
     // A ramp played at half speed passes through the midpoints between its
     // samples: linear resampling, not a repeat of each sample.
     auto clip = AudioClip::fromSamples({0.0f, 0.2f, 0.4f, 0.6f}, kRate);
-    const Mixer mixer(kRate);
+    Mixer mixer(kRate);
     Voice v{clip.get(), 0, 0.5f, 1, false, true};
     float out[2 * 6];
     mixer.mix({&v, 1}, out, 6, 1.0f);
@@ -62,7 +62,7 @@ TEST(Mixer, HalfPitchStretchesTheWave) {
 
 TEST(Mixer, VolumeAndMasterScaleTheSamples) {
     auto clip = constantClip(0.5f, 100);
-    const Mixer mixer(kRate);
+    Mixer mixer(kRate);
     struct Case {
         float volume, master, expected;
     } cases[] = {{1, 1, 0.5f}, {0.3f, 1, 0.15f}, {1, 0.5f, 0.25f}, {0.5f, 0.5f, 0.125f}, {0, 1, 0}};
@@ -76,7 +76,7 @@ TEST(Mixer, VolumeAndMasterScaleTheSamples) {
 
 TEST(Mixer, PitchZeroIsSilentAndHoldsItsPlace) {
     auto clip = constantClip(0.8f, 100);
-    const Mixer mixer(kRate);
+    Mixer mixer(kRate);
     Voice v{clip.get(), 40, 0, 1, false, true};
     float out[2 * 64];
     for (int round = 0; round < 10; ++round) mixer.mix({&v, 1}, out, 64, 1.0f);
@@ -93,21 +93,64 @@ TEST(Mixer, VoicesAddAndClamp) {
     auto a = constantClip(0.4f, 50);
     auto b = constantClip(0.3f, 50);
     auto loud = constantClip(0.9f, 50);
-    const Mixer mixer(kRate);
+    Mixer mixer(kRate);
     Voice two[] = {{a.get(), 0, 1, 1, false, true}, {b.get(), 0, 1, 1, false, true}};
     float out[2 * 4];
     mixer.mix(two, out, 4, 1.0f);
     EXPECT_FLOAT_EQ(out[0], 0.7f);
+    EXPECT_FLOAT_EQ(mixer.limiterGain(), 1.0f) << "a sum under the limit is left alone";
     Voice three[] = {
         {a.get(), 0, 1, 1, false, true}, {loud.get(), 0, 1, 1, false, true}, {b.get(), 0, 1, 1, false, false}};
     mixer.mix(three, out, 4, 1.0f);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[0], Mixer::kLimit);
+}
+
+// Effects peak near full scale, so sums over it are common in a fight. The
+// mix is turned down while they last rather than cut flat at full scale, and
+// comes back up after; a wave keeps its shape under the limiter.
+TEST(Mixer, ALoudSumIsTurnedDownNotCutFlatAndComesBack) {
+    // A 441 Hz tone at the device rate, a tenth of a second.
+    constexpr int kDeviceRate = 44100;
+    constexpr int kFrames = 4410;
+    std::vector<float> wave(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        wave[static_cast<std::size_t>(i)] = 0.8f * std::sin(2.0f * 3.14159265f * static_cast<float>(i) / 100.0f);
+    auto a = AudioClip::fromSamples(wave, kDeviceRate);
+    auto b = AudioClip::fromSamples(wave, kDeviceRate);
+    auto quiet = AudioClip::fromSamples(std::vector<float>(2 * kDeviceRate, 0.5f), kDeviceRate);
+    Mixer mixer(kDeviceRate);
+    // Two voices of the same wave: 1.6 at its peaks.
+    Voice loud[] = {{a.get(), 0, 1, 1, false, true}, {b.get(), 0, 1, 1, false, true}};
+    std::vector<float> out(2 * kFrames);
+    mixer.mix(loud, out.data(), kFrames, 1.0f);
+    // Cut flat at the limit, 40 % of this wave would sit there. Turned down,
+    // it is the same wave, smaller: past its first crest every sample is the
+    // sum times one gain.
+    const float gain = out[2 * 125] / (2 * wave[125]);
+    EXPECT_NEAR(gain, Mixer::kLimit / 1.6f, 1e-3f);
+    for (int i = 0; i < kFrames; ++i) {
+        const float s = out[2 * static_cast<std::size_t>(i)];
+        EXPECT_LE(std::fabs(s), Mixer::kLimit + 1e-6f) << "frame " << i;
+        if (i >= 50) {
+            EXPECT_NEAR(s, gain * 2 * wave[static_cast<std::size_t>(i)], 3e-3f) << "frame " << i;
+        }
+    }
+    EXPECT_LT(mixer.limiterGain(), 0.7f);
+    // Quiet again: held down at first, at full level within a second.
+    Voice after{quiet.get(), 0, 1, 1, false, true};
+    float first[2];
+    mixer.mix({&after, 1}, first, 1, 1.0f);
+    EXPECT_LT(first[0], 0.4f);
+    std::vector<float> rest(2 * kDeviceRate);
+    mixer.mix({&after, 1}, rest.data(), kDeviceRate - 1, 1.0f);
+    EXPECT_NEAR(rest[2 * (kDeviceRate - 2)], 0.5f, 1e-3f);
+    EXPECT_NEAR(mixer.limiterGain(), 1.0f, 1e-3f);
 }
 
 TEST(Mixer, LoopWrapsAndStereoKeepsItsSides) {
     auto clip = AudioClip::fromSamples({0.1f, -0.1f, 0.2f, -0.2f}, kRate, 2);
     ASSERT_EQ(clip->frames(), 2u);
-    const Mixer mixer(kRate);
+    Mixer mixer(kRate);
     Voice v{clip.get(), 0, 1, 1, true, true};
     float out[2 * 5];
     mixer.mix({&v, 1}, out, 5, 1.0f);

@@ -53,6 +53,60 @@ TEST_F(Bodies, CodeMovesTransformAndBodyFollows) {
 // A ragdoll's limb under a hip the simulation keeps moving: once the limb
 // sleeps, the parent's move is no change of the limb's own, so it is neither
 // pushed nor woken, and it stays where Box2D put it to sleep.
+// Resting speeds: a body drifting at 5 cm/s never meets the world's own
+// rule for sleep, and meets a resting speed above that after half a second.
+// A group joined or touching sleeps only as a whole, and only when every
+// member has resting speeds and lies still by them.
+TEST_F(Bodies, RestingSpeedsPutStillGroupsToSleepAndNothingElse) {
+    struct Case {
+        const char* what;
+        float a, b;  // each body's resting speed, m/s (0: the world's rule)
+        bool joined;
+        bool asleep;
+    };
+    const Case cases[] = {
+        {"no resting speeds: the world's rule", 0, 0, false, false},
+        {"resting speed above the drift", 0.08f, 0.08f, false, true},
+        {"resting speed below the drift", 0.03f, 0.03f, false, false},
+        {"joined, both with resting speeds", 0.08f, 0.08f, true, true},
+        {"joined to one without", 0.08f, 0, true, false},
+        {"joined to one drifting faster than its own", 0.08f, 0.03f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Body& a = *dynamicBox("A", {0, 10}).get<Body>();
+        Body& b = *dynamicBox("B", {1, 10}).get<Body>();
+        for (Body* body : {&a, &b}) {
+            body->setGravityScale(0);
+            body->setAngularDamping(0);
+        }
+        if (c.a > 0) a.setRestingSpeed(c.a, 10);
+        if (c.b > 0) b.setRestingSpeed(c.b, 10);
+        if (c.joined) b.object().add<HingeJoint>().setConnectedBody(&a);
+        steps(1);
+        a.setVelocity({0.05f, 0});
+        b.setVelocity({0.05f, 0});
+        seconds(0.3);
+        EXPECT_TRUE(a.isAwake()) << "not still for half a second yet";
+        seconds(0.5);
+        EXPECT_EQ(a.isAwake(), !c.asleep);
+        EXPECT_EQ(b.isAwake(), !c.asleep);
+        if (c.asleep) {
+            const Vec3 at = a.transform().position();
+            steps(10);
+            EXPECT_EQ(a.transform().position().x, at.x) << "asleep, it lies where it stopped";
+            // A blow wakes it as ever.
+            a.addForce({0, 5}, ForceMode::Impulse);
+            steps(2);
+            EXPECT_TRUE(a.isAwake());
+            EXPECT_GT(a.transform().position().y, at.y);
+        }
+        scene().destroy(a.object());
+        scene().destroy(b.object());
+        steps(1);
+    }
+}
+
 TEST_F(Bodies, SleepingChildIsNotWokenByItsParentsSimulatedMove) {
     Body& hip = floatingBox(1);
     hip.setVelocity({1, 0});

@@ -19,6 +19,7 @@
 #include "game/core/EventSystem.h"
 #include "game/core/Stats.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/HandGrip.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
@@ -360,6 +361,35 @@ TEST_F(Enemies, AKillingBlowDiesIntoARagdoll) {
     EXPECT_LT(hip->transform().position().y, 1.5f) << "the ragdoll falls";
     EXPECT_NE(scene().find("PoolObjects/Soul(Clone)"), nullptr) << "the soul came out within half a second";
     EXPECT_EQ(log.errors(), 0u);
+}
+
+// What a figure holds falls from the dead hand as a piece of its own (the
+// grip no longer puts it back every frame), and the body, its parts and the
+// piece come to rest on the ground and sleep there, where the simulation
+// leaves them alone, though limbs falling that fast still tremble a little.
+TEST_F(Enemies, ADeadFigureLetsGoOfWhatItHeldAndComesToRest) {
+    Object& ground = scene().createObject("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.setLayer(8);
+    ground.add<BoxCollider>().setSize({60, 1});
+    Enemy& e = spawn("Enemy24Krab", {4, 0, 0});
+    Object& body = e.object();
+    Object* claw = body.findPath("ClawR");
+    ASSERT_NE(claw, nullptr);
+    ASSERT_NE(claw->get<HandGrip>(), nullptr);
+    e.Destroy({});
+    frames(1);
+    EXPECT_EQ(claw->get<HandGrip>(), nullptr);
+    ASSERT_NE(claw->get<Body>(), nullptr);
+    seconds(4);
+    std::vector<Body*> bodies;
+    body.getAllInChildren<Body>(bodies);
+    ASSERT_GT(bodies.size(), 10u);
+    for (const Body* b : bodies) {
+        if (!b->simulated()) continue;
+        EXPECT_FALSE(b->isAwake()) << b->object().path() << " still simulated";
+    }
+    EXPECT_GT(claw->transform().position().y, -0.05f) << "on the ground, not in it";
 }
 
 TEST_F(Enemies, TheEndOfTheGameReachesTheLivingAndTheJustDeadButNoCopyOfTheDead) {

@@ -137,6 +137,46 @@ TEST_F(SoundService, TheLastSourceHoldingAClipGivesUpEvenWithAFreeMiddle) {
     }
 }
 
+// Game time and a sound's own time part when the time scale and the pitch
+// differ. A one-shot is neither cut off by its own wait ending early nor
+// does a finished one's wait cut the next sound given its source.
+TEST_F(SoundService, AOneShotIsNotCutOffWhenTimeAndPitchDiffer) {
+    loadService();
+    AudioClip* hit = clip("hit1");
+    AudioClip* coins = clip("coins");
+    ASSERT_LT(hit->length(), 0.2f);
+    ASSERT_GT(coins->length(), 0.3f);
+
+    // Time at half speed, sound at full: the hit is over in real time while
+    // its wait runs on; the source goes to the coins.
+    clock().setTimeScale(0.5f);
+    manager().PlaySingle(hit);
+    seconds(0.1);
+    ASSERT_FALSE(pooled(0).isPlaying());
+    manager().PlaySingle(coins);
+    ASSERT_EQ(pooled(0).clip(), coins);
+    seconds(0.08);  // the hit's wait is over
+    EXPECT_TRUE(pooled(0).isPlaying()) << "the hit's end cut off the coins";
+    EXPECT_EQ(pooled(0).clip(), coins);
+    EXPECT_EQ(manager().Corutine, 1);
+    seconds(0.4);
+    EXPECT_EQ(pooled(0).clip(), nullptr);
+    EXPECT_EQ(manager().Corutine, 0);
+
+    // Sound at half pitch (slow motion), time at full: the hit sounds twice
+    // its length and keeps its source to the end.
+    clock().setTimeScale(1);
+    manager().SoundSlowmo(0.5f);
+    manager().PlaySingle(hit);
+    seconds(hit->length() + 0.05);
+    EXPECT_TRUE(pooled(0).isPlaying()) << "the hit was cut off at its length in game time";
+    EXPECT_EQ(pooled(0).clip(), hit);
+    seconds(hit->length());
+    EXPECT_FALSE(pooled(0).isPlaying());
+    EXPECT_EQ(pooled(0).clip(), nullptr);
+    EXPECT_EQ(manager().Corutine, 0);
+}
+
 TEST_F(SoundService, RandomEffectPlaysOneOfTheClips) {
     loadService();
     const auto& screams = SoundHelper::Instance()->EnemyScream;

@@ -14,10 +14,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/random/Random.h"
 #include "engine/scene/Object.h"
+#include "game/core/EventKey.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/items/EquipmentPreset.h"
 #include "game/items/Item.h"
 #include "game/player/Player.h"
+#include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
 #include "tests/support/MapScene.h"
 #include "tests/support/SceneFixture.h"
@@ -111,6 +113,35 @@ TEST_F(WeaponSounds, WithoutAWeaponOrASoundServiceNothingPlaysAndNothingBreaks) 
     player->equipment->weapon = weapon("Sword");
     player->PlayWeaponSound(1);
     player->PlayWeaponSpellSound();
+}
+
+// A kill that pays coins is heard paying them, on the one-shot pool; one
+// that pays none, or a scene without the clink, stays quiet.
+TEST_F(WeaponSounds, AKillsCoinsClinkOnThePool) {
+    auto& helper = scene().find("Sound")->add<SoundHelper>();
+    SoundManager& sm = *SoundManager::instance;
+    sm.SoundHelper = &helper;
+    ink::AudioClip* coins = engine().library().load<ink::AudioClip>("coins");
+    struct Case {
+        const char* name;
+        int coins;
+        bool clip;
+        int plays;
+    } cases[] = {{"coins", 3, true, 1}, {"no coins", 0, true, 0}, {"no clink configured", 3, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        helper.Coins = c.clip ? coins : nullptr;
+        seconds(1);
+        ASSERT_EQ(sm.Corutine, 0);
+        const std::uint64_t before = ink::random().stateWord();
+        player->GetExp(EnemyDestroyedEventData(1, c.coins));
+        EXPECT_EQ(sm.Corutine, c.plays);
+        if (c.plays) {
+            EXPECT_EQ(sm.workingSorces.front()->clip(), coins);
+            EXPECT_TRUE(sm.workingSorces.front()->isPlaying());
+        }
+        EXPECT_EQ(ink::random().stateWord(), before) << "the clink draws nothing from the game's stream";
+    }
 }
 
 // The shipped clips: each swing is cued once, through the weapon, and each
