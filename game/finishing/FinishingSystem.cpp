@@ -145,7 +145,8 @@ void FinishingSystem::makeRoomForMoves() {
     finishables_.reserve(kFightersRoom);
     weapons_.reserve(kFightersRoom);
     if (ink::TargetGroup* g = targetGroup_ ? targetGroup_->get<ink::TargetGroup>() : nullptr) g->targets.reserve(2);
-    if (ink::CameraDirector* director = ink::CameraDirector::main()) director->carried.reserve(director->carried.size() + 1);
+    if (ink::CameraDirector* director = ink::CameraDirector::main())
+        director->carried.reserve(director->carried.size() + 1);
     // Enemies made before this ran (placed in the scene, copies kept warm)
     // asked before the system was there to answer.
     finishables_.clear();
@@ -172,7 +173,8 @@ void FinishingSystem::makeRoomForMoves(Finishable& enemy) const {
     const Wrag kind = enemy.GetEnemyType();
     for (const FinishingAnimators& group : finishingAnimators)
         for (const AnimatorsPair& pair : group.pairsAnimators)
-            if (pair.enemyAnimator && std::find(pair.enemyTypes.begin(), pair.enemyTypes.end(), kind) != pair.enemyTypes.end())
+            if (pair.enemyAnimator &&
+                std::find(pair.enemyTypes.begin(), pair.enemyTypes.end(), kind) != pair.enemyTypes.end())
                 a->makeRoomFor(*pair.enemyAnimator);
 }
 
