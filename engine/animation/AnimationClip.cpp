@@ -51,8 +51,15 @@ Vec2 AnimationCurve::evaluate(float time) const {
     if (keys.empty()) return {};
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    // Keys are few per curve; a binary search keeps long curves cheap too.
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    // Keys are few per curve: a short one is walked (the first key after
+    // `time`, as a binary search finds it); a binary search keeps long
+    // curves cheap too.
+    constexpr std::size_t kWalked = 8;
+    auto it = keys.begin() + 1;
+    if (keys.size() <= kWalked)
+        while (it + 1 != keys.end() && !(time < it->time)) ++it;
+    else
+        it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     if (stepped()) return a.value;

@@ -23,6 +23,9 @@ AnimationModule& AnimationModule::of(Engine& engine) {
 }
 
 void AnimationModule::add(Animator& a) {
+    // Room for a fight's figures and effects from the first on: an enemy
+    // joining the fight mid-wave adds its animators without growing it.
+    if (animators_.capacity() == 0) animators_.reserve(256);
     animators_.push_back(&a);
     ++live_;
 }

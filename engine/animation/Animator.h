@@ -177,6 +177,12 @@ private:
         // What the curves drive, shared by every Animator of the controller;
         // `bindings` is this Animator's side of it, one per key.
         std::shared_ptr<AnimatorLayout> layout;
+        // The bindings of the clips posed last (see cacheFor).
+        struct ClipKeys {
+            const AnimationClip* clip = nullptr;
+            const std::vector<int>* keys = nullptr;
+        };
+        ClipKeys recentClips[2];
         std::vector<Binding> bindings;
         std::vector<int> touched;
         std::vector<float> weights;

@@ -270,7 +270,15 @@ void AnimatorOverrideController::setBase(RuntimeController* base) {
 
 const AnimationClip* AnimatorOverrideController::resolve(const AnimationClip* clip) const {
     if (clip && !slots_.empty()) {
-        if (auto it = slots_.find(clip->name()); it != slots_.end() && it->second) return it->second;
+        // Asked several times a frame for every figure that plays it: what
+        // the slots say of a clip is kept until a slot changes. Clips live
+        // as long as the library, so a clip's address names it.
+        Looked& l = looked_[(reinterpret_cast<std::uintptr_t>(clip) / alignof(AnimationClip)) % looked_.size()];
+        if (l.clip != clip) {
+            const auto it = slots_.find(clip->name());
+            l = {clip, it != slots_.end() ? it->second : nullptr};
+        }
+        if (l.own) return l.own;
     }
     return base_ ? base_->resolve(clip) : clip;
 }
@@ -290,6 +298,7 @@ void AnimatorOverrideController::set(std::string_view slot, const AnimationClip*
         // (an effect that swaps its clip each time it starts) allocates nothing.
         it->second = nullptr;
     }
+    looked_.fill({});
     changed();
 }
 

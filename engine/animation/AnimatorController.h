@@ -32,6 +32,7 @@
 // "Void 2"); a cleared slot plays the placeholder again.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -181,6 +182,13 @@ public:
 private:
     RuntimeController* base_ = nullptr;
     std::map<std::string, const AnimationClip*, std::less<>> slots_;
+    // What slots_ gives for the clips asked after lately (nullptr: none of
+    // its slots), emptied whenever a slot changes.
+    struct Looked {
+        const AnimationClip* clip = nullptr;
+        const AnimationClip* own = nullptr;
+    };
+    mutable std::array<Looked, 16> looked_{};
 };
 
 // Content fields that name a controller: every controller file loads once,

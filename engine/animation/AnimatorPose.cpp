@@ -103,6 +103,7 @@ void Animator::bindLayout(Engine* engine) {
     const unsigned version = controller ? controller->version() : 0;
     if (layout != run_.layout) {
         run_.layout = std::move(layout);
+        run_.recentClips[0] = run_.recentClips[1] = {};
         run_.touched.clear();
         run_.bindings.assign(run_.layout ? run_.layout->keys().size() : 0, Binding{});
     } else if (run_.bound != controller || run_.boundVersion != version) {
@@ -142,7 +143,13 @@ void Animator::bindLayout(Engine* engine) {
 }
 
 const std::vector<int>& Animator::cacheFor(const AnimationClip* clip) {
+    // A frame poses one clip, two in a blend: the last two asked for are
+    // kept. The layout's lists never move once made.
+    for (const Run::ClipKeys& seen : run_.recentClips)
+        if (seen.clip == clip) return *seen.keys;
     const std::vector<int>& keys = run_.layout->bindingsOf(*clip);
+    run_.recentClips[1] = run_.recentClips[0];
+    run_.recentClips[0] = {clip, &keys};
     // A clip bound after this Animator joined the layout may have added keys.
     if (run_.bindings.size() < run_.layout->keys().size()) run_.bindings.resize(run_.layout->keys().size());
     return keys;
@@ -222,12 +229,19 @@ void Animator::pose(const Playing& p, float weight) {
 }
 
 void Animator::applyPose() {
+    const std::vector<AnimatorLayout::Key>& keys = run_.layout->keys();
     for (int bi : run_.touched) {
         Binding& b = run_.bindings[static_cast<std::size_t>(bi)];
         b.touched = false;
-        if (!resolve(bi)) continue;
-        const CurveProperty property = run_.layout->keys()[static_cast<std::size_t>(bi)].property;
-        Object& o = *b.target;
+        const CurveProperty property = keys[static_cast<std::size_t>(bi)].property;
+        Object* target = b.target.get();
+        // Bound already (resolve's own first test), as nearly every binding
+        // is after its first frame.
+        if (!target || (property == CurveProperty::Field && !b.targetComponent)) {
+            if (!resolve(bi)) continue;
+            target = b.target.get();
+        }
+        Object& o = *target;
         Transform& tr = o.transform();
         // Weight the clips leave over (a curve only one side of a blend has)
         // keeps the value the property has now.
@@ -245,6 +259,14 @@ void Animator::applyPose() {
         }
         case CurveProperty::Rotation: {
             Vec3 e = tr.localEuler();
+            // With the clips' whole weight on it, the angle they give is the
+            // angle: the angle there now, times nothing, only matters when
+            // it is not a number or would take a zero's sign.
+            constexpr float kLarge = 1e30f;
+            if (rest == 0 && b.sum.x != 0 && std::fabs(b.sum.x) < kLarge && std::fabs(e.z) < kLarge) {
+                tr.setLocalEuler({e.x, e.y, b.sum.x});
+                break;
+            }
             float now = e.z;
             if (b.weight > 0) now = b.sum.x / b.weight + wrapDegrees(now - b.sum.x / b.weight);
             tr.setLocalEuler({e.x, e.y, b.sum.x + rest * now});

@@ -4,8 +4,10 @@
 // references to objects and components by path.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -49,8 +51,40 @@ std::string enumName(E value) {
 }
 
 // When a tree is copied, references that pointed into the original point
-// into the copy.
-using CloneMap = std::unordered_map<const Handled*, Handled*>;
+// into the copy. A flat list looked up by halves: a copy made in the middle
+// of play fills one kept from the copy before, which allocates nothing once
+// it has held a tree as large. Each original is paired once.
+class CloneMap {
+public:
+    using Pair = std::pair<const Handled*, Handled*>;
+    void add(const Handled* original, Handled* copy) {
+        pairs_.emplace_back(original, copy);
+        sorted_ = pairs_.size() < 2 || (sorted_ && before(pairs_[pairs_.size() - 2].first, original));
+    }
+    // The pair of `original`, or end().
+    const Pair* find(const Handled* original) const {
+        if (!sorted_) {
+            std::sort(pairs_.begin(), pairs_.end(),
+                      [](const Pair& a, const Pair& b) { return before(a.first, b.first); });
+            sorted_ = true;
+        }
+        const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                                         [](const Pair& p, const Handled* k) { return before(p.first, k); });
+        return it != pairs_.end() && it->first == original ? &*it : end();
+    }
+    const Pair* end() const { return nullptr; }
+    std::size_t size() const { return pairs_.size(); }
+    void clear() {
+        pairs_.clear();
+        sorted_ = true;
+    }
+    void reserve(std::size_t n) { pairs_.reserve(n); }
+
+private:
+    static bool before(const Handled* a, const Handled* b) { return std::less<const Handled*>{}(a, b); }
+    mutable std::vector<Pair> pairs_;
+    mutable bool sorted_ = true;
+};
 
 // How far from the origin a position or a size may reach, in world units
 // (metres; UI pixels stay far inside it). Past it the physics loses

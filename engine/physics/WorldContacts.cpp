@@ -82,24 +82,27 @@ std::vector<Ref<Component>>& notifyRoom() {
 }
 
 template <class F>
-void notify(Object& o, const F& call) {
+void notify(Object& o, std::uint8_t hook, const F& call) {
     // Callbacks may add components to the object: hold them by reference.
+    // Only classes that hear this kind of report are told: a trigger's
+    // stay is reported every step to every component on both sides.
     std::vector<Ref<Component>>& targets = notifyRoom();
     const std::size_t base = targets.size();
-    for (const auto& c : o.components()) targets.emplace_back(c.get());
+    for (const auto& c : o.components())
+        if (c->overrides(hook)) targets.emplace_back(c.get());
     for (std::size_t i = base; i < targets.size(); ++i)
         if (Component* c = targets[i].get(); c && c->isActiveAndEnabled()) call(*c);
     targets.resize(base);
 }
 
 template <class F>
-void notifySide(Collider& self, const F& call) {
+void notifySide(Collider& self, std::uint8_t hook, const F& call) {
     Ref<Collider> keep(self);
     Object& own = self.object();
     Body* body = self.attachedBody();
     Object* bodyObject = body ? &body->object() : nullptr;
-    notify(own, call);
-    if (bodyObject && bodyObject != &own && keep) notify(*bodyObject, call);
+    notify(own, hook, call);
+    if (bodyObject && bodyObject != &own && keep) notify(*bodyObject, hook, call);
 }
 }  // namespace
 
@@ -110,19 +113,19 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
     if (e.trigger) {
         Ref<Collider> ra(a), rb(b);
         if (e.kind == EventKind::Enter) {
-            notifySide(*a, [&](Component& c) {
+            notifySide(*a, Component::kAreaEnterHook, [&](Component& c) {
                 if (Collider* o = rb.get()) c.onAreaEnter(*o);
             });
             if (rb && ra)
-                notifySide(*b, [&](Component& c) {
+                notifySide(*b, Component::kAreaEnterHook, [&](Component& c) {
                     if (Collider* o = ra.get()) c.onAreaEnter(*o);
                 });
         } else {
-            notifySide(*a, [&](Component& c) {
+            notifySide(*a, Component::kAreaExitHook, [&](Component& c) {
                 if (Collider* o = rb.get()) c.onAreaExit(*o);
             });
             if (rb && ra)
-                notifySide(*b, [&](Component& c) {
+                notifySide(*b, Component::kAreaExitHook, [&](Component& c) {
                     if (Collider* o = ra.get()) c.onAreaExit(*o);
                 });
         }
@@ -144,11 +147,12 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
     const Collision forB = collisionFor(*b, *a, e.velocityB, e.velocityA, 1);
     const bool enter = e.kind == EventKind::Enter;
     Ref<Collider> ra(a), rb(b);
-    notifySide(*a, [&](Component& c) {
+    const std::uint8_t hook = enter ? Component::kCollisionEnterHook : Component::kCollisionExitHook;
+    notifySide(*a, hook, [&](Component& c) {
         if (rb) enter ? c.onCollisionEnter(forA) : c.onCollisionExit(forA);
     });
     if (ra && rb)
-        notifySide(*b, [&](Component& c) {
+        notifySide(*b, hook, [&](Component& c) {
             if (ra) enter ? c.onCollisionEnter(forB) : c.onCollisionExit(forB);
         });
 }
@@ -181,11 +185,11 @@ void PhysicsWorld::Impl::dispatch() {
         // Ended by an earlier callback of this pass?
         if (!pairs.contains(PairKey{std::min(a, b), std::max(a, b)})) continue;
         Ref<Collider> ra(a), rb(b);
-        notifySide(*a, [&](Component& c) {
+        notifySide(*a, Component::kAreaStayHook, [&](Component& c) {
             if (Collider* o = rb.get()) c.onAreaStay(*o);
         });
         if (ra && rb)
-            notifySide(*b, [&](Component& c) {
+            notifySide(*b, Component::kAreaStayHook, [&](Component& c) {
                 if (Collider* o = ra.get()) c.onAreaStay(*o);
             });
     }

@@ -153,16 +153,35 @@ public:
         }
     }
 
-    // Which per-step hooks a class overrides.
-    enum Phase : std::uint8_t { kPhysicsPhase = 1, kFramePhase = 2, kLatePhase = 4 };
+    // Which per-step hooks and contact reports a class overrides.
+    enum Phase : std::uint8_t {
+        kPhysicsPhase = 1,
+        kFramePhase = 2,
+        kLatePhase = 4,
+        kCollisionEnterHook = 8,
+        kCollisionExitHook = 16,
+        kAreaEnterHook = 32,
+        kAreaStayHook = 64,
+        kAreaExitHook = 128,
+    };
     template <class T>
     static constexpr std::uint8_t phasesOf() {
         std::uint8_t m = 0;
         if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) m |= kPhysicsPhase;
         if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) m |= kFramePhase;
         if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Component::*)()>) m |= kLatePhase;
+        using Hit = void (Component::*)(const Collision&);
+        using Area = void (Component::*)(Collider&);
+        if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), Hit>) m |= kCollisionEnterHook;
+        if constexpr (!std::is_same_v<decltype(&T::onCollisionExit), Hit>) m |= kCollisionExitHook;
+        if constexpr (!std::is_same_v<decltype(&T::onAreaEnter), Area>) m |= kAreaEnterHook;
+        if constexpr (!std::is_same_v<decltype(&T::onAreaStay), Area>) m |= kAreaStayHook;
+        if constexpr (!std::is_same_v<decltype(&T::onAreaExit), Area>) m |= kAreaExitHook;
         return m;
     }
+    // Whether the class overrides one of `hooks`; a component made outside
+    // Object::add and the registry knows nothing of its class and says yes.
+    bool overrides(std::uint8_t hooks) const { return phases_ == 0 || (phases_ & hooks) != 0; }
 
 private:
     template <class T>

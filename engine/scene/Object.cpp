@@ -1,6 +1,7 @@
 #include "engine/scene/Object.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/log/Log.h"
 #include "engine/scene/Registry.h"
@@ -129,11 +130,23 @@ std::unique_ptr<Object> cloneInto(const Object& src, CloneMap& map, std::vector<
 }
 
 std::unique_ptr<Object> Object::clone() const {
-    CloneMap map;
-    std::vector<Component*> made;
+    // The pairing and the list of made components are kept from copy to
+    // copy; a component whose copy makes a copy of its own gets fresh ones.
+    static thread_local CloneMap keptMap;
+    static thread_local std::vector<Component*> keptMade;
+    static thread_local bool inUse = false;
+    CloneMap ownMap;
+    std::vector<Component*> ownMade;
+    const bool keep = !inUse;
+    CloneMap& map = keep ? keptMap : ownMap;
+    std::vector<Component*>& made = keep ? keptMade : ownMade;
+    inUse = true;
+    map.clear();
+    made.clear();
     auto copy = cloneInto(*this, map, made);
     for (Component* c : made)
         if (c->info()) c->info()->remapAll(*c, map);
+    if (keep) inUse = false;
     return copy;
 }
 
@@ -149,23 +162,26 @@ void Object::addChild(std::unique_ptr<Object> child) {
 namespace {
 std::unique_ptr<Object> cloneInto(const Object& src, CloneMap& map, std::vector<Component*>& made) {
     auto o = std::make_unique<Object>(src.name());
-    map[&src] = o.get();
+    map.add(&src, o.get());
     o->setTag(src.tag());
     o->setLayer(src.layer());
     o->setActive(src.activeSelf());
     o->transform().setLocalPosition(src.transform().localPosition());
     o->transform().setLocalEuler(src.transform().localEuler());
     o->transform().setLocalScale(src.transform().localScale());
+    // The room one push at a time would have ended with, taken at once.
+    if (!src.components().empty()) o->reserveComponents(std::bit_ceil(src.components().size()));
     for (const auto& c : src.components()) {
         auto copy = ComponentRegistry::get().clone(*c);
         if (!copy) {
             log::error("component of '" + src.name() + "' cannot be copied (class not registered)");
             continue;
         }
-        map[c.get()] = copy.get();
+        map.add(c.get(), copy.get());
         made.push_back(copy.get());
         o->attach(std::move(copy));
     }
+    if (src.childCount() > 0) o->reserveChildren(std::bit_ceil(src.childCount()));
     for (std::size_t i = 0; i < src.childCount(); ++i) o->addChild(cloneInto(*src.child(i), map, made));
     return o;
 }

@@ -80,6 +80,9 @@ void Scene::adoptRoots(std::vector<std::unique_ptr<Object>> roots) {
     for (auto& r : roots) added.push_back(&link(std::move(r), nullptr));
     for (Object* o : added)
         if (o->activeInHierarchy()) activateTree(*o);
+    // Room for what play adds on top of the loaded scene (waves of enemies,
+    // pooled effects taken out), so that running lists do not grow mid-fight.
+    for (auto& l : lists_) l.reserve(std::max(l.capacity(), 2 * l.size() + 256));
 }
 
 Object& Scene::createObject(std::string name, Object* parent) {

@@ -21,7 +21,12 @@ class Scene;
 
 class SceneOrder {
 public:
-    explicit SceneOrder(Scene& scene) : scene_(scene) {}
+    // The walks' room is taken once: a death moving a tree, or a ranking of
+    // the whole scene, then works without the heap.
+    explicit SceneOrder(Scene& scene) : scene_(scene) {
+        stack_.reserve(1024);
+        tree_.reserve(256);
+    }
     SceneOrder(const SceneOrder&) = delete;
     SceneOrder& operator=(const SceneOrder&) = delete;
 

@@ -73,6 +73,7 @@ template <class... Args>
 class CallbackList {
 public:
     void add(const Callback<Args...>& cb) { items_.push_back(cb); }
+    void reserve(std::size_t n) { items_.reserve(n); }
 
     // Removes every registration of the receiver and operation.
     void remove(const Callback<Args...>& cb) {

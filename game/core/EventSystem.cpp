@@ -49,6 +49,9 @@ void EventSystem::StartListening(EventKey eventName, const Callback<>& callback)
     }
     auto entry = std::make_unique<PlainEntry>();
     entry->key = eventName;
+    // Every enemy of a wave listens, and a raise leaves the slots of those
+    // that left until it ends: room for a crowd, taken with the first.
+    entry->callbacks.reserve(kRoomForListeners);
     entry->callbacks.add(callback);
     bus->events.push_back(std::move(entry));
 }

@@ -66,6 +66,8 @@ public:
     static EventSystem* instance();
 
     static void StartListening(EventKey eventName, const Callback<>& callback);
+    // Room in a key's list from its first listener on.
+    static constexpr std::size_t kRoomForListeners = 32;
     template <class T>
     static void StartListening(EventKey eventName, const Callback<T>& callback);
     static void StopListening(EventKey eventName, const Callback<>& callback);

@@ -127,7 +127,9 @@ void Enemy::prepareParts(bool ahead) {
     joint.setEnabled(false);
     fixedJoint = &joint;
     applyRankLook(*this);
-    object().reserveChildren(object().childCount() + kBloodOnBody);
+    // A stunned figure is struck fast, and each blow hangs a blood on it
+    // for three seconds: the strong kinds carry ten at once.
+    object().reserveChildren(object().childCount() + 2 * kBloodOnBody);
     // A hit's blood and splash go under the part struck, and a long fight
     // piles several on one part before the first return to the pool.
     for (auto& ref : collidersPart)

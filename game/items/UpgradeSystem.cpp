@@ -99,7 +99,8 @@ int checkedInt(const char* key, int least, int fallback, std::string& reported) 
 }
 
 // The caption in the player's language, the number after it.
-std::string levelText(const char* label, int value) { return ink::strings::shown(label) + std::to_string(value); }
+// "Level: 2": the caption and its figure apart, as on the result panel.
+std::string levelText(const char* label, int value) { return ink::strings::shown(label) + " " + std::to_string(value); }
 
 void setCaptionColour(ink::Button& b, ink::Color c) {
     ink::Object& o = b.object();

@@ -157,25 +157,34 @@ void Bot::applyAsHuman(Player& p, const Intent& want) {
 }
 
 ink::Object* Bot::nearestEnemy(float x, bool stunnedOnly) {
+    ink::Object *stunned = nullptr, *any = nullptr;
+    nearestEnemies(x, stunned, any);
+    return stunnedOnly ? stunned : any;
+}
+
+void Bot::nearestEnemies(float x, ink::Object*& stunned, ink::Object*& any) {
+    stunned = any = nullptr;
     Battleground* bg = Battleground::instance.get();
-    if (!bg) return nullptr;
+    if (!bg) return;
     ink::Object& root = bg->object();
-    ink::Object* best = nullptr;
-    float bestDist = 0;
+    float stunnedDist = 0, anyDist = 0;
     for (std::size_t i = 0; i < root.childCount(); ++i) {
         ink::Object* o = root.child(i);
         // The fallen and pooled are most of the children late in a fight:
         // they are passed over before their components are looked at.
         if (!o->activeInHierarchy()) continue;
         const Enemy* e = o->get<Enemy>();
-        if (!e || e->isDead() || (stunnedOnly && !e->isStunned)) continue;
+        if (!e || e->isDead()) continue;
         const float d = std::fabs(o->transform().position().x - x);
-        if (!best || d < bestDist) {
-            best = o;
-            bestDist = d;
+        if (!any || d < anyDist) {
+            any = o;
+            anyDist = d;
+        }
+        if (e->isStunned && (!stunned || d < stunnedDist)) {
+            stunned = o;
+            stunnedDist = d;
         }
     }
-    return best;
 }
 
 bool Bot::wantsCast(const Player& p, float dx) const {
@@ -285,8 +294,9 @@ void Bot::onFrame() {
 
     const float x = transform().position().x;
     // A stunned enemy is a finishing move for the touching.
-    ink::Object* target = nearestEnemy(x, true);
-    if (!target) target = nearestEnemy(x);
+    ink::Object *stunnedTarget = nullptr, *anyTarget = nullptr;
+    nearestEnemies(x, stunnedTarget, anyTarget);
+    ink::Object* target = stunnedTarget ? stunnedTarget : anyTarget;
     float steer = 0;
     bool swing = false;
     if (target) {

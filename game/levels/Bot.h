@@ -82,6 +82,9 @@ public:
     // The live enemy nearest to x (of the stunned ones only, if asked), or
     // nullptr.
     static ink::Object* nearestEnemy(float x, bool stunnedOnly = false);
+    // Both at once, in one walk of the battleground: the nearest stunned
+    // enemy and the nearest of all (nullptr where there is none).
+    static void nearestEnemies(float x, ink::Object*& stunned, ink::Object*& any);
 
 private:
     // Whether a cast is worth it: the enemy `dx` away stands in front within

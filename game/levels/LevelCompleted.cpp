@@ -26,6 +26,7 @@ INK_COMPONENT(LevelCompleted) {
     c.field("txtExperience", &LevelCompleted::txtExperience);
     c.field("txtDestroyedEnemies", &LevelCompleted::txtDestroyedEnemies);
     c.field("txtLevel", &LevelCompleted::txtLevel);
+    c.field("txtProgress", &LevelCompleted::txtProgress);
     c.field("fillBarOrigin", &LevelCompleted::fillBarOrigin);
     c.field("fillBarNew", &LevelCompleted::fillBarNew);
     c.op("Restart", &LevelCompleted::Restart);
@@ -61,7 +62,7 @@ void LevelCompleted::onActivate() {
     const bool firstClear = !endless && !Map::isFinished;
     const int bonus = firstClear ? Map::bonus_exp : 0;
     setWords(txtDestroyedEnemies, [n = PullOfDeath::DeathForAllTime.value()] {
-        return ink::strings::shown("Destroyed Enemies:") + std::to_string(n);
+        return ink::strings::shown("Destroyed Enemies:") + " " + std::to_string(n);
     });
     setFill(fillBarOrigin, expFill());
     const int oldLevel = UpgradeSystem::level();
@@ -69,8 +70,10 @@ void LevelCompleted::onActivate() {
     // one tally, on disk whole or not at all.
     ink::StoreChange tally(ink::settings());
     if (!endless)
+        // What this run earned, read as a gain: the level line and the bar
+        // under it say where that leaves the player.
         setWords(txtExperience,
-                 [n = bonus + Map::expOnMap] { return ink::strings::shown("Experience:") + std::to_string(n); });
+                 [n = bonus + Map::expOnMap] { return ink::strings::shown("Experience:") + " +" + std::to_string(n); });
 
     if (endless) {
         // AddExp adds the bonus while the map counts as not finished.
@@ -95,6 +98,9 @@ void LevelCompleted::onActivate() {
     if (UpgradeSystem::level() != oldLevel) setFill(fillBarOrigin, 0);
     setWords(txtLevel,
              [lv = UpgradeSystem::level()] { return ink::strings::shown("Level:") + " " + std::to_string(lv); });
+    // The bar's figures: the experience held towards the next level.
+    setText(txtProgress,
+            std::to_string(UpgradeSystem::exp) + " / " + std::to_string(UpgradeSystem::GetNeedExpToLevelUp()));
     if (Map* map = Map::instance.get()) map->OpenNextMap();
     const bool saved = SaveController::SaveData();
     if (!tally.commit() || !saved) ink::log::error("Итог уровня не сохранён");

@@ -22,6 +22,9 @@ public:
     ink::Ref<ink::Text> txtExperience;
     ink::Ref<ink::Text> txtDestroyedEnemies;
     ink::Ref<ink::Text> txtLevel;
+    // On the experience bar, "held / needed" towards the next level; may be
+    // left out.
+    ink::Ref<ink::Text> txtProgress;
     // Experience bars (fill 0..1): before this run, and after it.
     ink::Ref<ink::Image> fillBarOrigin;
     ink::Ref<ink::Image> fillBarNew;

@@ -143,6 +143,9 @@ void Map::onFirstRun() {
         timer.setMinute(minute);
         timer.setMillisecond(100);
     }
+    // The time the map gives, from the first frame: a panel that holds the
+    // map before its fight would otherwise stand over a clock reading 00:00.
+    showTime();
 }
 
 void Map::showTime() {

@@ -31,6 +31,7 @@ void UI::onCreate() {
     instance = this;
     ink::session().part<LevelState::Scene>().overlay = this;
     ink::Object* hud = object().findChild("HUD");
+    hud_ = hud;
     bossHealthbar = hud ? hud->findChild("Healthbar Boss") : nullptr;
 }
 
@@ -59,6 +60,31 @@ void UI::Coldown(const std::string& StateNamne) {
 }
 
 void UI::onFrame() {
+    const bool pauseOpen = panelPause && panelPause->activeInHierarchy();
+    // A close-up (a finishing move, a weapon's evolution) hides the HUD and
+    // the pause button with it, so Esc has nothing to press; the pause asked
+    // for then opens as soon as the close-up gives the controls back.
+    if (ink::Object* hud = hud_.get()) {
+        if (!hud->activeSelf() && !pauseOpen && ink::Input::keyDown(ink::Key::Escape)) pauseAsked_ = true;
+        if (pauseAsked_ && hud->activeSelf()) {
+            pauseAsked_ = false;
+            if (!pauseOpen) OnPause();
+        }
+    }
+    // The blood colour is chosen before the fight. A panel that holds the
+    // map (points to spend) covers the button's corner and takes every press
+    // anyway: the button waits until the panel has gone.
+    if (ink::Object* b = btnColorBlood.get()) {
+        const bool wait = LevelState::held() && !fightStarted_;
+        if (wait && b->activeSelf()) {
+            b->setActive(false);
+            bloodWaits_ = true;
+        } else if (!wait && bloodWaits_) {
+            bloodWaits_ = false;
+            if (!fightStarted_) b->setActive(true);
+        }
+    }
+
     // A shortcut for developers only: in a player's build a keyboard would
     // let anyone skip levels and collect their rewards.
     if (!ink::Engine::current().config().dev) return;
@@ -116,5 +142,6 @@ void UI::GameOver(const std::string& message) {
 }
 
 void UI::HideColorBloodButton() {
+    fightStarted_ = true;
     if (ink::Object* b = btnColorBlood.get()) b->setActive(false);
 }

@@ -54,7 +54,9 @@ public:
 
     void onCreate() override;
     void onFirstRun() override;
-    // Developer key E (only with --dev) ends any level as completed.
+    // Esc pressed while a close-up hides the HUD opens the pause when the
+    // HUD is back; the blood-colour button waits behind a panel that holds
+    // the map. Developer key E (only with --dev) ends any level as completed.
     void onFrame() override;
 
     // Opens the pause panel, except once the level has ended: its result
@@ -75,6 +77,10 @@ public:
     void coldownOperation(const std::string& stateName) { Coldown(stateName); }
 
 private:
+    ink::Ref<ink::Object> hud_;
+    bool pauseAsked_ = false;
+    bool fightStarted_ = false;
+    bool bloodWaits_ = false;  // hidden behind a holding panel, to come back
     // Shows a result panel once and notes it for the run summary.
     void showResult(ink::Object* panel, const char* name);
 };

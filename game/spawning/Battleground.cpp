@@ -12,6 +12,8 @@ void Battleground::onCreate() {
     globalPower = p_GlobalPower;
     if (!instance) {
         instance = this;
+        // Spawners hang their enemies here in the middle of a fight.
+        object().reserveChildren(object().childCount() + kRoomForEnemies);
         return;
     }
     if (instance.get() != this) ink::destroy(object());

@@ -4,6 +4,8 @@
 // strength factor of the map.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "game/core/FightState.h"
@@ -13,6 +15,8 @@ class Battleground : public ink::Component {
 public:
     // Configured: the map's enemy strength factor.
     float p_GlobalPower = 1;
+    // Enemies spawned onto it beyond those placed, before its list grows.
+    static constexpr std::size_t kRoomForEnemies = 32;
 
     struct ScenePart {
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;

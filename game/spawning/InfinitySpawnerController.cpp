@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -154,6 +155,10 @@ void InfinitySpawnerController::onFirstRun() {
     object().getAllInChildren(found);
     Spawners.assign(found.begin(), found.end());
     drawnAhead.reserve(kMostDrawnAhead);
+    // Every kind a wave may ask for is looked up now, as the scene starts,
+    // not by the wave that first draws it.
+    for (const Queue& q : QueueEnamies)
+        for (Wrag kind : q.enemyTypes) templateFor(kind);
     StartNextWave();
 }
 
@@ -189,12 +194,15 @@ ink::Routine InfinitySpawnerController::NextWave() {
             for (int n = 0; n < ahead; ++n)
                 drawnAhead.push_back(
                     kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))]);
-        // Two a frame; what the announcement's second leaves is made as it ends.
+        // One a frame; what the announcement's second leaves is made as it ends.
         std::size_t made = 0;
         while (made < drawnAhead.size()) {
             const bool last = scene()->engine().clock().time() - announced >= kAnnouncement;
             for (int k = 0; made < drawnAhead.size() && (last || k < 2); ++k)
-                if (ink::Template* t = templateFor(drawnAhead[made++])) scene()->keepWarm(*t, 1);
+                if (ink::Template* t = templateFor(drawnAhead[made++])) {
+                    scene()->keepWarm(*t, 1);
+                    ++madeAhead;
+                }
             if (made < drawnAhead.size()) co_await ink::NextFrame{};
         }
     }
@@ -215,7 +223,12 @@ ink::Routine InfinitySpawnerController::NextWave() {
     AllCurrentEnemies = AllEnemies;
     const Queue& wave = QueueEnamies[static_cast<std::size_t>(waveIndex)];
     const float power = wave.the_power_of_the_enemy * WavePower;
-    ink::log::info("Power a enemies =x" + std::to_string(power));
+    {
+        // Written as std::to_string would, without a string of its own.
+        char line[64];
+        const int n = std::snprintf(line, sizeof line, "Power a enemies =x%f", static_cast<double>(power));
+        ink::log::info(std::string_view(line, static_cast<std::size_t>(std::clamp(n, 0, 63))));
+    }
 
     std::size_t i = 0, drawn = 0;
     while (AllCurrentEnemies > 0) {

@@ -68,6 +68,8 @@ public:
     // that their copies are made then, one a frame, and not in the fight.
     static constexpr int kMostDrawnAhead = 64;
     std::vector<Wrag> drawnAhead;
+    // Copies made ahead so far, all waves together.
+    long madeAhead = 0;
     // The kinds' templates, loaded once each.
     std::vector<std::pair<Wrag, ink::Template*>> templates;
 

@@ -132,10 +132,10 @@ Component* componentOf(Object& o, const ComponentInfo& info) {
 
 // Pairs every object and component of a tree with its copy, by position.
 void pairTrees(const Object& source, Object& copy, ink::CloneMap& map) {
-    map[&source] = &copy;
+    map.add(&source, &copy);
     ASSERT_EQ(source.components().size(), copy.components().size()) << source.path();
     for (std::size_t i = 0; i < source.components().size(); ++i)
-        map[source.components()[i].get()] = copy.components()[i].get();
+        map.add(source.components()[i].get(), copy.components()[i].get());
     ASSERT_EQ(source.childCount(), copy.childCount()) << source.path();
     for (std::size_t i = 0; i < source.childCount(); ++i) pairTrees(*source.child(i), *copy.child(i), map);
 }

@@ -13,6 +13,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/content/Template.h"
 #include "engine/physics/Body.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "game/bosses/BossShild.h"
@@ -21,6 +22,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/Map.h"
+#include "game/levels/UI.h"
 #include "game/player/Player.h"
 #include "game/player/RunWatch.h"
 #include "game/spawning/Battleground.h"
@@ -302,6 +304,57 @@ TEST_F(ShippedFinishing, TheCloseUpWidensToKeepFightersFarApart) {
         }
         if (c.standingTogether) {
             EXPECT_FLOAT_EQ(main->orthographicSize, closest) << "a close-up of two standing together stays close";
+        }
+    }
+}
+
+// Esc pressed while a move's close-up hides the HUD (and the pause button
+// with it) is not lost: the pause opens as soon as the move has given the
+// controls back, unless the move ended the level, whose result comes
+// instead.
+TEST_F(ShippedFinishing, EscDuringAMoveOpensThePauseOnceTheMoveIsOver) {
+    struct Case {
+        const char* victim;
+        bool pauses;
+    } cases[] = {{"Enemies/Enemy1", true}, {"Enemies/Enemy22Boss1", false}};
+    Object* pause = UI::instance ? UI::instance->panelPause.get() : nullptr;
+    ASSERT_NE(pause, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.victim);
+        Enemy& victim = spawn(playerObj->transform().position().x + 2, c.victim);
+        fillRage();
+        victim.StartStun();
+        FinishingSystem::FinishHim(&victim);
+        ASSERT_TRUE(FinishingSystem::globalEpic);
+        frames(20);
+        Input::press(Key::Escape);
+        frames(1);
+        Input::release(Key::Escape);
+        int framesAfter = -1;
+        for (int frame = 0; frame < 60 * 8 && framesAfter < 30; ++frame) {
+            if (FinishingSystem::globalEpic) {
+                EXPECT_FALSE(pause->activeInHierarchy()) << "the pause cut into the move, frame " << frame;
+            } else {
+                ++framesAfter;
+            }
+            frames(1);
+        }
+        ASSERT_FALSE(FinishingSystem::globalEpic) << "the move ends";
+        EXPECT_EQ(pause->activeInHierarchy(), c.pauses);
+        if (c.pauses) {
+            // The pause is a real one, and Esc takes it away again.
+            frames(40);  // game time stands still from here: count frames
+            EXPECT_EQ(clock().timeScale(), 0.0f);
+            Input::press(Key::Escape);
+            frames(1);
+            Input::release(Key::Escape);
+            for (int frame = 0; frame < 120 && pause->activeInHierarchy(); ++frame) frames(1);
+            EXPECT_FALSE(pause->activeInHierarchy());
+            EXPECT_GT(clock().timeScale(), 0.0f);
+        } else {
+            seconds(3);
+            EXPECT_FALSE(pause->activeInHierarchy()) << "the pause opened over the result";
+            EXPECT_EQ(UI::resultPanels.value(), std::vector<std::string>{"LevelCompleted"});
         }
     }
 }

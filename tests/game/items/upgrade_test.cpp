@@ -94,8 +94,8 @@ TEST_F(LevelUpPanel, PointsAreSpentTakenBackAndAcceptedOnlyWhenAllAreSpent) {
     seconds(1.1);
     ASSERT_TRUE(windowShown());
     ASSERT_EQ(panel->learningPoints, 3);
-    EXPECT_EQ(panel->txtLearningPoints->text, "Learning Points:3");
-    EXPECT_EQ(panel->txtLevel->text, "Level:2");
+    EXPECT_EQ(panel->txtLearningPoints->text, "Learning Points: 3");
+    EXPECT_EQ(panel->txtLevel->text, "Level: 2");
     EXPECT_FALSE(okEnabled());
     EXPECT_EQ(okCaption(), (ink::Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_FALSE(row("Health").btnSub->interactable) << "nothing to take back yet";

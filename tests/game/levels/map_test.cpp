@@ -123,7 +123,7 @@ TEST_F(MapTest, LastEnemyHandedToTheHolderClearsTheMap) {
     EXPECT_LE(runUntilLevelStops(1), 0.55);
     seconds(1.1);
     ASSERT_TRUE(panelOpen("PanelLevelCompleted"));
-    EXPECT_EQ(textAt(scene(), "PanelLevelCompleted/Window/Enemies"), "Destroyed Enemies:1");
+    EXPECT_EQ(textAt(scene(), "PanelLevelCompleted/Window/Enemies"), "Destroyed Enemies: 1");
 }
 
 TEST_F(MapTest, PauseStopsTheClockAndTheClearCheck) {
@@ -172,7 +172,7 @@ TEST_F(MapTest, MapOutsideTheSavedListsRunsWithoutBonusOrMark) {
         EXPECT_EQ(Map::bonus_exp, 0);
         seconds(2);
         ASSERT_TRUE(panelOpen("PanelLevelCompleted")) << c.fields;
-        EXPECT_EQ(textAt(scene(), "PanelLevelCompleted/Window/Experience"), "Experience:0");
+        EXPECT_EQ(textAt(scene(), "PanelLevelCompleted/Window/Experience"), "Experience: +0");
         for (bool done : SaveController::completedMaps) EXPECT_FALSE(done);
     }
 }

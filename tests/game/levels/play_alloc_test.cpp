@@ -6,15 +6,21 @@
 // replaces the global operator new.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "engine/content/Template.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/StoreModule.h"
 #include "game/core/LevelState.h"
+#include "game/core/Stats.h"
+#include "game/enemies/Enemy.h"
 #include "game/levels/Bot.h"
 #include "game/levels/Map.h"
+#include "game/player/Player.h"
+#include "game/spawning/InfinitySpawnerController.h"
 #include "game/spawning/PullOfDeath.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempDir.h"
@@ -53,6 +59,173 @@ TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
     EXPECT_GT(frames, 300);
     EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst
                              << " (INK_ALLOCATION_STACKS=1 prints where)";
+}
+
+// The endless map from wave 10 until wave 15 is reached (all five wave
+// templates come round once), the player's health refilled every frame as
+// the soak does, so the bot lives through them. One run, read by the tests
+// below; the first two seconds (the scene's start, the first announcement)
+// are not counted.
+struct EndlessTally {
+    std::string error;
+    int firstWave = 0, lastWave = 0;
+    long frames = 0;
+    // Frames in which the next wave's copies were made ahead, and what
+    // they took from the heap.
+    long copyFrames = 0, copies = 0, copyAllocations = 0;
+    // Every other frame.
+    long otherFrames = 0, allocatingOthers = 0, worstOther = 0;
+};
+
+void keepAlive(ink::Engine& engine) {
+    if (ink::Object* p = engine.scene().findWithTag("Player"))
+        if (Player* player = p->get<Player>()) {
+            if (Stats* st = player->stats.get()) st->healtPoint = 1e9f;
+            player->currentHealthPoints = 1e9f;
+        }
+}
+
+EndlessTally playEndless() {
+    EndlessTally t;
+    ink::log::setQuiet(true);
+    ink::test::TempDir folder;
+    ink::EngineConfig config;
+    config.headless = true;
+    config.seed = 7;
+    ink::Engine engine(config);
+    auto module = std::make_unique<ink::StoreModule>(folder.path().string());
+    ink::StoreModule& store = *module;
+    engine.addModule(std::move(module));
+    store.store().setInt("CurrentWave", 10);
+    store.store().flush();
+    if (!engine.loadSceneNow("Map Endless", &t.error)) return t;
+    Bot::attach(engine.scene());
+    for (int i = 0; i < 120; ++i) {
+        keepAlive(engine);
+        engine.step();
+    }
+    InfinitySpawnerController* waves = InfinitySpawnerController::instance.get();
+    if (!waves) {
+        t.error = "no endless spawner";
+        return t;
+    }
+    t.firstWave = InfinitySpawnerController::currentWave;
+    const double end = engine.clock().time() + 1800;
+    while (InfinitySpawnerController::currentWave < 15 && engine.clock().time() < end && LevelState::isActive()) {
+        keepAlive(engine);
+        const long madeBefore = waves->madeAhead;
+        long n = 0;
+        {
+            ink::test::AllocationCounter counter;
+            engine.step();
+            n = counter.countOnThisThread();
+        }
+        if (!LevelState::isActive()) break;
+        ++t.frames;
+        if (waves->madeAhead != madeBefore) {
+            ++t.copyFrames;
+            t.copies += waves->madeAhead - madeBefore;
+            t.copyAllocations += n;
+        } else {
+            ++t.otherFrames;
+            t.allocatingOthers += n > 0;
+            t.worstOther = std::max(t.worstOther, n);
+        }
+    }
+    t.lastWave = InfinitySpawnerController::currentWave;
+    return t;
+}
+
+class EndlessAllocation : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { tally = new EndlessTally(playEndless()); }
+    static void TearDownTestSuite() {
+        delete tally;
+        tally = nullptr;
+    }
+    static EndlessTally* tally;
+    void SetUp() override {
+        ASSERT_TRUE(tally->error.empty()) << tally->error;
+        ASSERT_EQ(tally->firstWave, 10);
+        ASSERT_EQ(tally->lastWave, 15) << "the bot cleared waves 10 to 14";
+    }
+};
+EndlessTally* EndlessAllocation::tally = nullptr;
+
+// An enemy released into the fight is one of the copies made while its
+// wave was announced: taking it, placing it under the battleground and
+// starting it allocates nothing. A kind the wave did not draw has no copy
+// waiting and is copied on the spot, which the counter sees.
+TEST(EndlessSpawn, AnEnemyCopiedAheadJoinsTheFightWithoutAllocating) {
+    ink::log::setQuiet(true);
+    ink::test::TempDir folder;
+    ink::EngineConfig config;
+    config.headless = true;
+    config.seed = 7;
+    ink::Engine engine(config);
+    auto module = std::make_unique<ink::StoreModule>(folder.path().string());
+    ink::StoreModule& store = *module;
+    engine.addModule(std::move(module));
+    store.store().setInt("CurrentWave", 10);
+    store.store().flush();
+    std::string error;
+    ASSERT_TRUE(engine.loadSceneNow("Map Endless", &error)) << error;
+    InfinitySpawnerController* waves = InfinitySpawnerController::instance.get();
+    ASSERT_TRUE(waves);
+    // Into wave 10, until its first enemy came: the scene's first enemy
+    // starts the lists every enemy joins after it.
+    for (int i = 0; i < 240 && (waves->AllEnemies == 0 || waves->AllCurrentEnemies == waves->AllEnemies); ++i)
+        engine.step();
+    ASSERT_EQ(waves->madeAhead, 22) << "wave 10 brings 22 enemies";
+    ASSERT_EQ(waves->AllCurrentEnemies, 21);
+    ASSERT_FALSE(waves->Spawners.empty());
+    InfinitySpawner* point = waves->Spawners[0].get();
+    ASSERT_TRUE(point);
+    ink::Object* battleground = engine.scene().find("Battleground");
+    ASSERT_TRUE(battleground);
+
+    struct Case {
+        Wrag kind;
+        bool copiedAhead;
+    };
+    // Wave 10 takes the fifth wave template: Enemy1, Enemy12, Enemy27Boss2,
+    // Enemy28Boss2.
+    for (const Case& c :
+         {Case{waves->drawnAhead[1], true}, Case{waves->drawnAhead[2], true}, Case{Wrag::Enemy23Dic, false}}) {
+        SCOPED_TRACE(ink::enumName(c.kind));
+        ink::Template* tpl = waves->templateFor(c.kind);
+        ASSERT_TRUE(tpl);
+        ASSERT_EQ(engine.scene().warmCopies(tpl->root()) > 0, c.copiedAhead);
+        const std::size_t before = battleground->childCount();
+        long n = 0;
+        {
+            ink::test::AllocationCounter counter;
+            point->Spawn(c.kind, tpl, 1.4f);
+            n = counter.countOnThisThread();
+        }
+        ASSERT_EQ(battleground->childCount(), before + 1);
+        const ink::Object* enemy = battleground->child(before);
+        EXPECT_TRUE(enemy->activeInHierarchy());
+        EXPECT_TRUE(enemy->get<Enemy>());
+        if (c.copiedAhead)
+            EXPECT_EQ(n, 0) << "allocations (INK_ALLOCATION_STACKS=1 prints where)";
+        else
+            EXPECT_GT(n, 50) << "a kind without a copy ahead is copied here";
+    }
+}
+
+// Every copy the waves need is made ahead, and only the frames that make
+// them touch the heap for them; the fight itself allocates nothing. Off
+// until a stun's label and a finishing move stop copying and looking up in
+// the middle of a fight (about one frame in six hundred still allocates).
+TEST_F(EndlessAllocation, DISABLED_OnlyTheFramesMakingCopiesAheadAllocate) {
+    const EndlessTally& t = *tally;
+    // Wave 10's were made while the scene started.
+    EXPECT_EQ(t.copies, 24 + 26 + 28 + 30) << "one copy for each enemy of waves 11 to 14";
+    EXPECT_GT(t.copyAllocations, 0);
+    EXPECT_GT(t.otherFrames, 10000);
+    EXPECT_EQ(t.allocatingOthers, 0) << "of " << t.otherFrames << " frames of play; the worst made " << t.worstOther
+                                     << " (INK_ALLOCATION_STACKS=1 prints where)";
 }
 
 }  // namespace

@@ -58,9 +58,11 @@ TEST_F(TallyTest, FirstClearCountsTheBonusInTheLineAndTheExperience) {
     completeRun(mapAt(1, 1, 50), 30, 14, 2);
     EXPECT_EQ(panelText("Coins"), "14");
     EXPECT_EQ(panelText("Fearters"), "2");
-    EXPECT_EQ(panelText("Experience"), "Experience:80");
-    EXPECT_EQ(panelText("Enemies"), "Destroyed Enemies:0");
+    EXPECT_EQ(panelText("Experience"), "Experience: +80");
+    EXPECT_EQ(panelText("Enemies"), "Destroyed Enemies: 0");
     EXPECT_EQ(panelText("Level"), "Level: 1");
+    // The bar says what the player holds towards level 2, not the run's gain.
+    EXPECT_EQ(panelText("ExpBar/Progress"), "80 / 100");
     EXPECT_EQ(UpgradeSystem::exp, 80);
     EXPECT_TRUE(Map::isFinished);
     EXPECT_TRUE(SaveController::completedMaps[0]);
@@ -76,9 +78,10 @@ TEST_F(TallyTest, FirstClearCountsTheBonusInTheLineAndTheExperience) {
 TEST_F(TallyTest, MapCompletedBeforeGivesNoBonusAndAddsToTheTotals) {
     completeRun(mapAt(1, 1, 50), 30, 14);
     completeRun(mapAt(1, 1, 50), 30, 6);
-    EXPECT_EQ(panelText("Experience"), "Experience:30");
+    EXPECT_EQ(panelText("Experience"), "Experience: +30");
     EXPECT_EQ(UpgradeSystem::exp, 110 - 100);  // 80 + 30 passes level 1's 100
     EXPECT_EQ(panelText("Level"), "Level: 2");
+    EXPECT_EQ(panelText("ExpBar/Progress"), "10 / 200");
     // A new level empties the old bar.
     EXPECT_FLOAT_EQ(fill("Window/ExpBar/New/Origin"), 0.0f);
     EXPECT_FLOAT_EQ(fill("Window/ExpBar/New"), 10.0f / 200.0f);
