@@ -209,7 +209,8 @@ void Enemy::restWhenStill() {
 
 void Enemy::restWhenStill(Object& part, float metresPerSecond, float degreesPerSecond) {
     if (ink::Body* b = part.get<ink::Body>()) b->setRestingSpeed(metresPerSecond, degreesPerSecond);
-    for (std::size_t i = 0; i < part.childCount(); ++i) restWhenStill(*part.child(i), metresPerSecond, degreesPerSecond);
+    for (std::size_t i = 0; i < part.childCount(); ++i)
+        restWhenStill(*part.child(i), metresPerSecond, degreesPerSecond);
 }
 
 void Enemy::AttachToHip() {

@@ -23,8 +23,11 @@ SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   pid=$!
   wid=$(timeout 20 xdotool search --sync --name "^Inkblade$" | head -1)
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  # The window shows before its scene has loaded, and a sanitizer build on a
+  # busy machine can take a second or more to load it: hold D long enough
+  # that the player is there for part of the hold.
   xdotool keydown --window "$wid" d
-  sleep 1
+  sleep 3
   xdotool key --window "$wid" space
   xdotool keyup --window "$wid" d
   wait "$pid"
