@@ -249,6 +249,12 @@ def analyse(wav, content, out=sys.stdout, expect=None):
     for name, oks in sorted(heard.items()):
         summary[name] = (sum(oks), len(oks))
     summary["finishing-move swings"] = (sum(finisher_swings), len(finisher_swings))
+    dropped = [c["clip"][len("dropped "):] for c in cues if c["event"] == "mark" and c["clip"].startswith("dropped ")]
+    print(f"Dropped by a full pool: {len(dropped)}" + (f" ({', '.join(sorted(set(dropped)))})" if dropped else ""),
+          file=out)
+    cut = [c for c in cues if c["event"] == "cut" and not is_music(c["clip"])]
+    print(f"Cut off by the next sound on their source: {len(cut)}" +
+          (" (" + ", ".join(f"{c['clip']} at {c['position']:.2f} s" for c in cut) + ")" if cut else ""), file=out)
     marks = sum(1 for c in cues if c["event"] == "mark" and c["clip"] == "finishing move")
     print(f"Finishing moves: {marks}; weapon sounds during them heard / played: "
           f"{sum(finisher_swings)}/{len(finisher_swings)}", file=out)
@@ -311,7 +317,10 @@ def run_case(case, outdir, binary, window, seed):
             "--record-sound", wav]
     if window:
         env = dict(os.environ)
-        display = f":{97 + seed % 3}"
+        # A display nobody else is using.
+        number = next(n for n in range(120, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                      and not os.path.exists(f"/tmp/.X{n}-lock"))
+        display = f":{number}"
         xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x720x24"], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         try:
@@ -361,7 +370,7 @@ def main():
         print("| case | sound | heard / played |")
         print("|---|---|---|")
         for case, summary, probs in rows:
-            for name in case[5]:
+            for name in case[5] + ["finishing-move swings"]:
                 h, n = summary.get(name, (0, 0))
                 print(f"| {case[0]} | {name} | {h}/{n} |")
         for x in problems:

@@ -232,15 +232,17 @@ def main():
     os.makedirs(folder, exist_ok=True)
     rng = random.Random(20240607)
     sounds = {
-        # The sword: a light blade's whistle.
-        "swing1": swing(rng, 0.22, 500, 2500),
-        "swing2": swing(rng, 0.26, 400, 2000),
-        "swing3": swing(rng, 0.30, 300, 3000),
-        "weapon_spell": layered((swing(rng, 0.7, 200, 4000), 1.0), (shimmer(rng, 0.7, 880), 0.35)),
+        # The sword: a light blade's whistle. Swings are driven a little (the
+        # killing one sounds with a scream and has to come through it), the
+        # spells more, so a spell stays bigger than a swing.
+        "swing1": drive(swing(rng, 0.22, 500, 2500), 1.6),
+        "swing2": drive(swing(rng, 0.26, 400, 2000), 1.6),
+        "swing3": drive(swing(rng, 0.30, 300, 3000), 1.6),
+        "weapon_spell": drive(layered((swing(rng, 0.7, 200, 4000), 1.0), (shimmer(rng, 0.7, 880), 0.35)), 2.0),
         # The shovel and the cudgel: a heavy head on a wooden haft.
-        "swing_heavy1": layered((swing(rng, 0.32, 250, 1300), 1.0), (creak(rng, 0.32, 90), 0.5)),
-        "swing_heavy2": layered((swing(rng, 0.36, 200, 1100), 1.0), (creak(rng, 0.36, 80), 0.5)),
-        "swing_heavy3": layered((swing(rng, 0.40, 180, 1500), 1.0), (creak(rng, 0.40, 70), 0.6)),
+        "swing_heavy1": drive(layered((swing(rng, 0.32, 250, 1300), 1.0), (creak(rng, 0.32, 90), 0.5)), 1.6),
+        "swing_heavy2": drive(layered((swing(rng, 0.36, 200, 1100), 1.0), (creak(rng, 0.36, 80), 0.5)), 1.6),
+        "swing_heavy3": drive(layered((swing(rng, 0.40, 180, 1500), 1.0), (creak(rng, 0.40, 70), 0.6)), 1.6),
         # Low and slow to rise, the heavy spell drowned under the docks' and
         # the desert's music and the screams it brings: a crack and a knock
         # open it now, and it is driven. Their noise has a source of its own,
@@ -250,10 +252,10 @@ def main():
                                             (slap(random.Random(4024), 0.14, 2400), 1.2),
                                             (knock(0.3, 310), 0.6)), 2.5),
         # The staff and the stave: a long pole that hums.
-        "swing_pole1": layered((swing(rng, 0.28, 350, 1800), 1.0), (shimmer(rng, 0.28, 330), 0.25)),
-        "swing_pole2": layered((swing(rng, 0.30, 300, 1600), 1.0), (shimmer(rng, 0.30, 392), 0.25)),
-        "swing_pole3": layered((swing(rng, 0.34, 280, 2200), 1.0), (shimmer(rng, 0.34, 440), 0.25)),
-        "weapon_spell_magic": layered((shimmer(rng, 0.9, 523), 1.0), (swing(rng, 0.9, 300, 5000), 0.6)),
+        "swing_pole1": drive(layered((swing(rng, 0.28, 350, 1800), 1.0), (shimmer(rng, 0.28, 330), 0.25)), 1.6),
+        "swing_pole2": drive(layered((swing(rng, 0.30, 300, 1600), 1.0), (shimmer(rng, 0.30, 392), 0.25)), 1.6),
+        "swing_pole3": drive(layered((swing(rng, 0.34, 280, 2200), 1.0), (shimmer(rng, 0.34, 440), 0.25)), 1.6),
+        "weapon_spell_magic": drive(layered((shimmer(rng, 0.9, 523), 1.0), (swing(rng, 0.9, 300, 5000), 0.6)), 2.0),
         # Blows: the thump for a good speaker, a knock and a slap for a phone's.
         "hit1": layered((hit(rng, 0.16, 90), 1.0), (knock(0.12, 420), 0.5), (slap(rng, 0.08, 2600), 0.8)),
         "hit2": layered((hit(rng, 0.18, 70), 1.0), (knock(0.12, 360), 0.5), (slap(rng, 0.08, 2100), 0.8)),

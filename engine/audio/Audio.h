@@ -51,7 +51,7 @@ public:
     void sceneLoaded(Scene& scene) override;
 
     // Notes a moment in the running recording, if any ("finishing move").
-    static void mark(std::string_view what);
+    static void mark(std::string_view what, std::string_view detail = {});
 
     // The device of the running module, if it opened one.
     static std::shared_ptr<AudioDevice> activeDevice();

@@ -138,11 +138,11 @@ void AudioModule::startRecording(const AudioOptions& options, int rate) {
     recording_ = true;
 }
 
-void AudioModule::mark(std::string_view what) {
+void AudioModule::mark(std::string_view what, std::string_view detail) {
     const std::shared_ptr<AudioDevice> device = g_device;
     if (!device) return;
     std::lock_guard<std::mutex> hold(device->lock());
-    if (SoundRecording* r = device->recording()) r->mark(std::string(what));
+    if (SoundRecording* r = device->recording()) r->mark(std::string(what) + std::string(detail));
 }
 
 void AudioModule::sceneLoaded(Scene& scene) {

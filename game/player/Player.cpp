@@ -89,11 +89,15 @@ void Player::OnEnemyDestroy(const EnemyDestroyedEventData& eded) {
 void Player::GetExp(const EnemyDestroyedEventData& eded) {
     LevelState::addExp(eded.exp);
     LevelState::addCoins(eded.coins);
-    // The coins a kill brings are heard as they are counted, over its scream.
-    if (eded.coins > 0)
-        if (SoundManager* sm = SoundManager::instance.get())
-            if (const ::SoundHelper* helper = sm->SoundHelper.get(); helper && helper->Coins)
-                sm->PlaySingle(helper->Coins);
+    if (eded.coins > 0) startRoutine(ClinkCoins());
+}
+
+// The coins a kill brings are heard a moment after its scream begins, so the
+// two, and the swing that killed, do not sound as one.
+Routine Player::ClinkCoins() {
+    co_await WaitGame{0.2f};
+    if (SoundManager* sm = SoundManager::instance.get())
+        if (const ::SoundHelper* helper = sm->SoundHelper.get(); helper && helper->Coins) sm->PlaySingle(helper->Coins);
 }
 
 Routine Player::Slowmo() {

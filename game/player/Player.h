@@ -101,6 +101,7 @@ public:
     void PlayerDestroy();
     void OnEnemyDestroy(const EnemyDestroyedEventData& eded);
     void GetExp(const EnemyDestroyedEventData& eded);
+    ink::Routine ClinkCoins();
     void Stun(float timeStun);
     void NormalTimeScale();
     EquipmentPreset* GetEquipment() const { return equipment; }

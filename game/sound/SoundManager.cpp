@@ -1,5 +1,6 @@
 #include "game/sound/SoundManager.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/random/Random.h"
@@ -63,8 +64,10 @@ void SoundManager::PlayOnPool(ink::AudioClip* clip) {
         }
         // A pool whose last source is taken counts as full, even with a
         // free source in the middle: the sound is dropped.
-        if (last && last->clip()) return;
+        if (last && last->clip()) break;
     }
+    // Said in a recording of the sound, so a lost cue can be told from a quiet one.
+    ink::AudioModule::mark("dropped ", clip->path());
 }
 
 // A one-shot's length in game time and its sound's in real time part when

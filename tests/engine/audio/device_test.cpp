@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +76,78 @@ TEST_F(AudioDevicePath, PlaysWhatTheSourceAsksAtItsVolume) {
     }
     // Stereo frames of the whole clip, give or take a block's edge.
     EXPECT_NEAR(static_cast<double>(loud), 2 * 4410.0, 4.0);
+}
+
+// With no device, a recording still gets the mixer's output, mixed at the
+// engine's real clock: what a headless run heard, sample for sample, with the
+// list saying where each sound began and how it ended.
+class SoundRecordingTest : public test::SceneFixture {};
+
+TEST_F(SoundRecordingTest, WithoutADeviceTheMixIsRecordedAtTheEngineClock) {
+    test::TempDir dir;
+    const std::string wav = (dir.path() / "mix.wav").string();
+    {
+        AudioOptions options;
+        options.useDevice = false;
+        options.recordPath = wav;
+        auto audio = std::make_unique<AudioModule>(options);
+        ASSERT_TRUE(audio->recording());
+        ASSERT_TRUE(AudioModule::activeDevice());
+        Engine& run = engine();
+        const auto step = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                run.step();
+                audio->render();
+            }
+        };
+        // A tenth of a second of 0.5, then the same cut off by a second play.
+        auto clip = AudioClip::fromSamples(std::vector<float>(4410, 0.5f), 44100);
+        auto& s = scene().createObject("Speaker").add<AudioSource>(false);
+        s.setClip(clip.get());
+        step(3);
+        s.play();
+        step(12);  // 0.2 s: the clip has run out
+        EXPECT_FALSE(s.isPlaying()) << "the voice keeps the recording's time";
+        s.play();
+        step(2);
+        s.play();
+        step(1);
+        s.stop();
+        AudioModule::mark("done");
+        step(1);
+    }
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    std::uint32_t dataBytes = 0;
+    std::memcpy(&dataBytes, bytes.data() + 40, 4);
+    ASSERT_EQ(dataBytes, bytes.size() - 44) << "the header says how much was written";
+    std::vector<float> out((bytes.size() - 44) / sizeof(float));
+    std::memcpy(out.data(), bytes.data() + 44, out.size() * sizeof(float));
+    // 19 frames of a 60 Hz clock.
+    EXPECT_NEAR(static_cast<double>(out.size() / 2), 19 * 44100.0 / 60, 2);
+
+    std::ifstream list(wav + ".cues.tsv");
+    std::string header, line;
+    std::getline(list, header);
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(list, line)) {
+        std::vector<std::string> row;
+        std::stringstream fields(line);
+        for (std::string f; std::getline(fields, f, '\t');) row.push_back(f);
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 6u);
+    const char* events[] = {"play", "play", "cut", "play", "stop", "mark"};
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][2], events[i]) << "row " << i;
+    EXPECT_EQ(rows[5][3], "done");
+    // The first sound is in the output from its cue's frame on, at its level,
+    // and nothing before it.
+    const long first = std::stol(rows[0][0]);
+    EXPECT_NEAR(static_cast<double>(first), 3 * 44100.0 / 60, 2);
+    for (long f = 0; f < first; ++f) ASSERT_EQ(out[2 * static_cast<std::size_t>(f)], 0.0f) << "frame " << f;
+    for (long f = first; f < first + 4410; ++f) ASSERT_FLOAT_EQ(out[2 * static_cast<std::size_t>(f)], 0.5f);
+    EXPECT_EQ(out[2 * static_cast<std::size_t>(first + 4410)], 0.0f);
 }
 
 }  // namespace

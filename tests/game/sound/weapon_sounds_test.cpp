@@ -115,8 +115,9 @@ TEST_F(WeaponSounds, WithoutAWeaponOrASoundServiceNothingPlaysAndNothingBreaks) 
     player->PlayWeaponSpellSound();
 }
 
-// A kill that pays coins is heard paying them, on the one-shot pool; one
-// that pays none, or a scene without the clink, stays quiet.
+// A kill that pays coins is heard paying them, on the one-shot pool, a
+// moment after; one that pays none, or a scene without the clink, stays
+// quiet.
 TEST_F(WeaponSounds, AKillsCoinsClinkOnThePool) {
     auto& helper = scene().find("Sound")->add<SoundHelper>();
     SoundManager& sm = *SoundManager::instance;
@@ -135,6 +136,8 @@ TEST_F(WeaponSounds, AKillsCoinsClinkOnThePool) {
         ASSERT_EQ(sm.Corutine, 0);
         const std::uint64_t before = ink::random().stateWord();
         player->GetExp(EnemyDestroyedEventData(1, c.coins));
+        EXPECT_EQ(sm.Corutine, 0) << "the clink waits for the scream to begin";
+        seconds(0.25);
         EXPECT_EQ(sm.Corutine, c.plays);
         if (c.plays) {
             EXPECT_EQ(sm.workingSorces.front()->clip(), coins);
