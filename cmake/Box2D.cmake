@@ -31,11 +31,39 @@ if(NOT EXISTS "${ink_box2d_dir}/src/CMakeLists.txt" OR NOT EXISTS "${ink_box2d_d
   message(FATAL_ERROR "${ink_box2d_dir} is not a box2d source tree")
 endif()
 
+# One change of ours on top (cmake/box2d-continuous.patch): a dynamic body
+# can be left out of the sweeps against static and kinematic bodies, which
+# Box2D otherwise makes for every dynamic body every step. The patch goes
+# onto a copy in the build tree, made again whenever the sources or the
+# patch change, so a tree named by INK_BOX2D_SOURCE is never written to.
+set(ink_box2d_patch "${PROJECT_SOURCE_DIR}/cmake/box2d-continuous.patch")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ink_box2d_patch}")
+file(SHA256 "${ink_box2d_patch}" ink_box2d_patch_hash)
+set(ink_box2d_patched "${CMAKE_BINARY_DIR}/_deps/box2d-patched")
+set(ink_box2d_stamp "${ink_box2d_dir} ${ink_box2d_version} ${ink_box2d_patch_hash}")
+set(ink_box2d_old_stamp "")
+if(EXISTS "${ink_box2d_patched}/.patched")
+  file(READ "${ink_box2d_patched}/.patched" ink_box2d_old_stamp)
+endif()
+if(NOT ink_box2d_old_stamp STREQUAL ink_box2d_stamp)
+  file(REMOVE_RECURSE "${ink_box2d_patched}")
+  file(MAKE_DIRECTORY "${ink_box2d_patched}")
+  file(COPY "${ink_box2d_dir}/include" "${ink_box2d_dir}/src" DESTINATION "${ink_box2d_patched}")
+  execute_process(COMMAND patch -p1 --forward --batch -i "${ink_box2d_patch}"
+    WORKING_DIRECTORY "${ink_box2d_patched}" RESULT_VARIABLE ink_box2d_patch_result
+    OUTPUT_VARIABLE ink_box2d_patch_output ERROR_VARIABLE ink_box2d_patch_output)
+  if(NOT ink_box2d_patch_result EQUAL 0)
+    file(REMOVE_RECURSE "${ink_box2d_patched}")
+    message(FATAL_ERROR "cmake/box2d-continuous.patch does not apply to ${ink_box2d_dir}:\n${ink_box2d_patch_output}")
+  endif()
+  file(WRITE "${ink_box2d_patched}/.patched" "${ink_box2d_stamp}")
+endif()
+
 # Its sources as its own CMakeLists lists them (one folder level, 45 files in
 # 2.4.1), as a static library of ours: the game installs no Box2D.
-file(GLOB ink_box2d_sources "${ink_box2d_dir}/src/*/*.cpp")
+file(GLOB ink_box2d_sources "${ink_box2d_patched}/src/*/*.cpp")
 add_library(box2d STATIC ${ink_box2d_sources})
-target_include_directories(box2d SYSTEM PUBLIC "${ink_box2d_dir}/include" PRIVATE "${ink_box2d_dir}/src")
+target_include_directories(box2d SYSTEM PUBLIC "${ink_box2d_patched}/include" PRIVATE "${ink_box2d_patched}/src")
 # Its own warnings are not ours to fix.
 target_compile_options(box2d PRIVATE -w)
 target_compile_options(box2d PUBLIC "SHELL:-include ${PROJECT_SOURCE_DIR}/engine/math/Box2DMath.h")

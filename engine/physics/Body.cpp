@@ -49,6 +49,12 @@ void Body::setBodyType(BodyType type) {
     live_.world->jointsDirty = true;
 }
 
+void Body::setContinuous(Continuous continuous) {
+    continuous_ = continuous;
+    if (!live_.body) return;
+    live_.world->applyContinuous(*this);
+}
+
 void Body::setSimulated(bool simulated) {
     if (simulated_ == simulated) return;
     simulated_ = simulated;

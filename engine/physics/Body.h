@@ -35,6 +35,19 @@ constexpr bool hasFlag(BodyConstraints set, BodyConstraints flag) {
     return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) == static_cast<std::uint8_t>(flag);
 }
 
+// Whether the solver sweeps a body along each step's path against the
+// static world (ground, walls) and moving platforms, so that it stops at the
+// first touch instead of passing into or through them. A sweep costs a
+// time-of-impact search per nearby pair every step it is made. Every body is
+// swept by default: a ragdoll's limbs need it even at rest, or a limb pressed
+// under a heavier part sinks into the ground.
+enum class Continuous : std::uint8_t {
+    Off,         // moves in whole steps
+    WhenFast,    // swept in the steps where it moves more than half its thinnest part
+    Always,
+    AgainstAll,  // swept against every body too (shots, thrown blades)
+};
+
 class Body : public Component {
 public:
     Body() = default;
@@ -77,6 +90,9 @@ public:
     BodyConstraints constraints() const { return constraints_; }
     void setConstraints(BodyConstraints constraints);
 
+    Continuous continuous() const { return continuous_; }
+    void setContinuous(Continuous continuous);
+
     // Where the simulation has the body (the transform's place once synced).
     Vec2 position() const;
     float rotation() const;
@@ -112,8 +128,7 @@ private:
     float angularDamping_ = 0.05f;
     float mass_ = 1;
     BodyConstraints constraints_ = BodyConstraints::None;
-    // Fast movers (thrown weapons) that must not tunnel through thin walls.
-    bool continuous_ = false;
+    Continuous continuous_ = Continuous::Always;
     float restingSpeed_ = 0;
     float restingTurn_ = 0;  // radians per second
 
@@ -127,12 +142,31 @@ private:
         bool syncedPoseKnown = false;
         Vec2 syncedAt;
         float syncedAngle = 0;
+        // What the body's rotation leaves of `synced` (its mirror and scale:
+        // synced's linear part turned back by syncedAngle), while the body
+        // only turns and moves, so a pull writes the object's new matrix from
+        // Box2D's own rotation instead of from angles.
+        bool shapeKnown = false;
+        Affine2 shape{};
+        // The local matrix `synced` was made with, and the parent body's
+        // angle and `reshapes` then: while neither changed other than by the
+        // simulation, the parent's turn is the child's, and the child's pose
+        // needs no angle read out of its matrix.
+        Affine2 syncedLocal{};
+        bool relativeKnown = false;
+        float parentAngleAtSync = 0;
+        std::uint32_t parentReshapesAtSync = 0;
+        // Counts the times `synced` changed other than by a rigid move.
+        std::uint32_t reshapes = 0;
         bool pushed = false;  // moved from its transform this step
         // The body on the parent object and this body's world matrix as of
         // the current pass, so a figure's parts reuse their parent's.
         Body* parentBody = nullptr;
         std::uint32_t pass = 0;
         Affine2 passWorld{};
+        // passWorld's inverse, for the children's pulls, made once a pass.
+        std::uint32_t inversePass = 0;
+        Affine2 passInverse{};
         Vec2 frozenPosition;
         int depth = 0;
         std::size_t index = 0;  // in the world's list
@@ -152,5 +186,6 @@ private:
 }  // namespace ink
 
 INK_ENUM_NAMES(ink::BodyType, "Static", "Kinematic", "Dynamic");
+INK_ENUM_NAMES(ink::Continuous, "Off", "WhenFast", "Always", "AgainstAll");
 INK_ENUM_NAMES(ink::BodyConstraints, "None", "FreezePositionX", "FreezePositionY", "FreezePosition", "FreezeRotation",
                "FreezePositionXAndRotation", "FreezePositionYAndRotation", "FreezeAll");

@@ -153,22 +153,25 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     def.linearDamping = b.linearDamping_;
     def.angularDamping = b.angularDamping_;
     def.fixedRotation = hasFlag(b.constraints_, BodyConstraints::FreezeRotation);
-    def.bullet = b.continuous_;
     def.enabled = b.simulated_;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&b);
     b.live_.world = this;
     b.live_.body = world.CreateBody(&def);
-    b.live_.synced = w;
-    b.live_.hasSynced = true;
-    b.live_.syncedPoseKnown = true;
-    b.live_.syncedAt = pose.p;
-    b.live_.syncedAngle = pose.angle;
+    applyContinuous(b);
+    rememberPose(b, w, pose.p, pose.angle);
     b.live_.index = bodies.size();
     bodies.push_back(&b);
     bodiesChanged = true;
     applyMass(b);
     markSubtreeDirty(b.object());
     jointsDirty = true;
+}
+
+void PhysicsWorld::Impl::applyContinuous(Body& b) {
+    b2Body* body = b.live_.body;
+    body->SetBullet(b.continuous_ == Continuous::AgainstAll);
+    body->SetContinuous(b.continuous_ != Continuous::Off);
+    body->SetSweptWhenFast(b.continuous_ == Continuous::WhenFast);
 }
 
 void PhysicsWorld::Impl::removeBody(Body& b) {

@@ -59,6 +59,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     std::vector<std::pair<Vec2, Vec2>> edgeRoom;
     Affine2 worldOf(Body& b);
     static void rememberPose(Body& b, const Affine2& w, Vec2 at, float angle);
+    // After a pull: the pose the simulation gave, with what lets the next
+    // pull follow it without reading angles back.
+    void rememberPull(Body& b, const Affine2& w, const Affine2& local, Vec2 at, float angle);
     void orderBodies();
     // Whether orderBodies has anything to do: bodies came or went, or some
     // object moved in the hierarchy since it last ran.
@@ -121,8 +124,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     // Bodies.
     void applyMass(Body& b);
     void applyConstraints(Body& b);
+    void applyContinuous(Body& b);
     void syncBodyFromTransform(Body& b);
     void holdAsleep(Body& b);
+    // The inverse of a body's world matrix in this pass.
+    const Affine2& inverseOf(Body& b);
 
     // Colliders.
     void attach(Collider& c);

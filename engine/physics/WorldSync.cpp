@@ -31,6 +31,18 @@ bool conformal(const Affine2& m) {
 // Keeps a spinning body's angle from growing without end, where the float
 // would lose the fractions of a degree the pose needs. fmod is exact.
 float foldDegrees(float z) { return std::fabs(z) > 360.0f ? std::fmod(z, 360.0f) : z; }
+
+// Whether `to` is `from` turned (and moved): the same mirror and scale.
+bool turnedOnly(const Affine2& from, const Affine2& to) {
+    const float det = from.a * from.d - from.b * from.c;
+    if (std::fabs(det) < 1e-12f) return false;
+    const float inv = 1.0f / det;
+    // to * from^-1, linear parts only.
+    const float ma = (to.a * from.d - to.c * from.b) * inv, mb = (to.b * from.d - to.d * from.b) * inv;
+    const float mc = (to.c * from.a - to.a * from.c) * inv, md = (to.d * from.a - to.b * from.c) * inv;
+    constexpr float eps = 1e-5f;
+    return std::fabs(ma - md) <= eps && std::fabs(mb + mc) <= eps && std::fabs(ma * ma + mb * mb - 1.0f) <= eps;
+}
 }  // namespace
 
 void PhysicsWorld::Impl::rememberPose(Body& b, const Affine2& w, Vec2 at, float angle) {
@@ -39,6 +51,27 @@ void PhysicsWorld::Impl::rememberPose(Body& b, const Affine2& w, Vec2 at, float 
     b.live_.syncedPoseKnown = true;
     b.live_.syncedAt = at;
     b.live_.syncedAngle = angle;
+    // Placed from outside the simulation: nothing of the old relations holds.
+    b.live_.shapeKnown = false;
+    b.live_.relativeKnown = false;
+    ++b.live_.reshapes;
+}
+
+void PhysicsWorld::Impl::rememberPull(Body& b, const Affine2& w, const Affine2& local, Vec2 at, float angle) {
+    Body::Live& l = b.live_;
+    l.synced = w;
+    l.syncedPoseKnown = true;
+    l.syncedAt = at;
+    l.syncedAngle = angle;
+    l.syncedLocal = local;
+    const Body* pb = l.parentBody;
+    l.relativeKnown = pb && pb->live_.pass == pass && pb->live_.syncedPoseKnown;
+    if (l.relativeKnown) {
+        l.parentAngleAtSync = pb->live_.syncedAngle;
+        l.parentReshapesAtSync = pb->live_.reshapes;
+    }
+    l.pass = pass;
+    l.passWorld = w;
 }
 
 void PhysicsWorld::Impl::syncBodyFromTransform(Body& b) {
@@ -168,24 +201,55 @@ void PhysicsWorld::Impl::orderBodies() {
 }
 
 // A sleeping body under a parent the simulation just moved (a ragdoll's
-// limb under its hip) stays where it sleeps: its local placement takes the
-// parent's move back, so the next push sees nothing new and leaves it, and
-// its ragdoll, asleep, as Box2D would.
+// limb under its hip, a dropped cap beside a sliding corpse) stays where it
+// sleeps: its local placement takes the parent's move back, so the next push
+// sees nothing new and leaves it, and its ragdoll, asleep, as Box2D would.
 void PhysicsWorld::Impl::holdAsleep(Body& b) {
-    Body* pb = b.live_.parentBody;
-    if (!pb || pb->live_.pass != pass || !b.live_.hasSynced) return;
+    Body::Live& live = b.live_;
+    Body* pb = live.parentBody;
+    if (!pb || pb->live_.pass != pass || !live.hasSynced) return;
     Transform& t = b.transform();
     const Affine2& parentWorld = pb->live_.passWorld;
-    if (nearlyEqual(parentWorld * t.localMatrix(), b.live_.synced, kPoseEpsilon)) return;
-    const Affine2 local = parentWorld.inverse() * b.live_.synced;
+    const Affine2 local = t.localMatrix();
+    const Affine2 w = parentWorld * local;
+    if (sameMatrix(w, live.synced) || nearlyEqual(w, live.synced, kPoseEpsilon)) return;
+    const Affine2 held = inverseOf(*pb) * live.synced;
     const Vec3 lp = t.localPosition();
-    t.setLocalPosition({local.tx, local.ty, lp.z});
     const Vec3 le = t.localEuler();
-    t.setLocalEuler({le.x, le.y, localZ(local, t.flips(), t.localScale(), le.z)});
-    b.live_.synced = parentWorld * t.localMatrix();
-    b.live_.syncedPoseKnown = false;
-    b.live_.pass = pass;
-    b.live_.passWorld = b.live_.synced;
+    const Vec2 flips = t.flips();
+    const bool squareFlips =
+        std::fabs(flips.x * flips.y) > 1e-4f && std::fabs(std::fabs(flips.x) - std::fabs(flips.y)) <= 1e-6f;
+    if (live.syncedPoseKnown && live.relativeKnown && pb->live_.syncedPoseKnown &&
+        pb->live_.reshapes == live.parentReshapesAtSync && sameMatrix(local, live.syncedLocal) && squareFlips &&
+        conformal(parentWorld)) {
+        // The parent only turned: the object turns back by as much in its
+        // parent's space, and stays at the pose it sleeps in.
+        const float turn = pb->live_.syncedAngle - live.parentAngleAtSync;
+        const bool mirrored = (flips.x * flips.y < 0) != (parentWorld.determinant() < 0);
+        const float z = foldDegrees(le.z - (mirrored ? -turn : turn) * kRadToDeg);
+        t.setLocalPlacement({held.tx, held.ty, lp.z}, {le.x, le.y, z}, held);
+        live.synced = parentWorld * held;
+        live.syncedLocal = held;
+        live.parentAngleAtSync = pb->live_.syncedAngle;
+    } else {
+        t.setLocalPosition({held.tx, held.ty, lp.z});
+        t.setLocalEuler({le.x, le.y, localZ(held, flips, t.localScale(), le.z)});
+        live.synced = parentWorld * t.localMatrix();
+        live.syncedPoseKnown = false;
+        live.shapeKnown = false;
+        live.relativeKnown = false;
+        ++live.reshapes;
+    }
+    live.pass = pass;
+    live.passWorld = live.synced;
+}
+
+const Affine2& PhysicsWorld::Impl::inverseOf(Body& b) {
+    if (b.live_.inversePass != pass) {
+        b.live_.inversePass = pass;
+        b.live_.passInverse = b.live_.passWorld.inverse();
+    }
+    return b.live_.passInverse;
 }
 
 void PhysicsWorld::Impl::pullTransforms() {
@@ -207,27 +271,46 @@ void PhysicsWorld::Impl::pullTransforms() {
             holdAsleep(*b);
             continue;
         }
+        Body::Live& live = b->live_;
         Transform& t = b->transform();
         Transform* parent = t.parent();
-        Body* pb = b->live_.parentBody;
-        const Affine2 parentWorld = !parent                        ? Affine2{}
-                                    : pb && pb->live_.pass == pass ? pb->live_.passWorld
-                                                                   : parent->worldMatrix();
-        const Affine2 w = parent ? parentWorld * t.localMatrix() : t.localMatrix();
-        b->live_.pass = pass;
-        b->live_.passWorld = w;
-        // Nothing moved the object since the last sync: its pose is the one
-        // remembered, no angle read back out of the matrix.
-        const Pose now = b->live_.syncedPoseKnown && sameMatrix(w, b->live_.synced)
-                             ? Pose{b->live_.syncedAt, b->live_.syncedAngle}
-                             : poseOf(w);
+        Body* pb = live.parentBody;
+        const bool parentInPass = pb && pb->live_.pass == pass;
+        Affine2 ownParentWorld;
+        if (parent && !parentInPass) ownParentWorld = parent->worldMatrix();
+        const Affine2& parentWorld = parentInPass ? pb->live_.passWorld : ownParentWorld;
+        const Affine2 local = t.localMatrix();
+        // Where the object is now, without reading an angle out of its matrix
+        // where that can be helped: carried by a parent body that only turned
+        // and moved, by that turn; unmoved since the last sync, as then.
+        Pose now;
+        Affine2 w;
+        bool haveWorld = false;
+        if (live.syncedPoseKnown && live.relativeKnown && parentInPass && pb->live_.syncedPoseKnown &&
+            pb->live_.reshapes == live.parentReshapesAtSync && sameMatrix(local, live.syncedLocal)) {
+            now = {parentWorld.apply({local.tx, local.ty}),
+                   live.syncedAngle + (pb->live_.syncedAngle - live.parentAngleAtSync)};
+        } else {
+            w = parent ? parentWorld * local : local;
+            haveWorld = true;
+            if (live.syncedPoseKnown && sameMatrix(w, live.synced)) {
+                now = {live.syncedAt, live.syncedAngle};
+            } else {
+                now = poseOf(w);
+                if (!live.hasSynced || !turnedOnly(live.synced, w)) {
+                    live.shapeKnown = false;
+                    ++live.reshapes;
+                }
+            }
+        }
         const Vec2 p = fromB2(body->GetPosition());
         const float angle = body->GetAngle();
         if (std::fabs(p.x - now.p.x) <= kPoseEpsilon * std::max(1.0f, std::fabs(p.x)) &&
             std::fabs(p.y - now.p.y) <= kPoseEpsilon * std::max(1.0f, std::fabs(p.y)) &&
             std::fabs(angle - now.angle) <= kPoseEpsilon) {
             // Carried along by its parent: already where the body is.
-            rememberPose(*b, w, now.p, now.angle);
+            if (!haveWorld) w = parent ? parentWorld * local : local;
+            rememberPull(*b, w, local, now.p, now.angle);
             continue;
         }
         const float da = angle - now.angle;
@@ -239,28 +322,50 @@ void PhysicsWorld::Impl::pullTransforms() {
         if (squareFlips && (!parent || conformal(parentWorld))) {
             // The object turns in its parent's space by the body's turn, or
             // by its negative where its own flips or the parent mirror it.
-            const Vec2 at = parent ? parentWorld.inverse().apply(p) : p;
-            t.setLocalPosition({at.x, at.y, lp.z});
+            const Affine2 ownInverse = parent && !parentInPass ? parentWorld.inverse() : Affine2{};
+            const Affine2& toLocal = parentInPass ? inverseOf(*pb) : ownInverse;
+            const Vec2 at = toLocal.apply(p);
+            float z = le.z;
             if (std::fabs(da) > kPoseEpsilon) {
                 const bool mirrored = (flips.x * flips.y < 0) != (parent && parentWorld.determinant() < 0);
-                t.setLocalEuler({le.x, le.y, foldDegrees(le.z + (mirrored ? -da : da) * kRadToDeg)});
+                z = foldDegrees(le.z + (mirrored ? -da : da) * kRadToDeg);
             }
+            // Its new matrix: its mirror and scale turned by Box2D's own
+            // rotation of the body, taken into the parent's space.
+            if (!live.shapeKnown) {
+                if (!haveWorld) w = parent ? parentWorld * local : local;
+                const float cs = sim::cos(now.angle), sn = sim::sin(now.angle);
+                live.shape = {cs * w.a + sn * w.b, -sn * w.a + cs * w.b, cs * w.c + sn * w.d, -sn * w.c + cs * w.d, 0, 0};
+                live.shapeKnown = true;
+            }
+            const b2Rot& q = body->GetTransform().q;
+            const Affine2& k = live.shape;
+            const Affine2 turned{q.c * k.a - q.s * k.b, q.s * k.a + q.c * k.b, q.c * k.c - q.s * k.d, q.s * k.c + q.c * k.d,
+                                 0, 0};
+            Affine2 newLocal = parent ? toLocal * turned : turned;
+            newLocal.tx = at.x;
+            newLocal.ty = at.y;
+            t.setLocalPlacement({at.x, at.y, lp.z}, {le.x, le.y, z}, newLocal);
+            // The matrix is a rounding of the body's pose, which is what is
+            // remembered.
+            rememberPull(*b, parent ? parentWorld * newLocal : newLocal, newLocal, p, angle);
         } else {
+            if (!haveWorld) w = parent ? parentWorld * local : local;
             // A parent that shears what is under it: the old world matrix
             // turned by the body's turn, at the body's place, taken into the
             // parent's space, and the nearest local angle read from that.
             const float cs = sim::cos(da), sn = sim::sin(da);
             const Affine2 turned{
                 cs * w.a - sn * w.b, sn * w.a + cs * w.b, cs * w.c - sn * w.d, sn * w.c + cs * w.d, p.x, p.y};
-            const Affine2 local = parent ? parentWorld.inverse() * turned : turned;
-            t.setLocalPosition({local.tx, local.ty, lp.z});
+            const Affine2 toLocal = parent ? parentWorld.inverse() * turned : turned;
+            t.setLocalPosition({toLocal.tx, toLocal.ty, lp.z});
             if (std::fabs(da) > kPoseEpsilon || parent)
-                t.setLocalEuler({le.x, le.y, localZ(local, flips, t.localScale(), le.z)});
+                t.setLocalEuler({le.x, le.y, localZ(toLocal, flips, t.localScale(), le.z)});
+            live.shapeKnown = false;
+            ++live.reshapes;
+            const Affine2 newLocal = t.localMatrix();
+            rememberPull(*b, parent ? parentWorld * newLocal : newLocal, newLocal, p, angle);
         }
-        // The matrix rebuilt from the new placement is a rounding of the
-        // body's pose, which is what is remembered.
-        rememberPose(*b, parent ? parentWorld * t.localMatrix() : t.localMatrix(), p, angle);
-        b->live_.passWorld = b->live_.synced;
     }
 }
 

@@ -43,6 +43,19 @@ public:
     // World rotation in the plane, degrees.
     float rotationZ() const { return euler().z; }
 
+    // The placement together with the matrix it gives, for a caller that
+    // has worked the matrix out already (the physics sync turns it by the
+    // body's own rotation), so that it is not rebuilt from the angles.
+    // `matrix` must be what the placement gives, up to rounding.
+    void setLocalPlacement(Vec3 position, Vec3 degrees, const Affine2& matrix) {
+        localPosition_ = position;
+        localEuler_ = degrees;
+        local_ = matrix;
+        local_.tx = position.x;
+        local_.ty = position.y;
+        localStale_ = false;
+    }
+
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
         localScale_ = s;

@@ -310,5 +310,50 @@ TEST_F(Feel, KnockBackSlidesAboutABodyWidth) {
     }
 }
 
+// A small shot at 60 m/s moves 1.2 m a step, six times its width, so only a
+// sweep along its path finds the thin wall in its way. A body swept "when
+// fast" is swept in such steps; one swept against the static world passes a
+// wall that is itself a moving body, unless it is swept against all.
+TEST_F(Bodies, ContinuousCollisionDecidesWhatAFastShotPassesThrough) {
+    struct Case {
+        Continuous continuous;
+        bool wallMoves;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {Continuous::Off, false, false},       {Continuous::WhenFast, false, true},
+        {Continuous::Always, false, true},     {Continuous::Always, true, false},
+        {Continuous::AgainstAll, true, true},  {Continuous::AgainstAll, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "continuous " << static_cast<int>(c.continuous) << ", moving wall "
+                                        << c.wallMoves);
+        Object& wall = make("Wall", {0, 0});
+        wall.add<BoxCollider>().setSize({0.1f, 4});
+        if (c.wallMoves) {
+            Body& w = wall.add<Body>();
+            w.setGravityScale(0);
+            w.setMass(1000);
+        }
+        Object& shot = make("Shot", {-3, 0});
+        Body& b = shot.add<Body>();
+        shot.add<CircleCollider>().setRadius(0.1f);
+        b.setGravityScale(0);
+        b.setContinuous(c.continuous);
+        EXPECT_EQ(b.continuous(), c.continuous);
+        frames(1);
+        b.setVelocity({60, 0});
+        steps(10);
+        const float x = shot.transform().position().x;
+        if (c.stopped)
+            EXPECT_LT(x, 0) << "stopped at the wall";
+        else
+            EXPECT_GT(x, 3) << "passed through it";
+        destroy(shot);
+        destroy(wall);
+        frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace ink::test
