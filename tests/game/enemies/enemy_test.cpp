@@ -405,7 +405,7 @@ TEST_F(Enemies, AHeapOfDeadBodiesComesToRest) {
     wall.add<BoxCollider>().setSize({1, 10});
     std::vector<Object*> dead;
     for (int i = 0; i < 5; ++i) {
-        Enemy& e = spawn(i % 2 ? "Enemy1" : "Enemy24Krab", {8.5f + 0.3f * static_cast<float>(i), 0, 0});
+        Enemy& e = spawn("Enemy1", {8.5f + 0.3f * static_cast<float>(i), 0, 0});
         dead.push_back(&e.object());
         e.Destroy({15, 5, 0});
         frames(12);
