@@ -74,6 +74,10 @@ public:
     // with its parameters at their defaults (the left state hears onExit).
     RuntimeController* runtimeController() const { return controller; }
     void setController(RuntimeController* c);
+    // Binds every clip `other` can play and makes this Animator's room for
+    // it too, so that a later swap to it (a finishing move's controller)
+    // allocates nothing. Best done as the scene loads.
+    void makeRoomFor(const RuntimeController& other);
 
     // Parameters by name. An unknown name is written to the log (once per
     // name) and otherwise ignored; reading one gives false / 0.
@@ -136,6 +140,9 @@ private:
     // Takes the layout of the controller as it is now, binds all its clips
     // and makes room for everything a frame of it fills.
     void bindLayout(Engine* engine);
+    // Binds all the clips `c` plays into `layout` and makes the room a frame
+    // of them fills.
+    void roomFor(const RuntimeController& c, AnimatorLayout& layout);
     int parameterIndex(std::string_view name, ParameterType type) const;
     const AnimatorState* stateAt(int index) const;
     const AnimationClip* clipOf(const BlendChild& child) const;
@@ -192,6 +199,11 @@ private:
         // Room for the copy of the receivers an event is sent to, kept
         // between events so that a steady frame allocates nothing.
         std::vector<Component*> targets;
+        // Traded with the three lists above while their events are sent.
+        std::vector<const AnimationEvent*> spareEvents;
+        std::vector<const AnimationClip*> spareClips;
+        std::vector<Component*> spareTargets;
+        int firing = 0;  // events being sent, so the spare lists are out
     };
     RunState<Run> run_;
     mutable RunState<std::vector<std::string>> warned_;
@@ -209,6 +221,9 @@ public:
     // The shared layout of what `controller` plays; nullptr for a controller
     // with no state machine.
     std::shared_ptr<AnimatorLayout> layoutFor(const RuntimeController& controller);
+    // Room in the list of shared layouts, so that a controller first
+    // played mid-fight adds its own without growing it.
+    void reserveLayouts(std::size_t count) { layouts_.reserve(count); }
 
 private:
     std::vector<Animator*> animators_;

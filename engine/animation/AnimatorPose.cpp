@@ -114,22 +114,37 @@ void Animator::bindLayout(Engine* engine) {
     }
     run_.bound = controller;
     run_.boundVersion = version;
-    const AnimatorController* graph = run_.layout ? controller->graph() : nullptr;
-    if (!graph) return;
     // Every clip the controller can play is bound now, and the room a frame
     // of them fills is made, so that entering a state for the first time in
     // the middle of a fight allocates nothing.
+    if (run_.layout && controller->graph()) roomFor(*controller, *run_.layout);
+}
+
+void Animator::makeRoomFor(const RuntimeController& other) {
+    Engine* engine = scene() ? &scene()->engine() : Engine::currentOrNull();
+    if (!engine || !other.graph()) return;
+    std::shared_ptr<AnimatorLayout> layout = AnimationModule::of(*engine).layoutFor(other);
+    roomFor(other, *layout);
+    // A swap starts the other layout's bindings afresh, one per key.
+    run_.bindings.reserve(layout->keys().size());
+}
+
+void Animator::roomFor(const RuntimeController& c, AnimatorLayout& layout) {
+    const AnimatorController* graph = c.graph();
     std::size_t widest = 0, events = 0;
     for (const AnimatorState& st : graph->states) {
         widest = std::max(widest, st.clips.size());
         for (const BlendChild& child : st.clips)
-            if (const AnimationClip* clip = clipOf(child)) {
-                cacheFor(clip);
+            if (const AnimationClip* clip = c.resolve(child.clip)) {
+                if (&layout == run_.layout.get())
+                    cacheFor(clip);
+                else
+                    layout.bindingsOf(*clip);
                 events = std::max(events, clip->events.size());
             }
     }
     run_.params.reserve(graph->parameters.size());
-    run_.touched.reserve(run_.bindings.size());
+    run_.touched.reserve(std::max(run_.bindings.size(), layout.keys().size()));
     run_.weights.reserve(widest);
     // A frame collects for the state playing and the one it blends into,
     // each over at most kMaxLoopsPerStep + 1 passes of its clip.
@@ -140,6 +155,12 @@ void Animator::bindLayout(Engine* engine) {
     constexpr std::size_t kReceivers = 8;
     run_.receivers.reserve(kReceivers);
     run_.targets.reserve(kReceivers);
+    // While events are sent the spare lists are out, being worked through;
+    // they come back with their room.
+    if (run_.firing) return;
+    run_.spareEvents.reserve(due);
+    run_.spareClips.reserve(due);
+    run_.spareTargets.reserve(kReceivers);
 }
 
 const std::vector<int>& Animator::cacheFor(const AnimationClip* clip) {
@@ -356,6 +377,13 @@ void Animator::fireEvents() {
     events.swap(run_.dueEvents);
     clips.swap(run_.dueClips);
     targets.swap(run_.targets);
+    // While the handlers run, the lists are the spare ones, as roomy: a
+    // handler that swaps the controller in (a finishing move's end) finds
+    // its room made.
+    run_.dueEvents.swap(run_.spareEvents);
+    run_.dueClips.swap(run_.spareClips);
+    run_.targets.swap(run_.spareTargets);
+    ++run_.firing;
     for (std::size_t ei = 0; ei < events.size(); ++ei) {
         const AnimationEvent& e = *events[ei];
         run_.receivers.clear();
@@ -377,13 +405,14 @@ void Animator::fireEvents() {
         targets.assign(run_.receivers.begin(), run_.receivers.end());
         for (Component* c : targets) c->invoke(e.op, arg);
     }
+    --run_.firing;
     events.clear();
     clips.clear();
     targets.clear();
-    if (run_.targets.empty()) run_.targets.swap(targets);
-    if (run_.dueEvents.empty()) {
-        run_.dueEvents.swap(events);
-        run_.dueClips.swap(clips);
+    if (run_.spareTargets.empty()) run_.spareTargets.swap(targets);
+    if (run_.spareEvents.empty()) {
+        run_.spareEvents.swap(events);
+        run_.spareClips.swap(clips);
     }
 }
 

@@ -31,6 +31,11 @@ VirtualCamera* CameraDirector::pickLive() {
 void CameraDirector::onFirstRun() {
     const Camera* cam = object().get<Camera>();
     output_ = {transform().position().xy(), cam ? cam->orthographicSize : 5};
+    // An overlay carried with the picture (a finishing move's) has a camera
+    // or two of its own.
+    constexpr std::size_t kCarriedCameras = 8;
+    carriedCameras_.reserve(kCarriedCameras);
+    carried.reserve(carried.size() + 4);
 }
 
 void CameraDirector::apply(const CameraState& s) {
@@ -38,7 +43,7 @@ void CameraDirector::apply(const CameraState& s) {
     const Vec3 p = transform().position();
     transform().setPosition({s.position.x, s.position.y, p.z});
     if (Camera* cam = object().get<Camera>()) cam->orthographicSize = s.orthographicSize;
-    static std::vector<Camera*> cams;
+    std::vector<Camera*>& cams = carriedCameras_;
     for (const Ref<Object>& ref : carried) {
         Object* o = ref.get();
         if (!o) continue;

@@ -12,6 +12,8 @@
 
 namespace ink {
 
+class Camera;
+
 class CameraDirector : public Component {
 public:
     float defaultBlend = 1.1f;
@@ -34,6 +36,9 @@ public:
 
 private:
     void apply(const CameraState& s);
+    // The cameras under a carried object, looked up each time it is moved;
+    // the room is made before play.
+    std::vector<Camera*> carriedCameras_;
     Ref<VirtualCamera> live_;
     CameraState from_;
     CameraState output_;

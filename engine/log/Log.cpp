@@ -108,6 +108,16 @@ void addGloss(std::string_view start, std::string_view end, std::string_view eng
     glosses().push_back({std::string(start), std::string(end), std::string(english)});
 }
 void info(std::string_view text) { write(LogLevel::Info, text); }
+void info(std::string_view first, std::string_view second) {
+    char line[256];
+    if (first.size() + second.size() > sizeof line) {
+        write(LogLevel::Info, std::string(first).append(second));
+        return;
+    }
+    std::memcpy(line, first.data(), first.size());
+    std::memcpy(line + first.size(), second.data(), second.size());
+    write(LogLevel::Info, std::string_view(line, first.size() + second.size()));
+}
 void error(std::string_view text) { write(LogLevel::Error, text); }
 std::size_t errorCount() { return g_errors; }
 void setQuiet(bool quiet) { g_quiet = quiet; }

@@ -20,6 +20,9 @@ struct LogLine {
 
 namespace log {
 void info(std::string_view text);
+// The two as one line: a debug line about something named, put together
+// without the heap when it is short, since fights write them.
+void info(std::string_view first, std::string_view second);
 void error(std::string_view text);
 void write(LogLevel level, std::string_view text);
 

@@ -8,6 +8,8 @@
 #include <box2d/b2_block_allocator.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_contact_manager.h>
+#include <box2d/b2_revolute_joint.h>
+#include <box2d/b2_weld_joint.h>
 
 #include "engine/log/Log.h"
 #include "engine/math/SimMath.h"
@@ -46,7 +48,10 @@ namespace {
 // bodies and 70 colliders, 50 touching pairs and a dozen reports a step.
 constexpr std::size_t kRoomForBodies = 256;
 constexpr std::size_t kRoomForColliders = 512;
-constexpr std::size_t kRoomForTouches = 256;
+// Touching pairs: a finishing move among the ragdolls of a map's earlier
+// deaths, every limb resting on the ground and on its neighbours, holds
+// a few hundred at once.
+constexpr std::size_t kRoomForTouches = 1024;
 
 void setMatrixRow(std::uint32_t* m, int a, int b, bool on) {
     if (on) {
@@ -65,8 +70,11 @@ void warmAllocators(b2World& world) {
     // A row of overlapping circles, each touching its next few neighbours,
     // far from anything. Box2D keeps what it grows: the room for bodies,
     // fixtures and contacts, its tree's nodes and the broad phase's buffers.
+    // Each circle overlaps its nine nearest neighbours on either side, so
+    // the broad phase's list of new pairs grows to room for a few thousand,
+    // as many as a crowd of limbs moving at once finds.
     constexpr int kBodies = 256;
-    constexpr float kSpacing = 0.4f;
+    constexpr float kSpacing = 0.1f;
     b2Body* made[kBodies];
     b2CircleShape circle;
     circle.m_radius = 0.5f;
@@ -91,6 +99,14 @@ void warmAllocators(b2World& world) {
     std::vector<void*> held(kContacts);
     for (void*& p : held) p = blocks->Allocate(static_cast<int>(sizeof(b2Contact)));
     for (auto it = held.rbegin(); it != held.rend(); ++it) blocks->Free(*it, static_cast<int>(sizeof(b2Contact)));
+    // The joints of the ragdolls a fight's deaths make, and the welds that
+    // hold a body to a hip, come from the same allocator.
+    constexpr int kJoints = 256;
+    for (const int size : {static_cast<int>(sizeof(b2RevoluteJoint)), static_cast<int>(sizeof(b2WeldJoint))}) {
+        held.resize(kJoints);
+        for (void*& p : held) p = blocks->Allocate(size);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) blocks->Free(*it, size);
+    }
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), world(toB2(kDefaultGravity)) {

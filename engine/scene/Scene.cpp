@@ -26,6 +26,7 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
     removalQueue_.reserve(256);
     removalWork_.reserve(256);
     delayed_.reserve(256);
+    recycleQueue_.reserve(64);
 }
 
 Scene::~Scene() { teardown(); }
@@ -46,6 +47,7 @@ void Scene::teardown() {
     destroyWork_.clear();
     removalWork_.clear();
     delayed_.clear();
+    recycleQueue_.clear();
 }
 
 void Scene::assignScene(Object& o, Scene* s) {
@@ -170,6 +172,30 @@ void Scene::destroy(Object& object, float delay) {
     if (object.destroying_) return;
     object.destroying_ = true;
     destroyQueue_.push_back(Ref<Object>(object));
+}
+
+void Scene::recycle(Object& copy, const Object& source) {
+    if (copy.scene_ != this || copy.destroying_) return;
+    recycleQueue_.push_back({Ref<Object>(copy), &source});
+}
+
+void Scene::recycleNow(Object& copy, const Object& source) {
+    // A copy going with its parent goes with it.
+    for (const Object* o = &copy; o; o = o->parent_)
+        if (o->destroying_) return;
+    if (copy.activeInHierarchy()) deactivateTree(copy);
+    callDestroyed(copy);
+    auto& from = copy.parent_ ? copy.parent_->children_ : roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &copy; });
+    if (it == from.end()) return;
+    std::unique_ptr<Object> kept = std::move(*it);
+    from.erase(it);
+    assignScene(copy, nullptr);
+    copy.parent_ = nullptr;
+    ++Object::hierarchyChanges_;
+    copy.refreshActive();
+    // The warm list of a source kept warm before has its room already.
+    warm_[&source].push_back(std::move(kept));
 }
 
 Object* Scene::find(std::string_view name) const {
@@ -366,6 +392,11 @@ void Scene::flushDestroys() {
             ++i;
         }
     }
+    // Copies kept for later leave first, unless they go with what holds
+    // them.
+    for (std::size_t i = 0; i < recycleQueue_.size(); ++i)
+        if (Object* o = recycleQueue_[i].copy.get()) recycleNow(*o, *recycleQueue_[i].source);
+    recycleQueue_.clear();
     // Destruction callbacks may destroy more; go until nothing is left.
     while (!removalQueue_.empty() || !destroyQueue_.empty()) {
         removalWork_.swap(removalQueue_);

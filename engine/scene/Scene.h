@@ -50,6 +50,13 @@ public:
     void keepWarm(const Template& source, int count);
     void dropWarm(const Object& source);
     int warmCopies(const Object& source) const;
+    // Takes a copy of `source` out of the scene at the end of the frame, as
+    // destroy would (deactivated, its components told they are destroyed),
+    // and keeps it among the warm copies of `source` instead of freeing it,
+    // so that the next instantiate of `source` takes it. Only for copies
+    // that play leaves as they were made (a marker shown and hidden again
+    // and again), since the next instantiate gets it as it is.
+    void recycle(Object& copy, const Object& source);
 
     // Destruction at the end of the frame, or after `delay` seconds of game
     // time. The object reads as existing until then.
@@ -134,6 +141,12 @@ private:
     std::vector<Ref<Object>> destroyWork_;
     std::vector<Ref<Component>> removalWork_;
     std::vector<Delayed> delayed_;
+    struct Recycled {
+        Ref<Object> copy;
+        const Object* source;
+    };
+    std::vector<Recycled> recycleQueue_;
+    void recycleNow(Object& copy, const Object& source);
     bool tearingDown_ = false;
     SceneOrder order_{*this};
 };

@@ -14,7 +14,6 @@
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
-#include "game/enemies/EnemyLabel.h"
 #include "game/finishing/FinishingSystem.h"
 #include "game/levels/UI.h"
 #include "game/sound/SoundManager.h"
@@ -54,18 +53,15 @@ ink::Routine stunRoutine(Enemy& boss, bool blocked) {
     if (blocked) co_return;
     boss.isStunned = true;
     boss.Sleep();
-    ink::log::info("Стан " + boss.object().name());
-    if (Enemy::stunedLabel) {
-        Object& label = boss.scene()->instantiate(*Enemy::stunedLabel, &boss.object(), true);
-        label.transform().setLocalPosition({0, 0, -1});
-    }
+    ink::log::info("Стан ", boss.object().name());
+    boss.showStunLabel();
     FinishingSystem::AddStunned(&boss);
     co_await ink::WaitGame{boss.timeStun};
     boss.isStunned = false;
-    ink::log::info("СтанCнят " + boss.object().name());
+    ink::log::info("СтанCнят ", boss.object().name());
     boss.WakeUp();
     FinishingSystem::RemoveStunned(&boss);
-    if (Object* label = boss.object().findChild(enemy_label::kLabelName)) boss.scene()->destroy(*label);
+    boss.hideStunLabel();
 }
 
 void multiplyCoins(Enemy& boss, int multiplier) {

@@ -41,6 +41,8 @@ std::string describe(const Ref<Object>& ref) {
 
 void PoolObjects::onFirstRun() {
     instance = this;
+    // Copies that follow a part (a finishing move's splashes) are listed.
+    updateData.value().reserve(64);
     poolInstances.clear();
     for (std::size_t k = 0; k < templates.size(); ++k) {
         poolInstances.push_back(std::make_shared<PoolList>());

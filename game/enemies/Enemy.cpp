@@ -2,6 +2,7 @@
 #include "game/enemies/RankLook.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -97,6 +98,15 @@ namespace {
 // the list of children.
 constexpr std::size_t kBloodOnBody = 8;
 
+// One list for every hit's queries, with room from the program's start: a
+// hit mid-fight (a finishing move's, among many parts) takes no memory.
+std::vector<Collider*> makeQueryRoom() {
+    std::vector<Collider*> v;
+    v.reserve(256);
+    return v;
+}
+std::vector<Collider*> g_bloodQueries = makeQueryRoom();
+
 // A limb a death may cut off carries one flow of blood under it and is
 // given its cut mark.
 void roomForCut(ink::Object& o, std::vector<std::unique_ptr<ink::Component>>* marks) {
@@ -137,6 +147,21 @@ void Enemy::prepareParts(bool ahead) {
     // Marks made at creation would only move the work from the death to the
     // spawn, both in the middle of play.
     roomForCut(object(), ahead ? &spareCuts_.marks : nullptr);
+    // A finishing move swaps its own controller in on the enemy's animator.
+    if (!m_Anim) m_Anim = object().get<ink::Animator>();
+    FinishingSystem::MakeRoomForMoves(*this);
+    keepStunLabelsWarm();
+}
+
+void Enemy::keepStunLabelsWarm() {
+    // At most five are stunned at a time; a label given back returns at the
+    // end of its frame, so one more covers a stun in that frame.
+    constexpr int kWarmLabels = 6;
+    ink::Engine* engine = ink::Engine::currentOrNull();
+    if (!engine || stunLabelsWarm) return;
+    if (!stunedLabel) stunedLabel = engine->library().load<ink::Template>("Stunned Label");
+    if (ink::Template* t = stunedLabel) engine->scene().keepWarm(*t, kWarmLabels);
+    stunLabelsWarm = true;
 }
 
 void Enemy::onWarm() { prepareParts(true); }
@@ -408,15 +433,23 @@ void Enemy::showStunLabel() {
 }
 
 void Enemy::hideStunLabel() {
-    if (Object* label = label_.get()) scene()->destroy(*label);
+    // The stars go back to the scene's warm copies for the next stun.
+    Object* label = label_.get();
+    ink::Template* t = stunedLabel;
+    if (label && t)
+        scene()->recycle(*label, t->root());
+    else if (label)
+        scene()->destroy(*label);
     label_.reset();
 }
 
 void Enemy::CancelStun() {
     stopRoutine(stunCorout_);
     isStunned = false;
-    if (Object* label = object().findChild(kLabelName)) scene()->destroy(*label);
-    label_.reset();
+    if (label_)
+        hideStunLabel();
+    else if (Object* label = object().findChild(kLabelName))
+        scene()->destroy(*label);
 }
 
 void Enemy::Sleep() {
@@ -464,8 +497,7 @@ void Enemy::SpawnBlood(float angleZ) {
     float sx = 0, sy = 0;
     int touching = 0;
     Object* w = nullptr;
-    // One list for every hit's queries: a hit mid-fight takes no memory.
-    static std::vector<Collider*> found;
+    std::vector<Collider*>& found = g_bloodQueries;
     auto& world = ink::PhysicsWorld::get();
     for (auto& ref : collidersPart) {
         Collider* c = ref.get();
@@ -542,9 +574,27 @@ void Enemy::ReturnOriginLayer() {
 }
 
 Wrag Enemy::GetEnemyType() const {
-    std::string name = object().name();
     static constexpr std::string_view kClone = "(Clone)";
-    for (auto at = name.find(kClone); at != std::string::npos; at = name.find(kClone)) name.erase(at, kClone.size());
+    // Worked on a copy on the stack: a finishing move asks in the middle of
+    // a fight. Names past its size take the heap.
+    char room[128];
+    std::string long_;
+    const std::string& own = object().name();
+    std::size_t size = own.size();
+    char* text = room;
+    if (size > sizeof room) {
+        long_ = own;
+        text = long_.data();
+    } else {
+        std::memcpy(room, own.data(), size);
+    }
+    for (;;) {
+        const std::size_t at = std::string_view(text, size).find(kClone);
+        if (at == std::string_view::npos) break;
+        std::memmove(text + at, text + at + kClone.size(), size - at - kClone.size());
+        size -= kClone.size();
+    }
+    const std::string_view name(text, size);
     for (int i = 0; i < kWragCount; ++i) {
         const auto kind = static_cast<Wrag>(i);
         if (name.find(ink::EnumNames<Wrag>::names[i]) != std::string::npos) return kind;

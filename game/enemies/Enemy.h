@@ -78,6 +78,13 @@ public:
     // Shared by all enemies, loaded by the first one made.
     static constexpr ink::SessionValue<&ProgramPart::soul> soul{};
     static constexpr ink::SessionValue<&ProgramPart::stunedLabel> stunedLabel{};  // spelling kept: the game's own name
+    struct ScenePart {
+        static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
+        bool stunLabelsWarm = false;
+    };
+    // The scene keeps the stars of the enemies stunned at once, made as
+    // the first enemy is, and each stun takes and gives back one of them.
+    static constexpr ink::SessionValue<&ScenePart::stunLabelsWarm> stunLabelsWarm{};
 
     void onWarm() override;
     void onCreate() override;
@@ -137,6 +144,9 @@ public:
     // Ends a stun from outside without waking the enemy: the finishing
     // system wakes everyone itself when the move is over.
     void CancelStun() override;
+    // The stars over a stunned enemy's head.
+    void showStunLabel();
+    void hideStunLabel();
 
     // Died (Destroy ran); the component goes at the end of the frame.
     bool isDead() const override { return dead_; }
@@ -204,9 +214,8 @@ protected:
     void removeOwnComponents();
     // The last steps of a death: letGo, then the components go.
     void leaveTheScene();
-    // The stars over a stunned enemy's head.
-    void showStunLabel();
-    void hideStunLabel();
+    // The stars kept warm in the scene, for showStunLabel to take.
+    static void keepStunLabelsWarm();
     // The trigger rules hear only the player's own object.
     bool isPlayerObject(const ink::Object& o) const;
     // Whether `other` touches one of the root's solid colliders, the body,

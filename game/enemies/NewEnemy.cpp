@@ -94,12 +94,12 @@ ink::Routine NewEnemy::PlayerDetector() {
 ink::Routine NewEnemy::Stun() {
     isStunned = true;
     Sleep();
-    ink::log::info("Стан " + object().name());
+    ink::log::info("Стан ", object().name());
     showStunLabel();
     FinishingSystem::AddStunned(this);
     co_await ink::WaitGame{timeStun};
     isStunned = false;
-    ink::log::info("СтанCнят " + object().name());
+    ink::log::info("СтанCнят ", object().name());
     WakeUp();
     FinishingSystem::RemoveStunned(this);
     hideStunLabel();

@@ -121,6 +121,61 @@ void FinishingSystem::onFirstRun() {
     const ink::Clock& clk = ink::clock();
     if (clk.baseFixedDeltaTime() > 0) divAmount = clk.baseTimeScale() / clk.baseFixedDeltaTime();
     ragePoint = 0;
+    makeRoomForMoves();
+}
+
+void FinishingSystem::makeRoomForMoves() {
+    // What a move's first frames fill is made now, so that a move in the
+    // middle of a fight allocates nothing: every controller a move swaps in
+    // is bound, the player's animator has room for each of its own, and the
+    // lists a move fills have their room.
+    ink::Scene& sc = *scene();
+    std::size_t controllers = 0;
+    for (const FinishingAnimators& group : finishingAnimators) controllers += 2 * group.pairsAnimators.size();
+    ink::AnimationModule& animation = ink::AnimationModule::of(sc.engine());
+    animation.reserveLayouts(controllers + 64);
+    if (ink::Animator* a = object().get<ink::Animator>())
+        for (const FinishingAnimators& group : finishingAnimators)
+            for (const AnimatorsPair& pair : group.pairsAnimators)
+                if (pair.playerAnimator) a->makeRoomFor(*pair.playerAnimator);
+    constexpr std::size_t kStunnedRoom = 16;
+    stunnedEnemies.value().reserve(kStunnedRoom);
+    clearing_.reserve(kStunnedRoom);
+    constexpr std::size_t kFightersRoom = 64;
+    finishables_.reserve(kFightersRoom);
+    weapons_.reserve(kFightersRoom);
+    if (ink::TargetGroup* g = targetGroup_ ? targetGroup_->get<ink::TargetGroup>() : nullptr) g->targets.reserve(2);
+    if (ink::CameraDirector* director = ink::CameraDirector::main())
+        director->carried.reserve(director->carried.size() + 1);
+    // Enemies made before this ran (placed in the scene, copies kept warm)
+    // asked before the system was there to answer.
+    finishables_.clear();
+    sc.findAll<Finishable>(finishables_, true);
+    for (Finishable* e : finishables_) makeRoomForMoves(*e);
+    finishables_.clear();
+}
+
+void FinishingSystem::MakeRoomForMoves(Finishable& enemy) {
+    // A copy kept warm is out of any scene while it is made.
+    ink::Scene* sc = enemy.scene();
+    if (!sc)
+        if (ink::Engine* e = ink::Engine::currentOrNull()) sc = &e->scene();
+    if (!sc) return;
+    FinishingSystem* self = instance.get();
+    if (!self || self->scene() != sc)
+        if (Object* p = sc->findWithTag("Player")) self = p->get<FinishingSystem>();
+    if (self) self->makeRoomForMoves(enemy);
+}
+
+void FinishingSystem::makeRoomForMoves(Finishable& enemy) const {
+    ink::Animator* a = enemy.moveAnimator();
+    if (!a) return;
+    const Wrag kind = enemy.GetEnemyType();
+    for (const FinishingAnimators& group : finishingAnimators)
+        for (const AnimatorsPair& pair : group.pairsAnimators)
+            if (pair.enemyAnimator &&
+                std::find(pair.enemyTypes.begin(), pair.enemyTypes.end(), kind) != pair.enemyTypes.end())
+                a->makeRoomFor(*pair.enemyAnimator);
 }
 
 void FinishingSystem::OnDestroyEnemy() {
@@ -150,29 +205,54 @@ void FinishingSystem::RemoveStunned(Finishable* enemy) {
 
 void FinishingSystem::ClearStunned() {
     // A stun routine left running would wake its enemy in the middle of the
-    // move, so each stun is ended here, not just unflagged.
-    std::vector<ink::Ref<Finishable>> list;
-    list.swap(stunnedEnemies);
+    // move, so each stun is ended here, not just unflagged. The list is
+    // swapped with one kept empty, so that both keep their room.
+    FinishingSystem* self = instance.get();
+    std::vector<ink::Ref<Finishable>> own;
+    std::vector<ink::Ref<Finishable>>& list = self ? self->clearing_ : own;
+    list.clear();
+    list.swap(stunnedEnemies.value());
     for (const auto& e : list)
         if (Finishable* en = e.get()) en->CancelStun();
+    list.clear();
 }
 
 FinishingSystem::AnimatorsPair FinishingSystem::GetAnimators(Finishable* enemy) {
     FinishingSystem* self = instance.get();
-    if (!self || !enemy) return {};
-    const std::string animatorName = self->playerAnimatorName();
+    const AnimatorsPair* move = self ? self->pickMove(enemy) : nullptr;
+    return move ? *move : AnimatorsPair{};
+}
+
+const FinishingSystem::AnimatorsPair* FinishingSystem::pickMove(Finishable* enemy) const {
+    if (!enemy) return nullptr;
+    const std::string& animatorName = playerAnimatorName();
     const Wrag kind = enemy->GetEnemyType();
-    std::vector<const AnimatorsPair*> candidates;
-    for (const FinishingAnimators& group : self->finishingAnimators) {
-        if (group.name != "GENERIC" && animatorName.find(group.name) == std::string::npos) continue;
+    const auto open = [&](const FinishingAnimators& group) {
+        return group.name == "GENERIC" || animatorName.find(group.name) != std::string::npos;
+    };
+    const auto kindIndex = static_cast<std::size_t>(kind);
+    constexpr auto& kKindNames = ink::EnumNames<Wrag>::names;
+    // Counted first and then found again, so that the draw needs no list.
+    std::size_t candidates = 0;
+    for (const FinishingAnimators& group : finishingAnimators) {
+        if (!open(group)) continue;
         for (const AnimatorsPair& pair : group.pairsAnimators) {
-            ink::log::info(ink::enumName(kind));
-            for (Wrag t : pair.enemyTypes)
-                if (t == kind) candidates.push_back(&pair);
+            if (kindIndex < std::size(kKindNames))
+                ink::log::info(kKindNames[kindIndex]);
+            else
+                ink::log::info(ink::enumName(kind));
+            for (Wrag t : pair.enemyTypes) candidates += t == kind;
         }
     }
-    if (candidates.empty()) return {};
-    return *candidates[ink::random().index(candidates.size())];
+    if (candidates == 0) return nullptr;
+    std::size_t pick = ink::random().index(candidates);
+    for (const FinishingAnimators& group : finishingAnimators) {
+        if (!open(group)) continue;
+        for (const AnimatorsPair& pair : group.pairsAnimators)
+            for (Wrag t : pair.enemyTypes)
+                if (t == kind && pick-- == 0) return &pair;
+    }
+    return nullptr;
 }
 
 void FinishingSystem::FinishHim(Finishable* enemy) {
@@ -187,22 +267,24 @@ void FinishingSystem::FinishHim(Finishable* enemy) {
     }
     ink::Animator* playerAnim = self->object().get<ink::Animator>();
     self->oldPlayerAnimator_ = playerAnim ? playerAnim->runtimeController() : nullptr;
-    const AnimatorsPair move = GetAnimators(enemy);
-    if (!move.playerAnimator) {
+    const AnimatorsPair* move = self->pickMove(enemy);
+    if (!move || !move->playerAnimator) {
         ink::log::error("-=| НЕТ АНИМАТОРОВ! |=-");
         self->EndFinishing();
         return;
     }
-    self->stage(*enemy, move);
+    self->stage(*enemy, *move);
 }
 
 void FinishingSystem::stage(Finishable& victim, const AnimatorsPair& move) {
     ink::Scene& sc = *scene();
     victim.holdForMove();
-    std::vector<Finishable*> enemies;
+    std::vector<Finishable*>& enemies = finishables_;
+    enemies.clear();
     sc.findAll<Finishable>(enemies);
     for (Finishable* other : enemies)
         if (other->isActiveAndEnabled() && !other->isDead()) other->sleepForMove();
+    enemies.clear();
 
     // The fighters are framed by their bodies, not by where they stand: a
     // tall boss's torso is high above its feet, and a body thrown at the end
@@ -350,13 +432,17 @@ void FinishingSystem::EndFinishing() {
         a && oldPlayerAnimator_ && a->runtimeController() != oldPlayerAnimator_)
         a->setController(oldPlayerAnimator_);
 
-    std::vector<Weapon*> weapons;
+    std::vector<Weapon*>& weapons = weapons_;
+    weapons.clear();
     sc.findAll<Weapon>(weapons, true);
     for (Weapon* w : weapons) w->stunningAttack = false;
-    std::vector<Finishable*> enemies;
+    weapons.clear();
+    std::vector<Finishable*>& enemies = finishables_;
+    enemies.clear();
     sc.findAll<Finishable>(enemies);
     for (Finishable* e : enemies)
         if (e->isActiveAndEnabled() && !e->isDead()) e->WakeUp();
+    enemies.clear();
 
     EventSystem::TriggerEvent(EventKey::UpdateRagePoint);
 
@@ -370,8 +456,9 @@ Finishable* FinishingSystem::victim() const { return globalEpic ? victim_.get() 
 
 ink::Camera* FinishingSystem::overlayCamera() const { return cameraFinishingRender_.get(); }
 
-std::string FinishingSystem::playerAnimatorName() const {
+const std::string& FinishingSystem::playerAnimatorName() const {
+    static const std::string kNone;
     ink::Animator* a = object().get<ink::Animator>();
-    if (!a || !a->runtimeController()) return {};
+    if (!a || !a->runtimeController()) return kNone;
     return a->runtimeController()->name();
 }

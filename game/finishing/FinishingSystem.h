@@ -21,6 +21,7 @@ class VirtualCamera;
 }  // namespace ink
 
 class Finishable;
+class Weapon;
 
 class FinishingSystem : public ink::Component {
 public:
@@ -72,6 +73,11 @@ public:
 
     static void FinishHim(Finishable* enemy);
     static AnimatorsPair GetAnimators(Finishable* enemy);
+    // Makes the room a move on `enemy` takes (its animator's for every
+    // move that fits its kind), so that its move allocates nothing. The
+    // enemies ask as they are made; it finds the system on its own when the
+    // scene has not run it yet.
+    static void MakeRoomForMoves(Finishable& enemy);
     // Stunned enemies that are still alive.
     static int GetCountStunned();
     static void AddStunned(Finishable* enemy);
@@ -92,7 +98,11 @@ public:
 
 private:
     // The player's controller name, which picks the open groups.
-    std::string playerAnimatorName() const;
+    const std::string& playerAnimatorName() const;
+    // The move drawn for `enemy` among those that fit; nullptr when none.
+    const AnimatorsPair* pickMove(Finishable* enemy) const;
+    void makeRoomForMoves(Finishable& enemy) const;
+    void makeRoomForMoves();
     // The move's set-up, once a pair is chosen.
     void stage(Finishable& victim, const AnimatorsPair& move);
     // Stands the player `distance` from the victim, on the side it is on.
@@ -114,4 +124,8 @@ private:
     ink::Ref<ink::Object> targetGroup_;
     // The held time of the move; 0 when none is held.
     ink::Clock::RequestId timeHold_ = 0;
+    // Lists a move fills as it starts and ends, kept with their room.
+    std::vector<Finishable*> finishables_;
+    std::vector<Weapon*> weapons_;
+    std::vector<ink::Ref<Finishable>> clearing_;
 };

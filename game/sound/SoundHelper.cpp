@@ -11,11 +11,21 @@ INK_COMPONENT(SoundHelper) {
     c.field("Coins", &SoundHelper::Coins);
 }
 
+namespace {
+std::vector<SoundHelper*> roomForLookups() {
+    std::vector<SoundHelper*> v;
+    v.reserve(4);
+    return v;
+}
+std::vector<SoundHelper*> g_found = roomForLookups();
+}  // namespace
+
 SoundHelper* SoundHelper::Instance() {
     if (!instance_) {
-        // Kept from scene to scene: the first death of a fight looks the
-        // helper up, and the search then takes no heap.
-        static std::vector<SoundHelper*> found;
+        // Kept from scene to scene, with room from the program's start: the
+        // first death of a fight looks the helper up, and the search then
+        // takes no heap.
+        std::vector<SoundHelper*>& found = g_found;
         found.clear();
         ink::scene().findAll(found);
         if (found.size() > 1) ink::log::error("SoundHelper more than one");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 // The replacement frees with free(); g++ cannot see that the pair matches.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -18,13 +19,19 @@ std::atomic<long> g_allocations{0};
 std::atomic<bool> g_counting{false};
 thread_local long t_allocations = 0;
 
+thread_local bool t_countingHere = false;
+
 // With INK_ALLOCATION_STACKS set, each allocation counted prints its call
-// stack to stderr: where a frame that should allocate nothing did.
+// stack to stderr: where a frame that should allocate nothing did. Set to
+// "here", only the threads that made a counter print (the game's, not the
+// store's writer, whose stacks would interleave with it).
 #if defined(__GLIBC__)
 thread_local bool t_inStack = false;
 void printStack() {
-    static const bool wanted = std::getenv("INK_ALLOCATION_STACKS") != nullptr;
-    if (!wanted || t_inStack) return;
+    static const char* const setting = std::getenv("INK_ALLOCATION_STACKS");
+    static const bool wanted = setting != nullptr;
+    static const bool hereOnly = wanted && std::string_view(setting) == "here";
+    if (!wanted || t_inStack || (hereOnly && !t_countingHere)) return;
     t_inStack = true;
     void* frames[40];
     const int n = backtrace(frames, 40);
@@ -153,6 +160,7 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 namespace ink::test {
 
 AllocationCounter::AllocationCounter() : threadStart_(t_allocations) {
+    t_countingHere = true;
     g_allocations = 0;
     g_counting = true;
 }

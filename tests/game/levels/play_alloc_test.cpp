@@ -17,6 +17,7 @@
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
 #include "game/enemies/Enemy.h"
+#include "game/finishing/FinishingSystem.h"
 #include "game/levels/Bot.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
@@ -58,7 +59,52 @@ TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
     EXPECT_GT(PullOfDeath::DeathForAllTime, killsBefore) << "the bot killed, so the store wrote and committed";
     EXPECT_GT(frames, 300);
     EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst
-                             << " (INK_ALLOCATION_STACKS=1 prints where)";
+                             << " (INK_ALLOCATION_STACKS=here prints where)";
+}
+
+// A finishing move's first staging in a level allocates nothing: the
+// controllers it swaps in are bound and every list it fills has its room
+// as the scene loads. Five seconds into map 1 the rage is filled as the
+// fifth death fills it, so the bot opens a stunning combo and finishes
+// whoever it stuns; from then to the level's end no frame may allocate.
+TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
+    ink::log::setQuiet(true);
+    ink::test::TempDir folder;
+    ink::EngineConfig config;
+    config.headless = true;
+    config.seed = 7;
+    ink::Engine engine(config);
+    engine.addModule(std::make_unique<ink::StoreModule>(folder.path().string()));
+    std::string error;
+    ASSERT_TRUE(engine.loadSceneNow("map1", &error)) << error;
+    Bot::attach(engine.scene());
+    engine.runGameSeconds(5);
+    ASSERT_EQ(Map::outcome, LevelOutcome::Running);
+    FinishingSystem* finishing = FinishingSystem::instance.get();
+    ASSERT_NE(finishing, nullptr);
+    FinishingSystem::ragePoint = finishing->countSoulToRage - 1;
+    finishing->OnDestroyEnemy();
+    ASSERT_TRUE(FinishingSystem::enableStunningAttack);
+    const int movesBefore = FinishingSystem::finishedMoves;
+    long frames = 0, allocating = 0, worst = 0, staged = 0;
+    for (int i = 0; i < 60 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
+        const bool before = FinishingSystem::globalEpic;
+        long n = 0;
+        {
+            ink::test::AllocationCounter counter;
+            engine.step();
+            n = counter.countOnThisThread();
+        }
+        if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
+        staged += !before && FinishingSystem::globalEpic;
+        ++frames;
+        allocating += n > 0;
+        worst = std::max(worst, n);
+    }
+    EXPECT_GE(staged, 1) << "the bot played a finishing move";
+    EXPECT_GE(FinishingSystem::finishedMoves - movesBefore + (FinishingSystem::globalEpic ? 1 : 0), 1);
+    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst
+                             << " (INK_ALLOCATION_STACKS=here prints where)";
 }
 
 // The endless map from wave 10 until wave 15 is reached (all five wave
