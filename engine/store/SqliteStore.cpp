@@ -370,6 +370,9 @@ void SqliteStore::settleWriters(const fs::path& file) {
 void SqliteStore::startWriter() {
     if (!db_ || readOnly_ || writer_) return;
     writer_ = std::make_unique<Writer>(db_);
+    // Room for the keys a commit gives back, so that a kill's commit that
+    // changed one key more than any before keeps its node without growing.
+    spareKeys_.reserve(64);
     std::lock_guard<std::mutex> lock(liveMutex);
     liveStores.push_back(this);
 }

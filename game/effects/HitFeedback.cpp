@@ -45,7 +45,10 @@ void HitFeedback::onCreate() {
         splats_.emplace_back(&shape);
     }
     flashing_.reserve(16);
-    fading_.reserve(8);
+    // The holder keeps eight bodies and lets one go each half second, and a
+    // body's drawables are walked every frame of its fade.
+    fading_.reserve(16);
+    scratch_.reserve(256);
 }
 
 void HitFeedback::onFirstRun() {

@@ -161,8 +161,21 @@ ink::RuntimeController* Weapon::animatorOfStage() const {
 }
 
 void Weapon::SaveData() {
-    writeRecord(name(), std::string(boolText(unlocked)) + ";" + std::to_string(currentLvl) + ";" + decimal(exp) + ";" +
-                            std::to_string(evolutionLvl));
+    // Written at every kill: the record is put together in room kept from
+    // the last one, as it grows past a short string's room with the weapon.
+    static thread_local std::string record = [] {
+        std::string r;
+        r.reserve(64);
+        return r;
+    }();
+    record.assign(boolText(unlocked));
+    record += ';';
+    record += std::to_string(currentLvl);
+    record += ';';
+    record += decimal(exp);
+    record += ';';
+    record += std::to_string(evolutionLvl);
+    writeRecord(name(), record);
 }
 
 std::optional<Weapon::Record> Weapon::parseRecord(const std::string& record) {

@@ -26,10 +26,14 @@
 #include "game/sound/SoundHelper.h"
 #include "game/sound/SoundManager.h"
 #include "game/weapons/ColdWeapon.h"
+#include "game/weapons/DamageHelper.h"
 
 using namespace ink;
 
 void Player::onCreate() {
+    // The swing's hit list is made with the player, not at the end of its
+    // first swing in the middle of a fight.
+    DamageHelper::ClearDamaged();
     animator_ = object().get<Animator>();
     body_ = object().get<Body>();
     stats = object().get<Stats>();
