@@ -17,6 +17,9 @@ the same source, music that stops or restarts, stretches of silence.
                                           location's music, the arena) and
                                           prints a table for each
   scripts/listen.py --cases OUTDIR --window   the same in a real window (Xvfb)
+  scripts/listen.py --screens OUTDIR      the window from the first screen through
+                                          two maps and their result panels to the
+                                          menu: music in every scene, no silence
 
 Exit status 1 when a cue that should be heard is not, or a check fails.
 """
@@ -342,6 +345,77 @@ def run_case(case, outdir, binary, window, seed):
     return (*analyse(wav, os.path.join(ROOT, "content"), expect=expect), r.stdout.strip())
 
 
+# The screens a player goes through, by clicks at 1280x720: consent, the
+# splash, the menu, the map list, map 1 (the bot plays it), its result panel,
+# Next, map 2, its result panel, Maps (back to the menu scene). Each step: what
+# to do, then seconds to wait.
+SCREENS = [
+    ("click 813 553", 3),   # Accept
+    ("key space", 2),       # Tap to start
+    ("click 640 320", 2),   # Play
+    ("click 350 283", 38),  # map 1: the fight and its result panel
+    ("click 880 546", 42),  # Next: map 2 and its result panel
+    ("click 640 546", 8),   # Maps: the menu scene again
+]
+
+
+def run_screens(outdir, binary, seed):
+    """The window from the first screen to the menu again, recorded."""
+    import time
+    os.makedirs(outdir, exist_ok=True)
+    data = os.path.join(outdir, "screens.data")
+    shutil.rmtree(data, ignore_errors=True)
+    wav = os.path.join(outdir, "screens.wav")
+    number = next(n for n in range(120, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                  and not os.path.exists(f"/tmp/.X{n}-lock"))
+    env = dict(os.environ, DISPLAY=f":{number}")
+    env.setdefault("SDL_AUDIODRIVER", "disk")
+    env.setdefault("SDL_DISKAUDIOFILE", os.path.join(outdir, "screens.device.raw"))
+    xvfb = subprocess.Popen(["Xvfb", env["DISPLAY"], "-screen", "0", "1280x720x24"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        game = subprocess.Popen([binary, "--bot", "--seed", str(seed), "--data-dir", data, "--record-sound", wav],
+                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(3)
+        for step, wait in SCREENS:
+            verb, *rest = step.split()
+            if verb == "click":
+                subprocess.run(["xdotool", "mousemove", rest[0], rest[1], "click", "1"], env=env)
+            else:
+                subprocess.run(["xdotool", "key", rest[0]], env=env)
+            time.sleep(wait)
+        game.terminate()  # SDL turns it into a quit: the recording is finished
+        game.wait(timeout=20)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    problems, _ = analyse(wav, os.path.join(ROOT, "content"))
+    rate, x, _, _ = read_wav(wav)
+    cues = read_cues(wav + ".cues.tsv")
+    scenes = [c for c in cues if c["event"] == "mark" and c["clip"].startswith("scene ")]
+    print("\n| scene | from s | to s | music started | quietest second dBFS |")
+    print("|---|---|---|---|---|")
+    # Only the first screens (consent, splash) are meant to be silent.
+    problems = [p for p in problems if not p.startswith("silent seconds")]
+    for i, sc in enumerate(scenes):
+        end = scenes[i + 1]["frame"] if i + 1 < len(scenes) else len(x)
+        music = [c["clip"] for c in cues if c["event"] == "play" and is_music(c["clip"]) and c["frame"] == sc["frame"]]
+        secs = [db(rms(x, a, a + rate)) for a in range(sc["frame"], end - rate + 1, rate)]
+        low = min(secs) if secs else None
+        name = sc["clip"][len("scene "):]
+        print(f"| {name} | {sc['time']:.1f} | {end / rate:.1f} | {', '.join(music) or '-'} | "
+              f"{'' if low is None else f'{low:.1f}'} |")
+        if name.startswith("map") or name == "Menu":
+            if not music:
+                problems.append(f"{name}: no music")
+            if low is not None and low < SILENT_DB:
+                problems.append(f"{name}: a silent second")
+    for p in problems:
+        print(f"PROBLEM: {p}")
+    return problems
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("wav", nargs="?", help="a recording made with --record-sound")
@@ -351,7 +425,11 @@ def main():
     p.add_argument("--content", default=os.path.join(ROOT, "content"))
     p.add_argument("--seed", type=int, default=7)
     p.add_argument("--only", help="with --cases: only the cases whose name contains this")
+    p.add_argument("--screens", metavar="OUTDIR",
+                   help="in a window under Xvfb, from the first screen through two maps to the menu again")
     a = p.parse_args()
+    if a.screens:
+        return 1 if run_screens(a.screens, a.bin, a.seed) else 0
     if a.cases:
         os.makedirs(a.cases, exist_ok=True)
         problems = []

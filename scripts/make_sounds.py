@@ -256,10 +256,11 @@ def main():
         "swing_pole2": drive(layered((swing(rng, 0.30, 300, 1600), 1.0), (shimmer(rng, 0.30, 392), 0.25)), 1.6),
         "swing_pole3": drive(layered((swing(rng, 0.34, 280, 2200), 1.0), (shimmer(rng, 0.34, 440), 0.25)), 1.6),
         "weapon_spell_magic": drive(layered((shimmer(rng, 0.9, 523), 1.0), (swing(rng, 0.9, 300, 5000), 0.6)), 2.0),
-        # Blows: the thump for a good speaker, a knock and a slap for a phone's.
-        "hit1": layered((hit(rng, 0.16, 90), 1.0), (knock(0.12, 420), 0.5), (slap(rng, 0.08, 2600), 0.8)),
-        "hit2": layered((hit(rng, 0.18, 70), 1.0), (knock(0.12, 360), 0.5), (slap(rng, 0.08, 2100), 0.8)),
-        "hit3": layered((hit(rng, 0.14, 110), 1.0), (knock(0.10, 500), 0.5), (slap(rng, 0.07, 3200), 0.8)),
+        # Blows: the thump for a good speaker, a knock and a slap for a phone's;
+        # driven, or a boss's punch is lost under the player's swings.
+        "hit1": drive(layered((hit(rng, 0.16, 90), 1.0), (knock(0.12, 420), 0.5), (slap(rng, 0.08, 2600), 0.8)), 2.0),
+        "hit2": drive(layered((hit(rng, 0.18, 70), 1.0), (knock(0.12, 360), 0.5), (slap(rng, 0.08, 2100), 0.8)), 2.0),
+        "hit3": drive(layered((hit(rng, 0.14, 110), 1.0), (knock(0.10, 500), 0.5), (slap(rng, 0.07, 3200), 0.8)), 2.0),
         # Voices: the buzz with its formants, a breath on top, an octave up.
         "scream1": layered((scream(rng, 0.6, 520, 300, 0.1), 1.0), (scream(rng, 0.6, 1040, 600, 0.05), 0.35),
                            (breath(rng, 0.5, 2500), 0.4)),

@@ -91,6 +91,32 @@ TEST_F(SoundLevels, EveryWeaponsSpellIsHeardOverAScreamAndTheLoudestMusic) {
     }
 }
 
+// A boss's punch lands while the player swings: it has to come through the
+// swing and the music, as the killing swing through its scream.
+TEST_F(SoundLevels, ABlowIsHeardOverASwingAndASwingOverAScream) {
+    std::vector<AudioClip*> swings;
+    for (const char* name : {"Sword", "Shovel", "Cudgel", "Staff", "Stave"}) {
+        auto* weapon = dynamic_cast<Items::Weapon*>(engine().library().load<Item>(name));
+        ASSERT_NE(weapon, nullptr) << name;
+        for (AudioClip* c : weapon->SoundEffect) swings.push_back(c);
+    }
+    ASSERT_FALSE(swings.empty());
+    for (const char* m : kMusic) {
+        AudioClip* music = clip(m);
+        const double at = loudestStart(*music);
+        for (AudioClip* swing : swings) {
+            for (const char* h : {"hit1", "hit2", "hit3"}) {
+                const double d = margin(clip(h), {voice(music, at), voice(swing)});
+                EXPECT_GE(d, kHeard) << h << " over " << swing->path() << " and " << m << ": " << d << " dB";
+            }
+            for (const char* s : kScreams) {
+                const double d = margin(swing, {voice(music, at), voice(clip(s))});
+                EXPECT_GE(d, kHeard) << swing->path() << " over " << s << " and " << m << ": " << d << " dB";
+            }
+        }
+    }
+}
+
 TEST_F(SoundLevels, SwingsBlowsScreamsAndTheRoarStandOutOfTheMusic) {
     std::vector<AudioClip*> cues;
     for (const char* name : {"Sword", "Shovel", "Cudgel", "Staff", "Stave"}) {
