@@ -99,8 +99,18 @@ void UI::OnPause() {
 
 void UI::showResult(ink::Object* panel, const char* name) {
     if (!panel || panel->activeSelf()) return;
+    clearStartScreen();
     panel->setActive(true);
     resultPanels.value().emplace_back(name);
+}
+
+// A level can end before the player ever touched the screen (the enemies
+// come all the same); its result must not stand under the invitation to
+// start the fight, nor beside the blood-colour choice made before it.
+void UI::clearStartScreen() {
+    HideColorBloodButton();
+    if (ink::Object* hud = hud_.get())
+        if (ink::Object* tracker = hud->findChild("Start Tracker")) tracker->setActive(false);
 }
 
 // A level ends one way only: a completion after the player fell, or a game
@@ -137,6 +147,7 @@ void UI::GameOver(const std::string& message) {
     PanelGameOver* panel = p ? p->get<PanelGameOver>() : nullptr;
     if (!panel) return;
     const bool shown = p->activeSelf();
+    clearStartScreen();
     panel->Show(message);
     if (!shown) resultPanels.value().emplace_back(timeOver ? "TimeOver" : "GameOver");
 }
