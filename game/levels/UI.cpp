@@ -8,6 +8,7 @@
 #include "game/core/LevelState.h"
 #include "game/levels/PanelGameOver.h"
 #include "game/levels/SpellButton.h"
+#include "game/levels/StartGameTracker.h"
 
 INK_COMPONENT(UI) {
     c.field("panelPause", &UI::panelPause);
@@ -110,7 +111,8 @@ void UI::showResult(ink::Object* panel, const char* name) {
 void UI::clearStartScreen() {
     HideColorBloodButton();
     if (ink::Object* hud = hud_.get())
-        if (ink::Object* tracker = hud->findChild("Start Tracker")) tracker->setActive(false);
+        if (ink::Object* tracker = hud->findChild("Start Tracker"); tracker && tracker->get<StartGameTracker>())
+            tracker->setActive(false);
 }
 
 // A level ends one way only: a completion after the player fell, or a game
