@@ -437,7 +437,8 @@ def main():
         for case in CASES:
             if a.only and a.only not in case[0]:
                 continue
-            print(f"\n# {case[0]}: {case[1]}, {case[3] or 'the save''s weapon'}, seed {a.seed}, "
+            weapon = case[3] or "the save's weapon"
+            print(f"\n# {case[0]}: {case[1]}, {weapon}, seed {a.seed}, "
                   f"{'window' if a.window else 'headless'}")
             probs, summary, run = run_case(case, a.cases, a.bin, a.window, a.seed)
             if run:
