@@ -147,6 +147,11 @@ std::vector<std::string> Animator::currentClipNames() const {
 }
 
 void Animator::blendWeights(const AnimatorState& s, std::vector<float>& out) const {
+    // Most states play one clip: its weight is the whole.
+    if (s.clips.size() == 1 && out.size() == 1) {
+        out[0] = 1;
+        return;
+    }
     out.assign(s.clips.size(), 0.0f);
     if (s.clips.empty()) return;
     if (s.clips.size() == 1 || s.blendParameter < 0) {

@@ -160,11 +160,17 @@ private:
         // The body on the parent object and this body's world matrix as of
         // the current pass, so a figure's parts reuse their parent's.
         Body* parentBody = nullptr;
+        // The object's transform and its parent's, kept with parentBody.
+        Transform* transform = nullptr;
+        Transform* parentTransform = nullptr;
         std::uint32_t pass = 0;
         Affine2 passWorld{};
-        // passWorld's inverse, for the children's pulls, made once a pass.
+        // passWorld's inverse and whether it shears, for the children's
+        // pulls, worked out once a pass.
         std::uint32_t inversePass = 0;
         Affine2 passInverse{};
+        std::uint32_t conformalPass = 0;
+        bool passConformal = false;
         Vec2 frozenPosition;
         int depth = 0;
         std::size_t index = 0;  // in the world's list

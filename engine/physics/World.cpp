@@ -175,6 +175,8 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     b.live_.body = world.CreateBody(&def);
     applyContinuous(b);
     rememberPose(b, w, pose.p, pose.angle);
+    b.live_.transform = &b.transform();
+    b.live_.parentTransform = b.transform().parent();
     b.live_.index = bodies.size();
     bodies.push_back(&b);
     bodiesChanged = true;

@@ -18,8 +18,7 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Affine2 Transform::localMatrix() const {
-    if (!localStale_) return local_;
+Affine2 Transform::rebuildLocal() const {
     localStale_ = false;
     // Translation * mirror (projected y and x rotations) * z rotation * scale.
     const float rz = localEuler_.z * kDegToRad;

@@ -64,7 +64,7 @@ public:
     // World scale, ignoring any shear a rotated parent introduces.
     Vec3 lossyScale() const;
 
-    Affine2 localMatrix() const;
+    Affine2 localMatrix() const { return localStale_ ? rebuildLocal() : local_; }
     Affine2 worldMatrix() const;
     // The factors the local x and y rotations put on the matrix (cos of
     // their angles; -1 where the object is flipped).
@@ -94,6 +94,7 @@ private:
     mutable Vec2 flipsOf_{kNoAngle, kNoAngle};
     static constexpr float kNoAngle = std::numeric_limits<float>::quiet_NaN();
     void refreshFlips() const;
+    Affine2 rebuildLocal() const;
     // World depth along z: only sums, so it needs no matrices.
     float worldZ() const;
 };
