@@ -144,7 +144,8 @@ void Body::wakeUp() {
 void Body::setRestingSpeed(float metresPerSecond, float degreesPerSecond) {
     restingSpeed_ = std::max(metresPerSecond, 0.0f);
     restingTurn_ = std::max(degreesPerSecond, 0.0f) * kDegToRad;
-    live_.stillFor = 0;
+    live_.restPlaced = false;
+    live_.resting = false;
 }
 
 }  // namespace ink

@@ -99,13 +99,15 @@ public:
     bool isAwake() const;
     void wakeUp();
 
-    // How much a body may still tremble and count as lying still: metres and
-    // degrees per second. The world's own rule (a hundredth of a metre per
-    // second) is not reached by a heap of limbs falling at several times the
-    // world's gravity, which jitters a little under that pull and would be
-    // simulated for as long as it lies there. A body given resting speeds
-    // is put to sleep, with everything it touches or is joined to, once all
-    // of them have stayed under their own for half a second; a body among
+    // How slowly a body may still creep and count as lying still: metres
+    // and degrees per second, measured as how far it gets from where it was
+    // over half a second, so that trembling in place counts as still. The
+    // world's own rule (under a hundredth of a metre per second at every
+    // step) is never met by a heap of limbs falling at several times the
+    // world's gravity, which jitters under that pull and would be simulated
+    // for as long as it lies there. A body given resting speeds is put to
+    // sleep, with everything it touches or is joined to, once all of them
+    // have stayed within their own reach for half a second; a body among
     // them without resting speeds leaves the whole group to the world's own
     // rule. Zero, the default, keeps the world's rule.
     void setRestingSpeed(float metresPerSecond, float degreesPerSecond);
@@ -160,16 +162,28 @@ private:
         // The body on the parent object and this body's world matrix as of
         // the current pass, so a figure's parts reuse their parent's.
         Body* parentBody = nullptr;
+        // The object's transform and its parent's, kept with parentBody.
+        Transform* transform = nullptr;
+        Transform* parentTransform = nullptr;
         std::uint32_t pass = 0;
         Affine2 passWorld{};
-        // passWorld's inverse, for the children's pulls, made once a pass.
+        // passWorld's inverse and whether it shears, for the children's
+        // pulls, worked out once a pass.
         std::uint32_t inversePass = 0;
         Affine2 passInverse{};
+        std::uint32_t conformalPass = 0;
+        bool passConformal = false;
         Vec2 frozenPosition;
         int depth = 0;
         std::size_t index = 0;  // in the world's list
-        // How long the body has moved under its resting speeds, awake.
-        float stillFor = 0;
+        // Resting speeds are measured over half a second: where the body was
+        // as the current half second began and how much of it has passed,
+        // and whether the half second before went by within reach.
+        bool restPlaced = false;
+        bool resting = false;
+        Vec2 restAt;
+        float restAngle = 0;
+        float restFor = 0;
         std::uint32_t restPass = 0;
     };
     RunState<Live> live_;

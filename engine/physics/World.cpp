@@ -175,6 +175,8 @@ void PhysicsWorld::Impl::addBody(Body& b) {
     b.live_.body = world.CreateBody(&def);
     applyContinuous(b);
     rememberPose(b, w, pose.p, pose.angle);
+    b.live_.transform = &b.transform();
+    b.live_.parentTransform = b.transform().parent();
     b.live_.index = bodies.size();
     bodies.push_back(&b);
     bodiesChanged = true;
@@ -273,31 +275,44 @@ void PhysicsWorld::Impl::settle(float dt) {
     bool any = false;
     for (Body* b : bodies) {
         if (b->restingSpeed_ <= 0) continue;
-        const b2Body* body = b->live_.body;
+        auto& live = b->live_;
+        const b2Body* body = live.body;
         if (!body->IsEnabled() || !body->IsAwake() || body->GetType() != b2_dynamicBody) {
-            b->live_.stillFor = 0;
+            live.restPlaced = false;
+            live.resting = false;
             continue;
         }
-        const float v = b->restingSpeed_;
-        const bool still = body->GetLinearVelocity().LengthSquared() <= v * v &&
-                           std::fabs(body->GetAngularVelocity()) <= b->restingTurn_;
-        b->live_.stillFor = still ? b->live_.stillFor + dt : 0;
-        any |= b->live_.stillFor >= kTimeToRest;
+        const Vec2 at = fromB2(body->GetPosition());
+        const float angle = body->GetAngle();
+        const float reach = b->restingSpeed_ * kTimeToRest;
+        const bool near = live.restPlaced && (at - live.restAt).lengthSquared() <= reach * reach &&
+                          std::fabs(angle - live.restAngle) <= b->restingTurn_ * kTimeToRest;
+        if (!near) live.resting = false;
+        if (!near || (live.restFor += dt) >= kTimeToRest) {
+            // A new half second from here; the one that ended within reach
+            // leaves the body resting.
+            live.resting = near;
+            live.restPlaced = true;
+            live.restAt = at;
+            live.restAngle = angle;
+            live.restFor = 0;
+        }
+        any |= live.resting;
     }
     if (!any) return;
     ++restPass;
     for (Body* b : bodies)
-        if (b->restingSpeed_ > 0 && b->live_.stillFor >= kTimeToRest && b->live_.restPass != restPass &&
-            settledGroup(*b))
+        if (b->restingSpeed_ > 0 && b->live_.resting && b->live_.restPass != restPass && settledGroup(*b))
             for (Body* g : restGroup) {
                 g->live_.body->SetAwake(false);
-                g->live_.stillFor = 0;
+                g->live_.restPlaced = false;
+                g->live_.resting = false;
             }
 }
 
 // Gathers the bodies the world would solve together with `first` (joined,
 // or touching, through anything but the ground and what sleeps already) and
-// says whether all of them lie still by their resting speeds.
+// says whether all of them rest by their resting speeds.
 bool PhysicsWorld::Impl::settledGroup(Body& first) {
     restGroup.clear();
     restGroup.push_back(&first);
@@ -312,7 +327,7 @@ bool PhysicsWorld::Impl::settledGroup(Body& first) {
         }
         if (ob->live_.restPass == restPass) return;
         ob->live_.restPass = restPass;
-        if (ob->restingSpeed_ <= 0 || ob->live_.stillFor < kTimeToRest) still = false;
+        if (ob->restingSpeed_ <= 0 || !ob->live_.resting) still = false;
         restGroup.push_back(ob);
     };
     for (std::size_t i = 0; i < restGroup.size(); ++i) {

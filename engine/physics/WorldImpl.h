@@ -129,6 +129,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     void holdAsleep(Body& b);
     // The inverse of a body's world matrix in this pass.
     const Affine2& inverseOf(Body& b);
+    // Whether it turns what is under it without shearing, in this pass.
+    bool conformalOf(Body& b);
 
     // Colliders.
     void attach(Collider& c);

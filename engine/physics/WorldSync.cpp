@@ -2,6 +2,7 @@
 // to where the simulation took their bodies, parents before children.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/math/SimMath.h"
 #include "engine/physics/WorldImpl.h"
@@ -15,8 +16,11 @@ namespace {
 constexpr float kShapeEpsilon = 1e-4f;
 constexpr float kPoseEpsilon = 1e-6f;
 
+// The same bits: asked of most bodies every step, and a miss only sends a
+// body the slower way.
 bool sameMatrix(const Affine2& x, const Affine2& y) {
-    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+    static_assert(sizeof(Affine2) == 6 * sizeof(float));
+    return std::memcmp(&x, &y, sizeof(Affine2)) == 0;
 }
 
 // Rotation, a mirror and one scale alike on both axes: such a parent turns
@@ -83,8 +87,8 @@ void PhysicsWorld::Impl::syncBodyFromTransform(Body& b) {
     b.live_.frozenPosition = pose.p;
 }
 Affine2 PhysicsWorld::Impl::worldOf(Body& b) {
-    Transform& t = b.transform();
-    Transform* parent = t.parent();
+    const Transform& t = *b.live_.transform;
+    const Transform* parent = b.live_.parentTransform;
     Affine2 w;
     if (!parent)
         w = t.localMatrix();
@@ -106,7 +110,8 @@ void PhysicsWorld::Impl::pushTransforms() {
         b->live_.pushed = false;
         if (!body->IsEnabled()) continue;
         const Affine2 w = worldOf(*b);
-        if (!b->live_.hasSynced || !nearlyEqual(w, b->live_.synced, kPoseEpsilon)) {
+        if (!b->live_.hasSynced ||
+            (!sameMatrix(w, b->live_.synced) && !nearlyEqual(w, b->live_.synced, kPoseEpsilon))) {
             b->live_.pushed = true;
             ++pushesLastStep;
             const Pose pose = poseOf(w);
@@ -184,6 +189,7 @@ void PhysicsWorld::Impl::orderBodies() {
         Object* parent = b->object().parent();
         Body* pb = parent ? parent->get<Body>() : nullptr;
         b->live_.parentBody = pb && pb->live_.body ? pb : nullptr;
+        b->live_.parentTransform = parent ? &parent->transform() : nullptr;
         if (i && b->live_.depth < bodies[i - 1]->live_.depth) sorted = false;
     }
     if (!sorted) {
@@ -208,7 +214,7 @@ void PhysicsWorld::Impl::holdAsleep(Body& b) {
     Body::Live& live = b.live_;
     Body* pb = live.parentBody;
     if (!pb || pb->live_.pass != pass || !live.hasSynced) return;
-    Transform& t = b.transform();
+    Transform& t = *live.transform;
     const Affine2& parentWorld = pb->live_.passWorld;
     const Affine2 local = t.localMatrix();
     const Affine2 w = parentWorld * local;
@@ -221,7 +227,7 @@ void PhysicsWorld::Impl::holdAsleep(Body& b) {
         std::fabs(flips.x * flips.y) > 1e-4f && std::fabs(std::fabs(flips.x) - std::fabs(flips.y)) <= 1e-6f;
     if (live.syncedPoseKnown && live.relativeKnown && pb->live_.syncedPoseKnown &&
         pb->live_.reshapes == live.parentReshapesAtSync && sameMatrix(local, live.syncedLocal) && squareFlips &&
-        conformal(parentWorld)) {
+        conformalOf(*pb)) {
         // The parent only turned: the object turns back by as much in its
         // parent's space, and stays at the pose it sleeps in.
         const float turn = pb->live_.syncedAngle - live.parentAngleAtSync;
@@ -252,6 +258,14 @@ const Affine2& PhysicsWorld::Impl::inverseOf(Body& b) {
     return b.live_.passInverse;
 }
 
+bool PhysicsWorld::Impl::conformalOf(Body& b) {
+    if (b.live_.conformalPass != pass) {
+        b.live_.conformalPass = pass;
+        b.live_.passConformal = conformal(b.live_.passWorld);
+    }
+    return b.live_.passConformal;
+}
+
 void PhysicsWorld::Impl::pullTransforms() {
     ++pass;
     for (Body* b : bodies) {
@@ -272,8 +286,8 @@ void PhysicsWorld::Impl::pullTransforms() {
             continue;
         }
         Body::Live& live = b->live_;
-        Transform& t = b->transform();
-        Transform* parent = t.parent();
+        Transform& t = *live.transform;
+        Transform* parent = live.parentTransform;
         Body* pb = live.parentBody;
         const bool parentInPass = pb && pb->live_.pass == pass;
         Affine2 ownParentWorld;
@@ -319,7 +333,7 @@ void PhysicsWorld::Impl::pullTransforms() {
         const Vec2 flips = t.flips();
         const bool squareFlips =
             std::fabs(flips.x * flips.y) > 1e-4f && std::fabs(std::fabs(flips.x) - std::fabs(flips.y)) <= 1e-6f;
-        if (squareFlips && (!parent || conformal(parentWorld))) {
+        if (squareFlips && (!parent || (parentInPass ? conformalOf(*pb) : conformal(parentWorld)))) {
             // The object turns in its parent's space by the body's turn, or
             // by its negative where its own flips or the parent mirror it.
             const Affine2 ownInverse = parent && !parentInPass ? parentWorld.inverse() : Affine2{};
@@ -342,9 +356,11 @@ void PhysicsWorld::Impl::pullTransforms() {
             const Affine2& k = live.shape;
             const Affine2 turned{q.c * k.a - q.s * k.b, q.s * k.a + q.c * k.b, q.c * k.c - q.s * k.d, q.s * k.c + q.c * k.d,
                                  0, 0};
-            Affine2 newLocal = parent ? toLocal * turned : turned;
-            newLocal.tx = at.x;
-            newLocal.ty = at.y;
+            const Affine2& m = toLocal;
+            const Affine2 newLocal = !parent ? Affine2{turned.a, turned.b, turned.c, turned.d, at.x, at.y}
+                                             : Affine2{m.a * turned.a + m.c * turned.b, m.b * turned.a + m.d * turned.b,
+                                                       m.a * turned.c + m.c * turned.d, m.b * turned.c + m.d * turned.d,
+                                                       at.x, at.y};
             t.setLocalPlacement({at.x, at.y, lp.z}, {le.x, le.y, z}, newLocal);
             // The matrix is a rounding of the body's pose, which is what is
             // remembered.

@@ -201,8 +201,8 @@ protected:
     // dead-body holder, and the skeleton let go three levels below the hip.
     void dieIntoRagdoll(ink::Vec3 direction);
     // What the figure wears on its root (a cap, a shield) falls off as a
-    // piece of its own: the root stays upright over the body, and a cap
-    // left on it would hang in the air where the head was.
+    // piece of its own: the root goes with the hip, and a cap left on it
+    // would hang in the air where the head was.
     void dropWornShapes();
     // The dead body, its parts and what fell off it go to sleep once they
     // lie still, though they still tremble a little under their heavy fall.

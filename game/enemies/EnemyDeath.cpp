@@ -219,4 +219,9 @@ void Enemy::AttachToHip() {
     if (!joint || !h) return;
     joint->setConnectedBody(h->get<ink::Body>());
     joint->setEnabled(true);
+    // A live figure's root cannot turn, so that it stands on its box; a
+    // dead one's turns with the hip it is joined to. Held upright it would
+    // hold the hip upright through the joint, and a heap of bodies standing
+    // on their hips creeps and never comes to rest.
+    if (ink::Body* b = body_.get()) b->setConstraints(ink::BodyConstraints::None);
 }

@@ -107,6 +107,26 @@ TEST_F(Bodies, RestingSpeedsPutStillGroupsToSleepAndNothingElse) {
     }
 }
 
+// Trembling in place is lying still by resting speeds, however fast each
+// shake: what counts is how far the body gets over half a second.
+TEST_F(Bodies, ATremblingBodyRestsByItsRestingSpeed) {
+    for (const float resting : {0.0f, 0.08f}) {
+        SCOPED_TRACE(resting);
+        Body& b = floatingBox(1);
+        b.setRestingSpeed(resting, 10);
+        steps(1);
+        bool slept = false;
+        for (int i = 0; i < 100 && !slept; ++i) {
+            b.setVelocity({i % 2 ? 0.3f : -0.3f, 0});
+            steps(1);
+            slept = !b.isAwake();
+        }
+        EXPECT_EQ(slept, resting > 0);
+        scene().destroy(b.object());
+        steps(1);
+    }
+}
+
 TEST_F(Bodies, SleepingChildIsNotWokenByItsParentsSimulatedMove) {
     Body& hip = floatingBox(1);
     hip.setVelocity({1, 0});

@@ -392,6 +392,39 @@ TEST_F(Enemies, ADeadFigureLetsGoOfWhatItHeldAndComesToRest) {
     EXPECT_GT(claw->transform().position().y, -0.05f) << "on the ground, not in it";
 }
 
+// Bodies thrown onto each other against a wall, as a fight leaves them:
+// the heap settles and sleeps instead of creeping for as long as it lies.
+TEST_F(Enemies, AHeapOfDeadBodiesComesToRest) {
+    Object& ground = scene().createObject("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.setLayer(8);
+    ground.add<BoxCollider>().setSize({60, 1});
+    Object& wall = scene().createObject("Wall");
+    wall.transform().setPosition({10.5f, 5, 0});
+    wall.setLayer(8);
+    wall.add<BoxCollider>().setSize({1, 10});
+    std::vector<Object*> dead;
+    for (int i = 0; i < 5; ++i) {
+        Enemy& e = spawn("Enemy1", {8.5f + 0.3f * static_cast<float>(i), 0, 0});
+        dead.push_back(&e.object());
+        e.Destroy({15, 5, 0});
+        frames(12);
+    }
+    seconds(8);
+    std::size_t awake = 0, all = 0;
+    for (Object* o : dead) {
+        std::vector<Body*> bodies;
+        o->getAllInChildren<Body>(bodies);
+        for (const Body* b : bodies)
+            if (b->simulated()) {
+                ++all;
+                awake += b->isAwake();
+            }
+    }
+    EXPECT_GT(all, 50u);
+    EXPECT_EQ(awake, 0u) << "of " << all << " bodies in the heap";
+}
+
 TEST_F(Enemies, TheEndOfTheGameReachesTheLivingAndTheJustDeadButNoCopyOfTheDead) {
     Enemy& alive = spawn("Enemy1", {5, 0, 0});
     Enemy& dying = spawn("Enemy1", {8, 0, 0});

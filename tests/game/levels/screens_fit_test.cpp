@@ -101,6 +101,25 @@ protected:
         }
     }
 
+    // Lines of one paragraph, each a label of its own that shrinks to fit,
+    // are read together: one of them drawn smaller than the rest looks like
+    // a fault, so each must fit at the paragraph's size.
+    void expectOneSize(const std::string& where, std::initializer_list<const char*> keys) {
+        const float scale = ink::RectTransform::canvasScale;
+        std::vector<ink::Text*> labels;
+        scene().findAll(labels);
+        float first = 0;
+        for (const char* key : keys)
+            for (ink::Text* t : labels) {
+                if (t->key != key) continue;
+                const ink::Rect r = t->object().get<ink::RectTransform>()->canvasRect();
+                const float px = t->layout({r.width * scale, r.height * scale}, scale).pixelHeight;
+                if (first == 0) first = px;
+                EXPECT_FLOAT_EQ(px, first) << where << ": \"" << t->shown() << "\" is drawn at another size";
+            }
+        EXPECT_GT(first, 0) << where << ": no paragraph";
+    }
+
     int checked = 0;
 
     // Each screen of the game, brought up as a player reaches it, and
@@ -108,6 +127,7 @@ protected:
     void walk(const std::string& at) {
         load("GDPR");
         check(at + " consent");
+        expectOneSize(at + " consent", {"consent.why", "consent.identifier", "consent.ask", "consent.same"});
         load("Splash");
         check(at + " splash");
 
