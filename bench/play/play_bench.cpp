@@ -10,8 +10,9 @@
 // health refilled every frame, as the soak does, so the bot lives to see
 // wave 20). Counted per frame, with the worst frame and how many frames
 // allocated at all; the frame a level ends in (its result saved, its panel
-// opened) ends the stretch. INK_ALLOCATION_STACKS=1 prints where each one
-// was made.
+// opened) ends the stretch. On the endless map the frames that make the
+// next wave's copies ahead (while it is announced) are told apart from the
+// rest. INK_ALLOCATION_STACKS=1 prints where each one was made.
 //
 // PlayRealTime: game seconds per wall second of the bot's play on every map
 // from its first frame to its result (the endless map: its first two
@@ -34,6 +35,7 @@
 #include "game/core/Stats.h"
 #include "game/levels/Map.h"
 #include "game/player/Player.h"
+#include "game/spawning/InfinitySpawnerController.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -61,7 +63,7 @@ const Window kWindows[] = {
 void PlayAllocations(benchmark::State& state) {
     const Window& w = kWindows[state.range(0)];
     state.SetLabel(w.label);
-    long allocs = 0, allThreads = 0, frames = 0, worst = 0, allocating = 0;
+    long allocs = 0, allThreads = 0, frames = 0, worst = 0, allocating = 0, copyFrames = 0, copyAllocs = 0;
     for (auto _ : state) {
         bench::Play play(w.options);
         ink::Engine& engine = play.engine();
@@ -87,6 +89,8 @@ void PlayAllocations(benchmark::State& state) {
                 if (engine.clock().time() > 3000) break;
             }
             long n = 0, all = 0;
+            const InfinitySpawnerController* waves = InfinitySpawnerController::instance.get();
+            const long madeBefore = waves ? waves->madeAhead : 0;
             {
                 ink::test::AllocationCounter counter;
                 engine.step();
@@ -96,6 +100,10 @@ void PlayAllocations(benchmark::State& state) {
             // The frame the level ends in saves its result and opens the
             // result panel: not a frame of play.
             if (!bench::Play::running()) break;
+            if (waves && waves->madeAhead != madeBefore) {
+                copyFrames += 1;
+                copyAllocs += n;
+            }
             allocs += n;
             allThreads += all;
             worst = std::max(worst, n);
@@ -109,6 +117,15 @@ void PlayAllocations(benchmark::State& state) {
     state.counters["all_threads/frame"] = frames ? static_cast<double>(allThreads) / static_cast<double>(frames) : 0;
     state.counters["worst_frame"] = static_cast<double>(worst);
     state.counters["frames_allocating"] = static_cast<double>(allocating);
+    if (state.range(0) == 2) {
+        // The frames that make the next wave's copies ahead, and the rest.
+        const long others = frames - copyFrames;
+        state.counters["copy_frames"] = static_cast<double>(copyFrames);
+        state.counters["allocs/copy_frame"] =
+            copyFrames ? static_cast<double>(copyAllocs) / static_cast<double>(copyFrames) : 0;
+        state.counters["allocs/other_frame"] =
+            others ? static_cast<double>(allocs - copyAllocs) / static_cast<double>(others) : 0;
+    }
 }
 BENCHMARK(PlayAllocations)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -107,6 +107,16 @@ void warmAllocators(b2World& world) {
         for (void*& p : held) p = blocks->Allocate(size);
         for (auto it = held.rbegin(); it != held.rend(); ++it) blocks->Free(*it, size);
     }
+    // And the shapes and fixtures of the boxes and edges a wave of enemies
+    // brings (a figure's limbs, the pieces a death lets fall), more than the
+    // row of circles above leaves room for.
+    constexpr int kShapes = 512;
+    for (const int size : {static_cast<int>(sizeof(b2PolygonShape)), static_cast<int>(sizeof(b2EdgeShape)),
+                           static_cast<int>(sizeof(b2Fixture))}) {
+        held.resize(kShapes);
+        for (void*& p : held) p = blocks->Allocate(size);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) blocks->Free(*it, size);
+    }
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), world(toB2(kDefaultGravity)) {

@@ -370,9 +370,18 @@ void SqliteStore::settleWriters(const fs::path& file) {
 void SqliteStore::startWriter() {
     if (!db_ || readOnly_ || writer_) return;
     writer_ = std::make_unique<Writer>(db_);
-    // Room for the keys a commit gives back, so that a kill's commit that
-    // changed one key more than any before keeps its node without growing.
+    // Room for the keys a commit gives back, and a few keys made ahead with
+    // room for a long name: the first frame that changes more keys than any
+    // before it (a kill as a wave is stored) takes one of these.
     spareKeys_.reserve(64);
+    std::set<std::string, std::less<>> made;
+    for (char c = 'a'; c < 'a' + 8; ++c) {
+        std::string key;
+        key.reserve(64);
+        key.push_back(c);
+        made.insert(std::move(key));
+    }
+    while (!made.empty()) spareKeys_.push_back(made.extract(made.begin()));
     std::lock_guard<std::mutex> lock(liveMutex);
     liveStores.push_back(this);
 }

@@ -69,6 +69,9 @@ void PoolObjects::roomForReturns() {
 int PoolObjects::startCount(std::size_t k) const { return k < counts.size() ? counts[k] : initCount; }
 
 void PoolObjects::makeFreeCopy(std::size_t k) {
+    // Made as a copy ahead, so that what its components make room for when
+    // warmed is there even for a template kept inactive until first taken.
+    ink::scene().keepWarm(*templates[k], 1);
     Object& copy = ink::scene().instantiate(*templates[k], &object());
     // The helper is added while the copy is still active, so that it is
     // created and hears of the copy's destruction.

@@ -160,14 +160,19 @@ ink::RuntimeController* Weapon::animatorOfStage() const {
     return runtimeAnimator[static_cast<std::size_t>(i)];
 }
 
+namespace {
+// A weapon's record is written at every kill: it is put together in room
+// kept from the last one (made with the program, not at the first kill),
+// as it grows past a short string's room with the weapon.
+std::string g_weaponRecord = [] {
+    std::string r;
+    r.reserve(64);
+    return r;
+}();
+}  // namespace
+
 void Weapon::SaveData() {
-    // Written at every kill: the record is put together in room kept from
-    // the last one, as it grows past a short string's room with the weapon.
-    static thread_local std::string record = [] {
-        std::string r;
-        r.reserve(64);
-        return r;
-    }();
+    std::string& record = g_weaponRecord;
     record.assign(boolText(unlocked));
     record += ';';
     record += std::to_string(currentLvl);

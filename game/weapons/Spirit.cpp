@@ -68,12 +68,17 @@ float Spirit::Curve::evaluate(float time) const {
            (-2 * s3 + 3 * s2) * keys[i + 1].second + (s3 - s2) * h * slope(i + 1);
 }
 
-void Spirit::onCreate() {
-    sprite_ = object().getInChildren<ink::ShapeRenderer>(true);
-    // Made while the pool fills; each flight then reuses the room.
+void Spirit::onWarm() {
+    // Each flight reuses the room: a pooled soul is made inactive, and its
+    // creation waits for its first flight in the middle of a fight.
     ax.keys.reserve(2);
     ay.keys.reserve(std::max<std::size_t>(2, timeKeys.size()));
     valueKeys.reserve(valueKeys2.size());
+}
+
+void Spirit::onCreate() {
+    sprite_ = object().getInChildren<ink::ShapeRenderer>(true);
+    onWarm();
     if (valueKeys.size() != timeKeys.size() || valueKeys2.size() != timeKeys.size())
         ink::log::error("Spirit on '" + object().name() + "': timeKeys, valueKeys and valueKeys2 differ in length (" +
                         std::to_string(timeKeys.size()) + ", " + std::to_string(valueKeys.size()) + ", " +

@@ -24,6 +24,8 @@ public:
     std::vector<float> valueKeys2;
 
     void onCreate() override;
+    // A pooled soul's path room, made while the pool fills.
+    void onWarm() override;
     void onActivate() override;
     void onFrame() override;
 

@@ -111,7 +111,7 @@ TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
 // templates come round once), the player's health refilled every frame as
 // the soak does, so the bot lives through them. One run, read by the tests
 // below; the first two seconds (the scene's start, the first announcement)
-// are not counted.
+// and the frames to the first kill are not counted.
 struct EndlessTally {
     std::string error;
     int firstWave = 0, lastWave = 0;
@@ -146,7 +146,9 @@ EndlessTally playEndless() {
     store.store().flush();
     if (!engine.loadSceneNow("Map Endless", &t.error)) return t;
     Bot::attach(engine.scene());
-    for (int i = 0; i < 120; ++i) {
+    // The scene's start and the first kill, which writes the weapon's
+    // record into a store that never held one, are not counted.
+    for (int i = 0; i < 120 || (PullOfDeath::DeathForAllTime == 0 && i < 60 * 60); ++i) {
         keepAlive(engine);
         engine.step();
     }
@@ -261,10 +263,8 @@ TEST(EndlessSpawn, AnEnemyCopiedAheadJoinsTheFightWithoutAllocating) {
 }
 
 // Every copy the waves need is made ahead, and only the frames that make
-// them touch the heap for them; the fight itself allocates nothing. Off
-// until a stun's label and a finishing move stop copying and looking up in
-// the middle of a fight (about one frame in six hundred still allocates).
-TEST_F(EndlessAllocation, DISABLED_OnlyTheFramesMakingCopiesAheadAllocate) {
+// them touch the heap for them; the fight itself allocates nothing.
+TEST_F(EndlessAllocation, OnlyTheFramesMakingCopiesAheadAllocate) {
     const EndlessTally& t = *tally;
     // Wave 10's were made while the scene started.
     EXPECT_EQ(t.copies, 24 + 26 + 28 + 30) << "one copy for each enemy of waves 11 to 14";
