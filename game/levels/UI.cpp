@@ -8,6 +8,7 @@
 #include "game/core/LevelState.h"
 #include "game/levels/PanelGameOver.h"
 #include "game/levels/SpellButton.h"
+#include "game/levels/StartGameTracker.h"
 
 INK_COMPONENT(UI) {
     c.field("panelPause", &UI::panelPause);
@@ -99,8 +100,19 @@ void UI::OnPause() {
 
 void UI::showResult(ink::Object* panel, const char* name) {
     if (!panel || panel->activeSelf()) return;
+    clearStartScreen();
     panel->setActive(true);
     resultPanels.value().emplace_back(name);
+}
+
+// A level can end before the player ever touched the screen (the enemies
+// come all the same); its result must not stand under the invitation to
+// start the fight, nor beside the blood-colour choice made before it.
+void UI::clearStartScreen() {
+    HideColorBloodButton();
+    if (ink::Object* hud = hud_.get())
+        if (ink::Object* tracker = hud->findChild("Start Tracker"); tracker && tracker->get<StartGameTracker>())
+            tracker->setActive(false);
 }
 
 // A level ends one way only: a completion after the player fell, or a game
@@ -137,6 +149,7 @@ void UI::GameOver(const std::string& message) {
     PanelGameOver* panel = p ? p->get<PanelGameOver>() : nullptr;
     if (!panel) return;
     const bool shown = p->activeSelf();
+    clearStartScreen();
     panel->Show(message);
     if (!shown) resultPanels.value().emplace_back(timeOver ? "TimeOver" : "GameOver");
 }

@@ -81,6 +81,7 @@ private:
     bool pauseAsked_ = false;
     bool fightStarted_ = false;
     bool bloodWaits_ = false;  // hidden behind a holding panel, to come back
+    void clearStartScreen();
     // Shows a result panel once and notes it for the run summary.
     void showResult(ink::Object* panel, const char* name);
 };

@@ -141,6 +141,13 @@ TEST_F(Endings, TheFirstEndHoldsAndWhatFollowsRaisesNothing) {
         ASSERT_NE(ui, nullptr);
         EXPECT_EQ(ui->panelLevelCompleted->activeInHierarchy(), c.outcome == LevelOutcome::Completed);
         EXPECT_EQ(ui->panelGameOver->activeInHierarchy(), c.outcome != LevelOutcome::Completed);
+        // No one touched the screen in these fights: the result replaces the
+        // invitation to start and the choice of blood colour.
+        const Object* hud = scene().find("HUD");
+        ASSERT_NE(hud, nullptr);
+        const Object* tracker = hud->findChild("Start Tracker");
+        EXPECT_FALSE(tracker && tracker->activeInHierarchy()) << "\"touch the screen to fight\" under the result";
+        EXPECT_FALSE(ui->btnColorBlood && ui->btnColorBlood->activeInHierarchy()) << "blood colour beside the result";
         if (Enemy* m = minionRef.get(); m && !m->isDead()) {
             EXPECT_TRUE(m->isAsleep()) << "the fight is over";
         }
