@@ -195,6 +195,9 @@ void Scene::recycleNow(Object& copy, const Object& source) {
     std::unique_ptr<Object> kept = std::move(*it);
     from.erase(it);
     assignScene(copy, nullptr);
+    // What held the copy holds nothing now, as if it had been destroyed;
+    // its parts keep their identity, and so the references among them.
+    copy.renewHandle();
     copy.parent_ = nullptr;
     ++Object::hierarchyChanges_;
     copy.refreshActive();

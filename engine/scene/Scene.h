@@ -55,7 +55,9 @@ public:
     // and keeps it among the warm copies of `source` instead of freeing it,
     // so that the next instantiate of `source` takes it. Only for copies
     // that play leaves as they were made (a marker shown and hidden again
-    // and again), since the next instantiate gets it as it is. With a
+    // and again), since the next instantiate gets it as it is. Refs to the
+    // copy read as empty once it is out, as for a destroyed one (its parts
+    // keep theirs, so none of them may refer to the copy itself). With a
     // delay, after that many seconds of game time, as destroy's.
     void recycle(Object& copy, const Object& source, float delay = 0);
 

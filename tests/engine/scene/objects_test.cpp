@@ -330,10 +330,15 @@ TEST_F(Objects, ARecycledCopyLeavesTheSceneAndIsTheNextInstance) {
     Object& first = scene().instantiate(source, Vec3{1, 2, 0}, Vec3{}, &holder);
     first.setActive(true);
     EXPECT_EQ(CountsLife::created, 1);
+    const Ref<Object> held(first);
+    const Ref<Object> star(first.findChild("Star"));
     scene().recycle(first, source);
     EXPECT_EQ(holder.findChild("Marker(Clone)"), &first) << "there until the frame ends";
+    EXPECT_TRUE(held);
     frames(1);
     EXPECT_EQ(holder.findChild("Marker(Clone)"), nullptr);
+    EXPECT_FALSE(held) << "read as gone, as a destroyed copy";
+    EXPECT_TRUE(star) << "its parts keep theirs";
     EXPECT_EQ(scene().objectCount(), before);
     EXPECT_EQ(CountsLife::destroyed, 1);
     EXPECT_EQ(scene().warmCopies(source), 1);
