@@ -215,13 +215,16 @@ def analyse(wav, content, out=sys.stdout, expect=None):
             print(f"| {c['time']:.3f} | {ev} | {name} | {c['slot']} | {c['pitch']:.2f} | | | | | {note} |", file=out)
     # The music: where it plays, and whether the mix falls silent under it.
     seconds = len(x) // rate
-    quiet = [s for s in range(seconds) if db(rms(x, s * rate, (s + 1) * rate)) < SILENT_DB]
-    levels = [db(rms(x, s * rate, (s + 1) * rate)) for s in range(seconds)]
     music = [c for c in cues if is_music(c["clip"]) and c["event"] == "play"]
+    # The screens before the first music (consent, splash) are silent by design.
+    first = music[0]["frame"] // rate + 1 if music else 0
+    quiet = [s for s in range(first, seconds) if db(rms(x, s * rate, (s + 1) * rate)) < SILENT_DB]
+    levels = [db(rms(x, s * rate, (s + 1) * rate)) for s in range(first, seconds)]
     print("", file=out)
     print(f"Per-second RMS, dBFS: min {min(levels, default=0):.1f}, median "
-          f"{sorted(levels)[len(levels) // 2] if levels else 0:.1f}, max {max(levels, default=0):.1f}; "
-          f"silent seconds (< {SILENT_DB:.0f} dBFS): {quiet if quiet else 'none'}", file=out)
+          f"{sorted(levels)[len(levels) // 2] if levels else 0:.1f}, max {max(levels, default=0):.1f} "
+          f"(from the first music on); silent seconds (< {SILENT_DB:.0f} dBFS): {quiet if quiet else 'none'}",
+          file=out)
     print("Music: " + (", ".join(f"{c['clip']} from {c['time']:.2f} s" for c in music) or "none"), file=out)
     # The music alone: 50 ms blocks where no effect sounds, from the first
     # effect on (under the fight).
@@ -396,8 +399,6 @@ def run_screens(outdir, binary, seed):
     scenes = [c for c in cues if c["event"] == "mark" and c["clip"].startswith("scene ")]
     print("\n| scene | from s | to s | music started | quietest second dBFS |")
     print("|---|---|---|---|---|")
-    # Only the first screens (consent, splash) are meant to be silent.
-    problems = [p for p in problems if not p.startswith("silent seconds")]
     for i, sc in enumerate(scenes):
         end = scenes[i + 1]["frame"] if i + 1 < len(scenes) else len(x)
         music = [c["clip"] for c in cues if c["event"] == "play" and is_music(c["clip"]) and c["frame"] == sc["frame"]]
@@ -437,7 +438,8 @@ def main():
         for case in CASES:
             if a.only and a.only not in case[0]:
                 continue
-            print(f"\n# {case[0]}: {case[1]}, {case[3] or 'the save''s weapon'}, seed {a.seed}, "
+            weapon = case[3] or "the save's weapon"
+            print(f"\n# {case[0]}: {case[1]}, {weapon}, seed {a.seed}, "
                   f"{'window' if a.window else 'headless'}")
             probs, summary, run = run_case(case, a.cases, a.bin, a.window, a.seed)
             if run:

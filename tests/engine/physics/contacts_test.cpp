@@ -85,6 +85,38 @@ TEST_F(Contacts, TriggerEnterStayExitOnBothSides) {
     EXPECT_EQ(onArea.heard.back(), "area exit Mover");
 }
 
+// Reports go only to the classes that hear them: one that takes its hooks
+// from its base still hears every kind, one made outside Object::add (its
+// class unknown to the scene) is told as well, and the rest of the
+// object's components are passed over without a word.
+struct InheritsItsHooks : Recorder {};
+struct HearsNothing : Component {};
+
+TEST_F(Contacts, EveryClassThatHearsAReportIsToldIt) {
+    Object& area = make("Area", {0, 0});
+    area.add<BoxCollider>().setSize({2, 2});
+    area.get<Collider>()->setTrigger(true);
+    area.add<HearsNothing>();
+    auto& inherited = area.add<InheritsItsHooks>();
+    auto made = std::make_unique<Recorder>();
+    Recorder& attached = *made;
+    area.attach(std::move(made));
+    Object& mover = dynamicBox("Mover", {-5, 0}, {0.5f, 0.5f});
+    Body& b = *mover.get<Body>();
+    b.setGravityScale(0);
+    b.setVelocity({10, 0});
+    Object& wall = make("Wall", {3, 0});
+    wall.add<BoxCollider>().setSize({0.5f, 4});
+    auto& onWall = wall.add<InheritsItsHooks>();
+    seconds(1);
+    for (const Recorder* r : {static_cast<const Recorder*>(&inherited), static_cast<const Recorder*>(&attached)}) {
+        EXPECT_EQ(r->count("area enter Mover"), 1);
+        EXPECT_GE(r->count("area stay Mover"), 8);
+        EXPECT_EQ(r->count("area exit Mover"), 1);
+    }
+    EXPECT_EQ(onWall.count("enter Mover"), 1) << "a collision, through the base's hook";
+}
+
 // Stays come in the order the touches began, never in the order of where
 // the colliders happen to sit in memory: a run must play the same with every
 // address layout the loader gives it.

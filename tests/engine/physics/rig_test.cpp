@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace ink::test {
@@ -118,6 +121,55 @@ TEST_F(Rig, MirroredFigureGoesLimpMirrored) {
             EXPECT_GE(h->jointAngle(), h->lowerAngle() - 12);
             EXPECT_LE(h->jointAngle(), h->upperAngle() + 12);
         }
+    }
+}
+
+// A limp figure tumbling for seconds, as thrown, upright and turned round:
+// every frame each part's object is where its body is, turned as it is, and
+// the local matrix the sync keeps is the one its angles give, so nothing
+// jumps when something else (an animation, a scale) rebuilds it from them.
+TEST_F(Rig, ATumblingFigureKeepsItsPartsMatricesAndAnglesTogether) {
+    for (const float facing : {0.0f, 180.0f}) {
+        SCOPED_TRACE(facing);
+        Object& bones = figure();
+        bones.parent()->transform().setPosition({0, 3, 0});
+        bones.parent()->transform().setEuler({0, facing, 0});
+        steps(2);
+        goLimp(bones);
+        Body& hip = *bones.findPath("Hip")->get<Body>();
+        // Thrown up and spinning as a whole.
+        const Vec2 centre = hip.position();
+        const float spin = 1440 * kDegToRad;
+        for (const char* p : kParts) {
+            Body& b = *bones.findPath(p)->get<Body>();
+            const Vec2 r = b.position() - centre;
+            b.setVelocity(Vec2{4, 12} + Vec2{-r.y, r.x} * spin);
+            b.setAngularVelocity(1440);
+        }
+        float worstPlace = 0, worstTurn = 0, worstMatrix = 0, mostTurned = 0;
+        for (int f = 0; f < 180; ++f) {
+            frames(1);
+            mostTurned = std::max(mostTurned, std::fabs(hip.rotation()));
+            for (const char* p : kParts) {
+                Object* o = bones.findPath(p);
+                const Body& b = *o->get<Body>();
+                const Affine2 w = o->transform().worldMatrix();
+                worstPlace = std::max(worstPlace, distance(Vec2{w.tx, w.ty}, b.position()));
+                // The body turns with the object's up axis.
+                const float turn = std::atan2(-w.c, w.d) - b.rotation() * kDegToRad;
+                worstTurn = std::max(worstTurn, std::fabs(std::remainder(turn, 2 * kPi)));
+                Transform rebuilt = o->transform();
+                rebuilt.setLocalEuler(rebuilt.localEuler());
+                const Affine2 kept = o->transform().localMatrix(), fresh = rebuilt.localMatrix();
+                for (const float d : {kept.a - fresh.a, kept.b - fresh.b, kept.c - fresh.c, kept.d - fresh.d,
+                                      kept.tx - fresh.tx, kept.ty - fresh.ty})
+                    worstMatrix = std::max(worstMatrix, std::fabs(d));
+            }
+        }
+        EXPECT_LT(worstPlace, 1e-3f);
+        EXPECT_LT(worstTurn, 1e-3f);
+        EXPECT_LT(worstMatrix, 1e-4f);
+        EXPECT_GT(mostTurned, 180) << "it turned over";
     }
 }
 

@@ -248,5 +248,39 @@ TEST(LifecycleTeardown, DeactivationMayLookUpTheSceneBeingTornDown) {
     EXPECT_EQ(LooksUpOnDeactivate::found, 2);
 }
 
+// Modules are kept by kind once found: a kind asked for before it joined is
+// found once it does, a module that is also another kind is found as that
+// kind, and every engine finds its own.
+struct CountingModule : EngineModule {
+    int frames = 0;
+    void lateFrame() override { ++frames; }
+};
+struct OtherModule : EngineModule {};
+
+TEST(EngineModules, FoundOnceJoinedAndPerEngine) {
+    CountingModule* first = nullptr;
+    {
+        Engine engine(test::testConfig());
+        EXPECT_EQ(engine.module<CountingModule>(), nullptr);
+        auto made = std::make_unique<CountingModule>();
+        first = made.get();
+        engine.addModule(std::move(made));
+        EXPECT_EQ(engine.module<CountingModule>(), first);
+        EXPECT_EQ(engine.module<EngineModule>(), first) << "the first module of the wider kind";
+        EXPECT_EQ(engine.module<OtherModule>(), nullptr);
+        engine.addModule(std::make_unique<OtherModule>());
+        EXPECT_NE(engine.module<OtherModule>(), nullptr);
+        EXPECT_EQ(engine.module<CountingModule>(), first) << "a later module does not hide the first";
+    }
+    Engine engine(test::testConfig());
+    EXPECT_EQ(engine.module<CountingModule>(), nullptr) << "the last engine's module is not this one's";
+    auto made = std::make_unique<CountingModule>();
+    CountingModule* second = made.get();
+    engine.addModule(std::move(made));
+    EXPECT_EQ(engine.module<CountingModule>(), second);
+    engine.step();
+    EXPECT_EQ(second->frames, 1);
+}
+
 }  // namespace
 }  // namespace ink
