@@ -5,6 +5,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/EffectsHelper.h"
 #include "game/core/EventSystem.h"
 #include "game/core/LevelState.h"
@@ -35,6 +36,7 @@ void PanelPause::onActivate() {
     if (!joystick) joystick = ink::find("Joystick");
     if (!btnAttack) btnAttack = ink::find("Btn Attack");
     setActive(btnEndEndless, LevelState::isEndless());
+    closeUpWindow();
     setActive(joystick, false);
     setActive(btnAttack, false);
     EffectsHelper::SetTransparent(mainPanel.get(), 0, kPanelAlpha, 0.039f);
@@ -65,6 +67,28 @@ void PanelPause::onFrame() {
     // The Esc that opened the panel is not also the one that closes it.
     if (closing_ || ink::clock().frameCount() == openedFrame_) return;
     if (ink::Input::keyDown(ink::Key::Escape)) Resume();
+}
+
+// The window is laid out with a row for End Run. Where that row is hidden
+// (every campaign map) the window closes up under the last button instead
+// of showing an empty band there.
+void PanelPause::closeUpWindow() {
+    if (closedUp_) return;
+    ink::Object* end = btnEndEndless.get();
+    ink::Image* holder = holderButtons.get();
+    if (!end || !holder || end->activeSelf()) return;
+    closedUp_ = true;
+    ink::Object& window = holder->object();
+    auto* windowRect = window.get<ink::RectTransform>();
+    auto* endRect = end->get<ink::RectTransform>();
+    const std::size_t index = end->parent() == &window ? end->siblingIndex() : 0;
+    if (!windowRect || !endRect || index == 0) return;
+    auto* above = window.child(index - 1)->get<ink::RectTransform>();
+    if (!above) return;
+    const float row = above->anchoredPosition.y - endRect->anchoredPosition.y;
+    windowRect->sizeDelta.y -= row;
+    for (std::size_t i = 0; i < window.childCount(); ++i)
+        if (auto* r = window.child(i)->get<ink::RectTransform>()) r->anchoredPosition.y -= row / 2;
 }
 
 void PanelPause::letGo() {

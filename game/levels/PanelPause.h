@@ -57,6 +57,8 @@ public:
 
 private:
     void letGo();
+    void closeUpWindow();
+    bool closedUp_ = false;
     ink::RoutineHandle delay_;
     bool holdsPause_ = false;
     bool closing_ = false;

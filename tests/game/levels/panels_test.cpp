@@ -128,6 +128,36 @@ TEST_F(Panels, InAMapThePauseIsOverEveryPanelAndEveryPanelCoversTheHud) {
     }
 }
 
+// The pause window holds its buttons with the same margin above the title
+// as below the last button shown, on a campaign map (no End Run) as on the
+// endless map (End Run last).
+TEST_F(Panels, ThePauseWindowEndsUnderItsLastButton) {
+    for (const char* map : {"map1", "Map Endless"}) {
+        SCOPED_TRACE(map);
+        load(map);
+        ink::Object* pause = scene().find("UI")->findChild("PanelPause");
+        ASSERT_NE(pause, nullptr);
+        for (int open = 0; open < 2; ++open) {  // a second opening changes nothing
+            pause->setActive(true);
+            frames(2);
+            ink::Object* window = pause->findChild("Buttons");
+            const ink::Rect w = window->get<ink::RectTransform>()->canvasRect();
+            float top = -1e9f, bottom = 1e9f;
+            for (std::size_t i = 0; i < window->childCount(); ++i) {
+                const ink::Object* c = window->child(i);
+                if (!c->activeSelf()) continue;
+                const ink::Rect r = c->get<ink::RectTransform>()->canvasRect();
+                top = std::max(top, r.y + r.height);
+                bottom = std::min(bottom, r.y);
+            }
+            EXPECT_NEAR(w.y + w.height - top, bottom - w.y, 1.0f) << "margins above and below, opening " << open;
+            EXPECT_GT(bottom - w.y, 0.0f);
+            pause->setActive(false);
+            frames(1);
+        }
+    }
+}
+
 TEST_F(Panels, TheEndlessWaveBannerIsDrawnBeneathThePauseTitle) {
     load("Map Endless");
     ink::Object* banner = scene().find("Wave Announcement");
