@@ -42,8 +42,8 @@ constexpr bool hasFlag(BodyConstraints set, BodyConstraints flag) {
 // swept by default: a ragdoll's limbs need it even at rest, or a limb pressed
 // under a heavier part sinks into the ground.
 enum class Continuous : std::uint8_t {
-    Off,         // moves in whole steps
-    WhenFast,    // swept in the steps where it moves more than half its thinnest part
+    Off,       // moves in whole steps
+    WhenFast,  // swept in the steps where it moves more than half its thinnest part
     Always,
     AgainstAll,  // swept against every body too (shots, thrown blades)
 };

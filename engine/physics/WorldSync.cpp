@@ -349,18 +349,22 @@ void PhysicsWorld::Impl::pullTransforms() {
             if (!live.shapeKnown) {
                 if (!haveWorld) w = parent ? parentWorld * local : local;
                 const float cs = sim::cos(now.angle), sn = sim::sin(now.angle);
-                live.shape = {cs * w.a + sn * w.b, -sn * w.a + cs * w.b, cs * w.c + sn * w.d, -sn * w.c + cs * w.d, 0, 0};
+                live.shape = {
+                    cs * w.a + sn * w.b, -sn * w.a + cs * w.b, cs * w.c + sn * w.d, -sn * w.c + cs * w.d, 0, 0};
                 live.shapeKnown = true;
             }
             const b2Rot& q = body->GetTransform().q;
             const Affine2& k = live.shape;
-            const Affine2 turned{q.c * k.a - q.s * k.b, q.s * k.a + q.c * k.b, q.c * k.c - q.s * k.d, q.s * k.c + q.c * k.d,
-                                 0, 0};
+            const Affine2 turned{
+                q.c * k.a - q.s * k.b, q.s * k.a + q.c * k.b, q.c * k.c - q.s * k.d, q.s * k.c + q.c * k.d, 0, 0};
             const Affine2& m = toLocal;
             const Affine2 newLocal = !parent ? Affine2{turned.a, turned.b, turned.c, turned.d, at.x, at.y}
-                                             : Affine2{m.a * turned.a + m.c * turned.b, m.b * turned.a + m.d * turned.b,
-                                                       m.a * turned.c + m.c * turned.d, m.b * turned.c + m.d * turned.d,
-                                                       at.x, at.y};
+                                             : Affine2{m.a * turned.a + m.c * turned.b,
+                                                       m.b * turned.a + m.d * turned.b,
+                                                       m.a * turned.c + m.c * turned.d,
+                                                       m.b * turned.c + m.d * turned.d,
+                                                       at.x,
+                                                       at.y};
             t.setLocalPlacement({at.x, at.y, lp.z}, {le.x, le.y, z}, newLocal);
             // The matrix is a rounding of the body's pose, which is what is
             // remembered.

@@ -321,9 +321,8 @@ TEST_F(Bodies, ContinuousCollisionDecidesWhatAFastShotPassesThrough) {
         bool stopped;
     };
     const Case cases[] = {
-        {Continuous::Off, false, false},       {Continuous::WhenFast, false, true},
-        {Continuous::Always, false, true},     {Continuous::Always, true, false},
-        {Continuous::AgainstAll, true, true},  {Continuous::AgainstAll, false, true},
+        {Continuous::Off, false, false},   {Continuous::WhenFast, false, true},  {Continuous::Always, false, true},
+        {Continuous::Always, true, false}, {Continuous::AgainstAll, true, true}, {Continuous::AgainstAll, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "continuous " << static_cast<int>(c.continuous) << ", moving wall "
