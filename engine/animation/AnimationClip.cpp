@@ -47,27 +47,6 @@ void registerEventObjectKind(std::string key, const std::type_info& type) {
     objectKinds().insert_or_assign(std::move(key), std::type_index(type));
 }
 
-Vec2 AnimationCurve::evaluate(float time) const {
-    if (keys.empty()) return {};
-    if (time <= keys.front().time) return keys.front().value;
-    if (time >= keys.back().time) return keys.back().value;
-    // Keys are few per curve: a short one is walked (the first key after
-    // `time`, as a binary search finds it); a binary search keeps long
-    // curves cheap too.
-    constexpr std::size_t kWalked = 8;
-    auto it = keys.begin() + 1;
-    if (keys.size() <= kWalked)
-        while (it + 1 != keys.end() && !(time < it->time)) ++it;
-    else
-        it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
-    const Keyframe& b = *it;
-    const Keyframe& a = *(it - 1);
-    if (stepped()) return a.value;
-    const float span = b.time - a.time;
-    const float t = span > 0 ? (time - a.time) / span : 1.0f;
-    return {a.value.x + (b.value.x - a.value.x) * t, a.value.y + (b.value.y - a.value.y) * t};
-}
-
 std::unique_ptr<AnimationClip> AnimationClip::fromData(const Data& data, const std::string& file, Library& library) {
     static const RecordKeys clipKeys("a clip", {"name", "length", "loop", "curves", "events"});
     static const RecordKeys curveKeys("a curve", {"path", "property", "component", "field", "keys"});

@@ -20,6 +20,7 @@
 // type bool step at each key.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -50,12 +51,34 @@ struct AnimationCurve {
     std::vector<Keyframe> keys;  // sorted by time
 
     // Value at `time`, holding the first and last keys beyond the ends.
+    // Inline: every animated figure evaluates each of its curves a frame.
     Vec2 evaluate(float time) const;
     bool stepped() const {
         return property == CurveProperty::Active || property == CurveProperty::ColliderEnabled ||
                property == CurveProperty::Field;
     }
 };
+
+inline Vec2 AnimationCurve::evaluate(float time) const {
+    if (keys.empty()) return {};
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    // Keys are few per curve: a short one is walked (the first key after
+    // `time`, as a binary search finds it); a binary search keeps long
+    // curves cheap too.
+    constexpr std::size_t kWalked = 8;
+    auto it = keys.begin() + 1;
+    if (keys.size() <= kWalked)
+        while (it + 1 != keys.end() && !(time < it->time)) ++it;
+    else
+        it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    const Keyframe& b = *it;
+    const Keyframe& a = *(it - 1);
+    if (stepped()) return a.value;
+    const float span = b.time - a.time;
+    const float t = span > 0 ? (time - a.time) / span : 1.0f;
+    return {a.value.x + (b.value.x - a.value.x) * t, a.value.y + (b.value.y - a.value.y) * t};
+}
 
 // An operation called by name at a moment of the clip, on every component of
 // the animated object that has it.

@@ -221,11 +221,16 @@ void Animator::pose(const Playing& p, float weight) {
         const float loops = clip->loop ? p.time - std::floor(p.time) : std::min(std::max(p.time, 0.0f), 1.0f);
         const float t = loops * clip->length;
         const std::vector<int>& cache = cacheFor(clip);
-        for (std::size_t i = 0; i < clip->curves.size(); ++i) {
-            const int bi = cache[i];
+        // Taken once: the lists do not change while the clip is posed.
+        const int* keys = cache.data();
+        const AnimationCurve* curves = clip->curves.data();
+        const std::size_t count = clip->curves.size();
+        Binding* bindings = run_.bindings.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            const int bi = keys[i];
             if (bi < 0) continue;
-            Binding& b = run_.bindings[static_cast<std::size_t>(bi)];
-            const AnimationCurve& curve = clip->curves[i];
+            Binding& b = bindings[bi];
+            const AnimationCurve& curve = curves[i];
             Vec2 v = curve.evaluate(t);
             if (!b.touched) {
                 b.touched = true;

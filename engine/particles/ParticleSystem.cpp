@@ -61,8 +61,14 @@ void ParticleSystem::play() {
     // and stable_sort would take a buffer from the heap each time.
     const auto byTime = [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; };
     if (!std::is_sorted(bursts.begin(), bursts.end(), byTime)) std::stable_sort(bursts.begin(), bursts.end(), byTime);
-    // Room for as many particles as can live at once, taken when the system
-    // starts, so a pooled effect does not grow its buffer in mid-fight.
+    // Room taken when the system starts, so a pooled effect does not grow
+    // its buffer in mid-fight.
+    makeRoom();
+}
+
+void ParticleSystem::onWarm() { makeRoom(); }
+
+void ParticleSystem::makeRoom() {
     double alive = rateOverTime * std::max(startLifetime.x, startLifetime.y) * startLifetimeMultiplier;
     for (const ParticleBurst& b : bursts) alive += b.count;
     run_.particles.reserve(static_cast<std::size_t>(std::clamp(alive + 1.0, 0.0, static_cast<double>(maxParticles))));

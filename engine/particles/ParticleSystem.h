@@ -125,6 +125,9 @@ public:
     // module calls it once per frame; tests may call it directly.
     void simulate(float gameSeconds);
 
+    // A copy made ahead (a figure's dust, an effect kept warm) takes the
+    // room for its particles then, not when it first plays mid-fight.
+    void onWarm() override;
     void onActivate() override;
     void onDeactivate() override;
     ~ParticleSystem() override;
@@ -135,6 +138,8 @@ public:
 private:
     friend class ParticlesModule;
     void emitOne(Random& random);
+    // Room for as many particles as can live at once.
+    void makeRoom();
 
     // A copy (a pooled clone, a template's instance) starts empty, never
     // with the source's particles or its place in the module.

@@ -52,6 +52,13 @@ public:
 
     std::uint32_t handleIndex() const { return handleIndex_; }
     std::uint32_t handleGeneration() const { return handleGeneration_; }
+    // A new identity for the same thing: every Ref to it so far reads as
+    // empty, as if it had been destroyed (a copy kept for reuse).
+    void renewHandle() {
+        detail::HandleTable& table = detail::HandleTable::get();
+        table.release(handleIndex_);
+        table.acquire(this, handleIndex_, handleGeneration_);
+    }
 
 private:
     std::uint32_t handleIndex_ = 0;

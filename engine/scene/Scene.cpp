@@ -174,8 +174,12 @@ void Scene::destroy(Object& object, float delay) {
     destroyQueue_.push_back(Ref<Object>(object));
 }
 
-void Scene::recycle(Object& copy, const Object& source) {
+void Scene::recycle(Object& copy, const Object& source, float delay) {
     if (copy.scene_ != this || copy.destroying_) return;
+    if (delay > 0) {
+        delayed_.push_back({Ref<Object>(copy), engine_.clock().time() + delay, &source});
+        return;
+    }
     recycleQueue_.push_back({Ref<Object>(copy), &source});
 }
 
@@ -191,6 +195,9 @@ void Scene::recycleNow(Object& copy, const Object& source) {
     std::unique_ptr<Object> kept = std::move(*it);
     from.erase(it);
     assignScene(copy, nullptr);
+    // What held the copy holds nothing now, as if it had been destroyed;
+    // its parts keep their identity, and so the references among them.
+    copy.renewHandle();
     copy.parent_ = nullptr;
     ++Object::hierarchyChanges_;
     copy.refreshActive();
@@ -385,7 +392,12 @@ void Scene::flushDestroys() {
     const double now = engine_.clock().time();
     for (std::size_t i = 0; i < delayed_.size();) {
         if (now + 1e-9 >= delayed_[i].due) {
-            if (Object* o = delayed_[i].object.get()) destroy(*o);
+            if (Object* o = delayed_[i].object.get()) {
+                if (delayed_[i].recycleAs)
+                    recycle(*o, *delayed_[i].recycleAs);
+                else
+                    destroy(*o);
+            }
             delayed_[i] = delayed_.back();
             delayed_.pop_back();
         } else {

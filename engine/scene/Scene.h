@@ -55,8 +55,11 @@ public:
     // and keeps it among the warm copies of `source` instead of freeing it,
     // so that the next instantiate of `source` takes it. Only for copies
     // that play leaves as they were made (a marker shown and hidden again
-    // and again), since the next instantiate gets it as it is.
-    void recycle(Object& copy, const Object& source);
+    // and again), since the next instantiate gets it as it is. Refs to the
+    // copy read as empty once it is out, as for a destroyed one (its parts
+    // keep theirs, so none of them may refer to the copy itself). With a
+    // delay, after that many seconds of game time, as destroy's.
+    void recycle(Object& copy, const Object& source, float delay = 0);
 
     // Destruction at the end of the frame, or after `delay` seconds of game
     // time. The object reads as existing until then.
@@ -121,6 +124,8 @@ private:
     struct Delayed {
         Ref<Object> object;
         double due;
+        // Set: kept among this source's warm copies instead of destroyed.
+        const Object* recycleAs = nullptr;
     };
 
     Engine& engine_;

@@ -8,9 +8,22 @@
 
 INK_COMPONENT(SpecialEffect3) { c.field("effects", &SpecialEffect3::effects); }
 
+namespace {
+// The lookup's list, with room from the program's start.
+std::vector<SpecialEffect3*> roomForLookups() {
+    std::vector<SpecialEffect3*> v;
+    v.reserve(4);
+    return v;
+}
+std::vector<SpecialEffect3*> g_found = roomForLookups();
+}  // namespace
+
+void SpecialEffect3::onCreate() { (void)_instance.value(); }
+
 SpecialEffect3* SpecialEffect3::Instance() {
     if (SpecialEffect3* live = _instance.get()) return live;
-    std::vector<SpecialEffect3*> found;
+    std::vector<SpecialEffect3*>& found = g_found;
+    found.clear();
     ink::scene().findAll(found);
     _instance = found.empty() ? nullptr : found.front();
     if (found.size() > 1)
@@ -46,9 +59,32 @@ ink::Object* SpecialEffect3::Myinstantiate(ink::Template* particle, ink::Object*
     return &copy;
 }
 
+namespace {
+// Only particle systems under plain objects: each starts over, empty, as
+// it is switched on again, so a copy that played is as good as a new one.
+bool playsAsNewAgain(const ink::Object& o) {
+    for (const auto& c : o.components())
+        if (!dynamic_cast<const ink::ParticleSystem*>(c.get())) return false;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        if (!playsAsNewAgain(*o.child(i))) return false;
+    return true;
+}
+}  // namespace
+
 void SpecialEffect3::destroyWhenLivedOut(ink::Object& copy, const ink::Template& particle) {
     // The template's start-lifetime multiplier is how long its particles
     // live; a template without a particle system has nothing to wait for.
     const auto* ps = particle.root().getInChildren<ink::ParticleSystem>(/*includeInactive=*/true);
-    ink::scene().destroy(copy, ps ? ps->startLifetimeMultiplier : 0.0f);
+    const float lifetime = ps ? ps->startLifetimeMultiplier : 0.0f;
+    if (playsAsNewAgain(particle.root()))
+        ink::scene().recycle(copy, particle.root(), lifetime);
+    else
+        ink::scene().destroy(copy, lifetime);
+}
+
+void SpecialEffect3::Warm(ink::Template* particle, int count) {
+    if (!particle || !playsAsNewAgain(particle->root())) return;
+    ink::Scene& sc = ink::scene();
+    const int missing = count - sc.warmCopies(particle->root());
+    if (missing > 0) sc.keepWarm(*particle, missing);
 }

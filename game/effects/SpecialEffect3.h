@@ -1,5 +1,8 @@
 // One-shot particle effects (spell impacts, auras, boss effects): each copy
-// is destroyed once its particles have lived out.
+// goes once its particles have lived out. An effect made of particle
+// systems alone goes back to the scene's warm copies of its template for
+// the next time it plays, so an effect played again and again copies
+// nothing after the first time, and nothing at all once warmed.
 #pragma once
 
 #include <vector>
@@ -22,12 +25,18 @@ public:
     // The scene's effect player, looked up on first use; nullptr (and an
     // error) when the scene has none. Callers skip their effect then.
     static SpecialEffect3* Instance();
+    // Makes the scene's place for the player, not yet looking it up, so
+    // that the first effect of a fight takes no heap.
+    void onCreate() override;
 
     // Every template of `effects`, in order, at `position`.
     void Explosion(ink::Vec3 position);
     ink::Object* Explosion(ink::Vec3 position, ink::Template* particle);
     // Attached to `parent`, at the template's own local placement.
     ink::Object* Explosion(ink::Object* parent, ink::Template* particle);
+    // Copies of `particle` made now (as a weapon is taken up, before the
+    // fight), so that its first plays copy nothing either.
+    static void Warm(ink::Template* particle, int count);
 
     struct ScenePart {
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;

@@ -12,6 +12,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "game/core/FindChildHelper.h"
+#include "game/effects/SpecialEffect3.h"
 #include "game/items/HolderEquippedItems.h"
 #include "game/items/Wearer.h"
 #include "game/save/SaveController.h"
@@ -35,10 +36,21 @@ ink::AnimatorOverrideController* overrideOf(Wearer& player) {
     return dynamic_cast<ink::AnimatorOverrideController*>(player.overrideController());
 }
 
+// Copies of an effect each played at once, kept warm: a spell's burst
+// lives about a second, its cooldown is several.
+constexpr int kWarmEffects = 2;
+
 void setSlot(Wearer& player, const char* slot, const std::string& clipPath) {
     ink::AnimatorOverrideController* over = overrideOf(player);
     if (!over) return;
-    over->set(slot, contentAt<ink::AnimationClip>(clipPath));
+    ink::AnimationClip* clip = contentAt<ink::AnimationClip>(clipPath);
+    over->set(slot, clip);
+    // The effects the clip plays through the player (its "Effect" events)
+    // are copied now, as the spell is taken up, not at its first cast.
+    if (clip)
+        for (const ink::AnimationEvent& e : clip->events)
+            if (e.op == "Effect")
+                if (auto* effect = dynamic_cast<ink::Template*>(e.object)) SpecialEffect3::Warm(effect, kWarmEffects);
 }
 
 void setWeaponDamage(ink::Object& o, float damage) {

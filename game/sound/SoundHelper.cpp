@@ -20,6 +20,8 @@ std::vector<SoundHelper*> roomForLookups() {
 std::vector<SoundHelper*> g_found = roomForLookups();
 }  // namespace
 
+void SoundHelper::onCreate() { (void)instance_.value(); }
+
 SoundHelper* SoundHelper::Instance() {
     if (!instance_) {
         // Kept from scene to scene, with room from the program's start: the

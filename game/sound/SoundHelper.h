@@ -24,6 +24,10 @@ public:
     // the log when the scene holds none or more than one.
     static SoundHelper* Instance();
 
+    // Makes the scene's place for the helper, not yet looking it up, so that
+    // the first death's lookup takes no heap.
+    void onCreate() override;
+
     struct ScenePart {
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
         ink::Ref<SoundHelper> instance_{};

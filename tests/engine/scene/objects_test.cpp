@@ -305,5 +305,74 @@ TEST_F(Objects, WarmCopiesArePreparedOnceOutOfTheSceneBeforeTheirCreation) {
     EXPECT_EQ(cold.findChild("Part")->get<PreparesItself>()->heard, (std::vector<std::string>{"create"}));
 }
 
+// A copy given back is out of the scene at the end of its frame, as a
+// destroyed one, and the next instantiate of its source takes that very
+// copy, which is created and activated again; one whose parent goes in the
+// same frame goes with it, and a delay holds it as long as destroy's would.
+class CountsLife : public Component {
+public:
+    static inline int created = 0, destroyed = 0, activated = 0;
+    void onCreate() override { ++created; }
+    void onActivate() override { ++activated; }
+    void onDestroyed() override { ++destroyed; }
+};
+INK_COMPONENT_AS(CountsLife, ObjectsTestCountsLife, "ObjectsTestCountsLife") {}
+
+TEST_F(Objects, ARecycledCopyLeavesTheSceneAndIsTheNextInstance) {
+    Object& source = scene().createObject("Marker");
+    source.add<CountsLife>();
+    scene().createObject("Star", &source);
+    source.setActive(false);
+    CountsLife::created = CountsLife::destroyed = CountsLife::activated = 0;
+    Object& holder = scene().createObject("Holder");
+    const std::size_t before = scene().objectCount();
+
+    Object& first = scene().instantiate(source, Vec3{1, 2, 0}, Vec3{}, &holder);
+    first.setActive(true);
+    EXPECT_EQ(CountsLife::created, 1);
+    const Ref<Object> held(first);
+    const Ref<Object> star(first.findChild("Star"));
+    scene().recycle(first, source);
+    EXPECT_EQ(holder.findChild("Marker(Clone)"), &first) << "there until the frame ends";
+    EXPECT_TRUE(held);
+    frames(1);
+    EXPECT_EQ(holder.findChild("Marker(Clone)"), nullptr);
+    EXPECT_FALSE(held) << "read as gone, as a destroyed copy";
+    EXPECT_TRUE(star) << "its parts keep theirs";
+    EXPECT_EQ(scene().objectCount(), before);
+    EXPECT_EQ(CountsLife::destroyed, 1);
+    EXPECT_EQ(scene().warmCopies(source), 1);
+
+    Object& again = scene().instantiate(source, Vec3{3, 4, 0}, Vec3{}, &holder);
+    again.setActive(true);
+    EXPECT_EQ(&again, &first) << "the copy given back";
+    EXPECT_EQ(again.parent(), &holder);
+    expectNear(again.transform().position(), {3, 4, 0});
+    ASSERT_NE(again.findPath("Star"), nullptr);
+    EXPECT_EQ(CountsLife::created, 2);
+    EXPECT_EQ(CountsLife::activated, 2);
+    EXPECT_EQ(scene().warmCopies(source), 0);
+
+    // Given back with a delay: there for that long.
+    scene().recycle(again, source, 0.5f);
+    frames(10);
+    EXPECT_EQ(holder.findChild("Marker(Clone)"), &again);
+    frames(30);
+    EXPECT_EQ(holder.findChild("Marker(Clone)"), nullptr);
+    EXPECT_EQ(scene().warmCopies(source), 1);
+
+    // Given back as its parent is destroyed: it goes with the parent.
+    Object& doomed = scene().createObject("Doomed");
+    Object& third = scene().instantiate(source, &doomed);
+    third.setActive(true);
+    EXPECT_EQ(&third, &first);
+    scene().recycle(third, source);
+    scene().destroy(doomed);
+    frames(1);
+    EXPECT_EQ(scene().find("Doomed"), nullptr);
+    EXPECT_EQ(scene().warmCopies(source), 0);
+    EXPECT_EQ(scene().objectCount(), before);
+}
+
 }  // namespace
 }  // namespace ink

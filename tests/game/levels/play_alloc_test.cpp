@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/content/Template.h"
 #include "engine/log/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/StoreModule.h"
+#include "engine/store/StoreTransfer.h"
+#include "game/bosses/EnemyHB.h"
 #include "game/core/LevelState.h"
 #include "game/core/Stats.h"
 #include "game/enemies/Enemy.h"
@@ -122,6 +126,58 @@ TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
     EXPECT_GE(staged, 1) << "the bot played a finishing move";
     EXPECT_GE(FinishingSystem::finishedMoves - movesBefore + (FinishingSystem::globalEpic ? 1 : 0), 1);
     EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst << kWhere;
+}
+
+// "map24 Boss" as a campaign meets it, from the save it has after map 23:
+// from two seconds after the boss has come (its bar shows) to the level's
+// end, no frame allocates. With seed 7 the bot stuns and finishes a minion
+// and then the boss, so both kinds of finishing move are in it, and the
+// staff's bursts, the boss's dust and its minions' deaths.
+TEST(PlayAllocation, TheLastBossFightAllocatesNothingOnceTheBossHasCome) {
+    ink::log::setQuiet(true);
+    ink::test::TempDir folder;
+    ink::EngineConfig config;
+    config.headless = true;
+    config.seed = 7;
+    ink::Engine engine(config);
+    auto module = std::make_unique<ink::StoreModule>(folder.path().string());
+    ink::StoreModule& store = *module;
+    engine.addModule(std::move(module));
+    std::ifstream in(std::string(INK_SAVES_DIR) + "/after-map23.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto entries = ink::parseExport(text.str(), &error);
+    ASSERT_TRUE(entries && store.store().replaceAll(*entries)) << error;
+    store.store().flush();
+    ASSERT_TRUE(engine.loadSceneNow("map24 Boss", &error)) << error;
+    Bot::attach(engine.scene());
+    for (int i = 0; i < 60 * 60 && !EnemyHB::shownHealth(); ++i) engine.step();
+    ASSERT_TRUE(EnemyHB::shownHealth().has_value()) << "the boss came";
+    engine.runGameSeconds(2);
+    ASSERT_EQ(Map::outcome, LevelOutcome::Running);
+    long frames = 0, allocating = 0, worst = 0, staged = 0;
+    for (int i = 0; i < 120 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
+        const bool before = FinishingSystem::globalEpic;
+        long n = 0;
+        {
+            ink::test::AllocationCounter counter;
+            engine.step();
+            n = counter.countOnThisThread();
+        }
+        if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
+        staged += !before && FinishingSystem::globalEpic;
+        ++frames;
+        allocating += n > 0;
+        worst = std::max(worst, n);
+    }
+    // The level stops as the boss falls; its result comes a little later.
+    for (int i = 0; i < 10 * 60 && Map::outcome == LevelOutcome::Running; ++i) engine.step();
+    EXPECT_EQ(Map::outcome, LevelOutcome::Completed) << "the bot beat the boss";
+    EXPECT_GE(staged, 2) << "a minion's finishing move and the boss's";
+    EXPECT_GT(frames, 600);
+    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst
+                             << " (INK_ALLOCATION_STACKS=here prints where)";
 }
 
 // The endless map from wave 10 until wave 15 is reached (all five wave
