@@ -134,15 +134,9 @@ TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
 // and then the boss, so both kinds of finishing move are in it, and the
 // staff's bursts, the boss's dust and its minions' deaths.
 TEST(PlayAllocation, TheLastBossFightAllocatesNothingOnceTheBossHasCome) {
-    ink::log::setQuiet(true);
-    ink::test::TempDir folder;
-    ink::EngineConfig config;
-    config.headless = true;
-    config.seed = 7;
-    ink::Engine engine(config);
-    auto module = std::make_unique<ink::StoreModule>(folder.path().string());
-    ink::StoreModule& store = *module;
-    engine.addModule(std::move(module));
+    ShippedGame game;
+    ink::Engine& engine = game.engine;
+    ink::StoreModule& store = game.store;
     std::ifstream in(std::string(INK_SAVES_DIR) + "/after-map23.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -159,12 +153,7 @@ TEST(PlayAllocation, TheLastBossFightAllocatesNothingOnceTheBossHasCome) {
     long frames = 0, allocating = 0, worst = 0, staged = 0;
     for (int i = 0; i < 120 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
         const bool before = FinishingSystem::globalEpic;
-        long n = 0;
-        {
-            ink::test::AllocationCounter counter;
-            engine.step();
-            n = counter.countOnThisThread();
-        }
+        const long n = allocationsOf([&] { engine.step(); });
         if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
         staged += !before && FinishingSystem::globalEpic;
         ++frames;
@@ -176,8 +165,7 @@ TEST(PlayAllocation, TheLastBossFightAllocatesNothingOnceTheBossHasCome) {
     EXPECT_EQ(Map::outcome, LevelOutcome::Completed) << "the bot beat the boss";
     EXPECT_GE(staged, 2) << "a minion's finishing move and the boss's";
     EXPECT_GT(frames, 600);
-    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst
-                             << " (INK_ALLOCATION_STACKS=here prints where)";
+    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst << kWhere;
 }
 
 // The endless map from wave 10 until wave 15 is reached (all five wave
