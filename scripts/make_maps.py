@@ -54,14 +54,15 @@ LIGHTS = {
 # list sends nobody). ranks: (rank, count) in list order.
 MAPS = [
     # The outskirts: one kind at first, then one new kind a map.
-    dict(n=1, loc=1, time=(1, 30), bonus=50, power=1.91, cap=2, light="morning",
+    dict(n=1, loc=1, time=(1, 30), bonus=50, power=1.91, cap=1, light="morning",
          ranks=[("soldier", 6)],
          # The first map leaves room to find the controls: everyone comes from
-         # the far right, 30 m off, and the left half is the player's alone.
+         # the far right, 30 m off, one at a time, and the left half is the
+         # player's alone.
          kinds={"Spawn Enemy1": ("Enemy1", 29), "Spawn Enemy33RoadWorker": ("Enemy1", 30)},
          props="cart"),
-    dict(n=2, loc=1, time=(1, 35), bonus=60, power=1.655, cap=2, light="day",
-         ranks=[("soldier", 6)], kinds={}, props="well"),
+    dict(n=2, loc=1, time=(1, 35), bonus=60, power=1.6, cap=2, light="day",
+         ranks=[("soldier", 7)], kinds={}, props="well"),
     dict(n=3, loc=1, time=(1, 40), bonus=70, power=1.59, cap=2, light="afternoon",
          ranks=[("soldier", 6), ("serge", 1)],
          kinds={"Spawn Enemy16NotFoot": ("Enemy12", None)}, props="haystacks"),

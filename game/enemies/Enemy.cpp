@@ -147,10 +147,33 @@ void Enemy::prepareParts(bool ahead) {
     // Marks made at creation would only move the work from the death to the
     // spawn, both in the middle of play.
     roomForCut(object(), ahead ? &spareCuts_.marks : nullptr);
+    if (ahead) roomForWornShapes();
     // A finishing move swaps its own controller in on the enemy's animator.
     if (!m_Anim) m_Anim = object().get<ink::Animator>();
     FinishingSystem::MakeRoomForMoves(*this);
     keepStunLabelsWarm();
+}
+
+void Enemy::roomForWornShapes() {
+    // The shapes a death lets fall (dropWornShapes) get their parts now.
+    const ink::ComponentRegistry& registry = ink::ComponentRegistry::get();
+    const ink::ComponentInfo* circle = registry.find(typeid(ink::CircleCollider));
+    const ink::ComponentInfo* box = registry.find(typeid(ink::BoxCollider));
+    const ink::ComponentInfo* body = registry.find(typeid(ink::Body));
+    if (!circle || !box || !body) return;
+    std::size_t shapes = 0;
+    for (std::size_t i = 0; i < object().childCount(); ++i) {
+        Object* child = object().child(i);
+        const ink::ShapeRenderer* r = child->get<ink::ShapeRenderer>();
+        if (!r || child->get<ink::Body>()) continue;
+        ++shapes;
+        child->reserveComponents(child->components().size() + 2);
+        auto& list = r->shape == ink::ShapeRenderer::Shape::Circle ? spareCuts_.circles : spareCuts_.boxes;
+        list.push_back(registry.create(r->shape == ink::ShapeRenderer::Shape::Circle ? *circle : *box));
+        spareCuts_.bodies.push_back(registry.create(*body));
+    }
+    spareCuts_.worn.reserve(shapes);
+    spareCuts_.colliders.reserve(8);
 }
 
 void Enemy::keepStunLabelsWarm() {

@@ -180,6 +180,11 @@ protected:
         SpareCuts(const SpareCuts&) {}
         SpareCuts& operator=(const SpareCuts&) { return *this; }
         std::vector<std::unique_ptr<ink::Component>> marks;
+        // What a death gives the shapes the figure wears (a shield, a
+        // hat): a collider each, of the shape's kind, and a body.
+        std::vector<std::unique_ptr<ink::Component>> circles, boxes, bodies;
+        std::vector<ink::Object*> worn;
+        std::vector<ink::Collider*> colliders;
     };
     SpareCuts spareCuts_;
     // The hit rule of a weapon-tagged collider touching the root, at p; the
@@ -216,6 +221,8 @@ protected:
     void leaveTheScene();
     // The stars kept warm in the scene, for showStunLabel to take.
     static void keepStunLabelsWarm();
+    // A copy made ahead makes what a death gives the shapes it wears.
+    void roomForWornShapes();
     // The trigger rules hear only the player's own object.
     bool isPlayerObject(const ink::Object& o) const;
     // Whether `other` touches one of the root's solid colliders, the body,

@@ -159,18 +159,35 @@ void Enemy::RagdollEnabled(Object& part, Vec3 directionForce) {
     }
 }
 
+namespace {
+// The spare of that kind attached to `o`, or a new one added.
+template <class T>
+T* attachSpare(Object& o, std::vector<std::unique_ptr<ink::Component>>& spares) {
+    for (auto it = spares.rbegin(); it != spares.rend(); ++it)
+        if (dynamic_cast<T*>(it->get())) {
+            std::unique_ptr<ink::Component> c = std::move(*it);
+            spares.erase(std::next(it).base());
+            T* typed = static_cast<T*>(c.get());
+            o.attach(std::move(c));
+            return typed;
+        }
+    return &o.add<T>();
+}
+}  // namespace
+
 void Enemy::dropWornShapes() {
     // As the rig's limbs: light, falling fast, settling within a second.
     constexpr float kMass = 0.4f, kGravityScale = 8, kLinearDamping = 0.3f, kAngularDamping = 2;
     const Object* h = hip.get();
     if (!h) return;
-    std::vector<Object*> worn;
+    std::vector<Object*>& worn = spareCuts_.worn;
+    worn.clear();
     for (std::size_t i = 0; i < object().childCount(); ++i) {
         Object* child = object().child(i);
         const ink::ShapeRenderer* r = child->get<ink::ShapeRenderer>();
         if (r && child->activeSelf() && !child->get<ink::Body>() && r->color.a > 0) worn.push_back(child);
     }
-    std::vector<Collider*> old;
+    std::vector<Collider*>& old = spareCuts_.colliders;
     for (Object* w : worn) {
         const ink::ShapeRenderer* r = w->get<ink::ShapeRenderer>();
         // It lies by the shape it is drawn with; what it was hit by goes.
@@ -182,21 +199,24 @@ void Enemy::dropWornShapes() {
         // the dead hand every frame would drag it through the arm and keep
         // the whole heap it lies on awake.
         if (HandGrip* grip = w->get<HandGrip>()) w->removeComponent(*grip);
+        // Made ahead where the copy was (roomForWornShapes), or now.
         if (r->shape == ink::ShapeRenderer::Shape::Circle) {
-            auto& c = w->add<ink::CircleCollider>();
-            c.setRadius(r->size.x * 0.5f);
-            c.setOffset(r->offset);
+            ink::CircleCollider* c = attachSpare<ink::CircleCollider>(*w, spareCuts_.circles);
+            c->setRadius(r->size.x * 0.5f);
+            c->setOffset(r->offset);
         } else {
-            auto& c = w->add<ink::BoxCollider>();
-            c.setSize(r->size);
-            c.setOffset(r->offset);
+            ink::BoxCollider* c = attachSpare<ink::BoxCollider>(*w, spareCuts_.boxes);
+            c->setSize(r->size);
+            c->setOffset(r->offset);
         }
-        auto& b = w->add<ink::Body>();
+        auto& b = *attachSpare<ink::Body>(*w, spareCuts_.bodies);
         b.setMass(kMass);
         b.setGravityScale(kGravityScale);
         b.setLinearDamping(kLinearDamping);
         b.setAngularDamping(kAngularDamping);
     }
+    worn.clear();
+    old.clear();
 }
 
 void Enemy::restWhenStill() {

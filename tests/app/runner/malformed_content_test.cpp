@@ -42,7 +42,7 @@ struct Fault {
     const char* namesField;  // ...and this field (null where a file has none, as a cut-off one)
 };
 
-const std::string kSpawner = R"("MaxEnemyOneTime": 2,)";
+const std::string kSpawner = R"("MaxEnemyOneTime": 1,)";
 const std::string kRanks = R"("EnamyRanked": [{"ranked": "soldier", "count": 6}])";
 const std::string kClock = R"("minute": 1, "second": 30)";
 const std::string kBonus = R"("BonusExp": 50)";

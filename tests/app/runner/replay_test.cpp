@@ -45,7 +45,7 @@ nlohmann::json lastLine(const std::string& out) {
 // step in): when a change is meant to alter the fight, run
 //   inkblade --headless --scene map1 --bot --seed 7 --data-dir "$(mktemp -d)"
 // and put its "state_hash" here, saying in the commit why the fight moved.
-constexpr const char* kMap1BotSeed7 = "ddea30bd160adc10";
+constexpr const char* kMap1BotSeed7 = "9140a867eb669579";
 
 TEST(StateHash, ABotRunOfMap1EndsOnItsGoldenHash) {
     const ink::test::TempDir data;
