@@ -42,7 +42,8 @@ public:
     void finish();
 
     // The loudest sample so far, and how many samples reached full scale
-    // (the mixer clamps there, so a count above zero is heard as clipping).
+    // (the mixer's limiter holds its output under it, so a count above zero
+    // means something got past the limiter and is heard as clipping).
     float peak() const { return peak_; }
     std::int64_t clipped() const { return clipped_; }
 

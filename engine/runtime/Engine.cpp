@@ -1,6 +1,7 @@
 #include "engine/runtime/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/content/ContentError.h"
 #include "engine/content/Data.h"
@@ -172,7 +173,9 @@ void Engine::applyPendingLoad() {
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
 
 std::size_t Engine::nextModuleSlot() {
-    static std::size_t next = 0;
+    // Numbered as each kind is first asked for, by whichever engine and
+    // thread asks first: the counter is shared by them all.
+    static std::atomic<std::size_t> next{0};
     return next++;
 }
 

@@ -194,7 +194,7 @@ ink::Routine InfinitySpawnerController::NextWave() {
             for (int n = 0; n < ahead; ++n)
                 drawnAhead.push_back(
                     kinds[static_cast<std::size_t>(ink::random().range(0, static_cast<int>(kinds.size()) - 1))]);
-        // One a frame; what the announcement's second leaves is made as it ends.
+        // Two a frame; what the announcement's second leaves is made as it ends.
         std::size_t made = 0;
         while (made < drawnAhead.size()) {
             const bool last = scene()->engine().clock().time() - announced >= kAnnouncement;

@@ -65,7 +65,7 @@ public:
     // Enemies of the current wave not yet spawned.
     int AllCurrentEnemies = 0;
     // The kinds of the wave's first enemies, drawn while it is announced so
-    // that their copies are made then, one a frame, and not in the fight.
+    // that their copies are made then, two a frame, and not in the fight.
     static constexpr int kMostDrawnAhead = 64;
     std::vector<Wrag> drawnAhead;
     // Copies made ahead so far, all waves together.

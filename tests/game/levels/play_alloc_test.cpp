@@ -32,14 +32,48 @@
 
 namespace {
 
-TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
-    ink::log::setQuiet(true);
+// Where a counted frame's allocations were made, when one did.
+constexpr const char* kWhere = " (INK_ALLOCATION_STACKS=here prints where)";
+
+// The game as it ships, headless on seed 7, with the SQLite store in a
+// scratch folder; `wave`, when given, is the endless wave it starts at.
+struct ShippedGame {
+    // Quiet from before the engine is made: a long fight logs every stun.
+    bool quiet = (ink::log::setQuiet(true), true);
     ink::test::TempDir folder;
-    ink::EngineConfig config;
-    config.headless = true;
-    config.seed = 7;
-    ink::Engine engine(config);
-    engine.addModule(std::make_unique<ink::StoreModule>(folder.path().string()));
+    ink::Engine engine{headlessSeven()};
+    ink::StoreModule& store;
+    explicit ShippedGame(int wave = 0) : store(addStore(engine, folder)) {
+        if (wave > 0) {
+            store.store().setInt("CurrentWave", wave);
+            store.store().flush();
+        }
+    }
+    static ink::EngineConfig headlessSeven() {
+        ink::EngineConfig config;
+        config.headless = true;
+        config.seed = 7;
+        return config;
+    }
+    static ink::StoreModule& addStore(ink::Engine& engine, const ink::test::TempDir& folder) {
+        auto module = std::make_unique<ink::StoreModule>(folder.path().string());
+        ink::StoreModule& store = *module;
+        engine.addModule(std::move(module));
+        return store;
+    }
+};
+
+// What `work` took from the heap on the game's thread.
+template <class F>
+long allocationsOf(F&& work) {
+    ink::test::AllocationCounter counter;
+    work();
+    return counter.countOnThisThread();
+}
+
+TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
+    ShippedGame game;
+    ink::Engine& engine = game.engine;
     std::string error;
     ASSERT_TRUE(engine.loadSceneNow("map1", &error)) << error;
     Bot::attach(engine.scene());
@@ -48,12 +82,7 @@ TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
     const int killsBefore = PullOfDeath::DeathForAllTime;
     long frames = 0, allocating = 0, worst = 0;
     for (int i = 0; i < 60 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
-        long n = 0;
-        {
-            ink::test::AllocationCounter counter;
-            engine.step();
-            n = counter.countOnThisThread();
-        }
+        const long n = allocationsOf([&] { engine.step(); });
         // The frame the level ends in saves its result and opens its panel.
         if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
         ++frames;
@@ -62,8 +91,7 @@ TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
     }
     EXPECT_GT(PullOfDeath::DeathForAllTime, killsBefore) << "the bot killed, so the store wrote and committed";
     EXPECT_GT(frames, 300);
-    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst
-                             << " (INK_ALLOCATION_STACKS=here prints where)";
+    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst << kWhere;
 }
 
 // A finishing move's first staging in a level allocates nothing: the
@@ -72,13 +100,8 @@ TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
 // fifth death fills it, so the bot opens a stunning combo and finishes
 // whoever it stuns; from then to the level's end no frame may allocate.
 TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
-    ink::log::setQuiet(true);
-    ink::test::TempDir folder;
-    ink::EngineConfig config;
-    config.headless = true;
-    config.seed = 7;
-    ink::Engine engine(config);
-    engine.addModule(std::make_unique<ink::StoreModule>(folder.path().string()));
+    ShippedGame game;
+    ink::Engine& engine = game.engine;
     std::string error;
     ASSERT_TRUE(engine.loadSceneNow("map1", &error)) << error;
     Bot::attach(engine.scene());
@@ -93,12 +116,7 @@ TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
     long frames = 0, allocating = 0, worst = 0, staged = 0;
     for (int i = 0; i < 60 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
         const bool before = FinishingSystem::globalEpic;
-        long n = 0;
-        {
-            ink::test::AllocationCounter counter;
-            engine.step();
-            n = counter.countOnThisThread();
-        }
+        const long n = allocationsOf([&] { engine.step(); });
         if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
         staged += !before && FinishingSystem::globalEpic;
         ++frames;
@@ -107,8 +125,7 @@ TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
     }
     EXPECT_GE(staged, 1) << "the bot played a finishing move";
     EXPECT_GE(FinishingSystem::finishedMoves - movesBefore + (FinishingSystem::globalEpic ? 1 : 0), 1);
-    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst
-                             << " (INK_ALLOCATION_STACKS=here prints where)";
+    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst << kWhere;
 }
 
 // "map24 Boss" as a campaign meets it, from the save it has after map 23:
@@ -117,15 +134,9 @@ TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
 // and then the boss, so both kinds of finishing move are in it, and the
 // staff's bursts, the boss's dust and its minions' deaths.
 TEST(PlayAllocation, TheLastBossFightAllocatesNothingOnceTheBossHasCome) {
-    ink::log::setQuiet(true);
-    ink::test::TempDir folder;
-    ink::EngineConfig config;
-    config.headless = true;
-    config.seed = 7;
-    ink::Engine engine(config);
-    auto module = std::make_unique<ink::StoreModule>(folder.path().string());
-    ink::StoreModule& store = *module;
-    engine.addModule(std::move(module));
+    ShippedGame game;
+    ink::Engine& engine = game.engine;
+    ink::StoreModule& store = game.store;
     std::ifstream in(std::string(INK_SAVES_DIR) + "/after-map23.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -142,12 +153,7 @@ TEST(PlayAllocation, TheLastBossFightAllocatesNothingOnceTheBossHasCome) {
     long frames = 0, allocating = 0, worst = 0, staged = 0;
     for (int i = 0; i < 120 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
         const bool before = FinishingSystem::globalEpic;
-        long n = 0;
-        {
-            ink::test::AllocationCounter counter;
-            engine.step();
-            n = counter.countOnThisThread();
-        }
+        const long n = allocationsOf([&] { engine.step(); });
         if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
         staged += !before && FinishingSystem::globalEpic;
         ++frames;
@@ -159,8 +165,7 @@ TEST(PlayAllocation, TheLastBossFightAllocatesNothingOnceTheBossHasCome) {
     EXPECT_EQ(Map::outcome, LevelOutcome::Completed) << "the bot beat the boss";
     EXPECT_GE(staged, 2) << "a minion's finishing move and the boss's";
     EXPECT_GT(frames, 600);
-    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst
-                             << " (INK_ALLOCATION_STACKS=here prints where)";
+    EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst << kWhere;
 }
 
 // The endless map from wave 10 until wave 15 is reached (all five wave
@@ -189,17 +194,8 @@ void keepAlive(ink::Engine& engine) {
 
 EndlessTally playEndless() {
     EndlessTally t;
-    ink::log::setQuiet(true);
-    ink::test::TempDir folder;
-    ink::EngineConfig config;
-    config.headless = true;
-    config.seed = 7;
-    ink::Engine engine(config);
-    auto module = std::make_unique<ink::StoreModule>(folder.path().string());
-    ink::StoreModule& store = *module;
-    engine.addModule(std::move(module));
-    store.store().setInt("CurrentWave", 10);
-    store.store().flush();
+    ShippedGame game(10);
+    ink::Engine& engine = game.engine;
     if (!engine.loadSceneNow("Map Endless", &t.error)) return t;
     Bot::attach(engine.scene());
     // The scene's start and the first kill, which writes the weapon's
@@ -218,12 +214,7 @@ EndlessTally playEndless() {
     while (InfinitySpawnerController::currentWave < 15 && engine.clock().time() < end && LevelState::isActive()) {
         keepAlive(engine);
         const long madeBefore = waves->madeAhead;
-        long n = 0;
-        {
-            ink::test::AllocationCounter counter;
-            engine.step();
-            n = counter.countOnThisThread();
-        }
+        const long n = allocationsOf([&] { engine.step(); });
         if (!LevelState::isActive()) break;
         ++t.frames;
         if (waves->madeAhead != madeBefore) {
@@ -261,17 +252,8 @@ EndlessTally* EndlessAllocation::tally = nullptr;
 // starting it allocates nothing. A kind the wave did not draw has no copy
 // waiting and is copied on the spot, which the counter sees.
 TEST(EndlessSpawn, AnEnemyCopiedAheadJoinsTheFightWithoutAllocating) {
-    ink::log::setQuiet(true);
-    ink::test::TempDir folder;
-    ink::EngineConfig config;
-    config.headless = true;
-    config.seed = 7;
-    ink::Engine engine(config);
-    auto module = std::make_unique<ink::StoreModule>(folder.path().string());
-    ink::StoreModule& store = *module;
-    engine.addModule(std::move(module));
-    store.store().setInt("CurrentWave", 10);
-    store.store().flush();
+    ShippedGame game(10);
+    ink::Engine& engine = game.engine;
     std::string error;
     ASSERT_TRUE(engine.loadSceneNow("Map Endless", &error)) << error;
     InfinitySpawnerController* waves = InfinitySpawnerController::instance.get();
@@ -301,18 +283,13 @@ TEST(EndlessSpawn, AnEnemyCopiedAheadJoinsTheFightWithoutAllocating) {
         ASSERT_TRUE(tpl);
         ASSERT_EQ(engine.scene().warmCopies(tpl->root()) > 0, c.copiedAhead);
         const std::size_t before = battleground->childCount();
-        long n = 0;
-        {
-            ink::test::AllocationCounter counter;
-            point->Spawn(c.kind, tpl, 1.4f);
-            n = counter.countOnThisThread();
-        }
+        const long n = allocationsOf([&] { point->Spawn(c.kind, tpl, 1.4f); });
         ASSERT_EQ(battleground->childCount(), before + 1);
         const ink::Object* enemy = battleground->child(before);
         EXPECT_TRUE(enemy->activeInHierarchy());
         EXPECT_TRUE(enemy->get<Enemy>());
         if (c.copiedAhead)
-            EXPECT_EQ(n, 0) << "allocations (INK_ALLOCATION_STACKS=1 prints where)";
+            EXPECT_EQ(n, 0) << "allocations" << kWhere;
         else
             EXPECT_GT(n, 50) << "a kind without a copy ahead is copied here";
     }
@@ -327,7 +304,7 @@ TEST_F(EndlessAllocation, OnlyTheFramesMakingCopiesAheadAllocate) {
     EXPECT_GT(t.copyAllocations, 0);
     EXPECT_GT(t.otherFrames, 10000);
     EXPECT_EQ(t.allocatingOthers, 0) << "of " << t.otherFrames << " frames of play; the worst made " << t.worstOther
-                                     << " (INK_ALLOCATION_STACKS=1 prints where)";
+                                     << kWhere;
 }
 
 }  // namespace
