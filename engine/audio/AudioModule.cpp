@@ -172,7 +172,11 @@ void AudioModule::render() {
 
 AudioModule::~AudioModule() {
     if (deviceId_ != 0) SDL_CloseAudioDevice(deviceId_);
-    if (device_) device_->close();
+    if (device_) {
+        device_->close();
+        std::lock_guard<std::mutex> hold(device_->lock());
+        if (const SoundRecording* r = device_->recording(); r && r->failed()) log::error(r->why());
+    }
     if (g_device == device_) g_device.reset();
     if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

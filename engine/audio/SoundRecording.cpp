@@ -70,7 +70,8 @@ void SoundRecording::write(const float* stereo, int frames) {
         if (a > peak_) peak_ = a;
         if (a >= 1.0f) ++clipped_;
     }
-    std::fwrite(stereo, sizeof(float), static_cast<std::size_t>(2 * frames), file_);
+    const auto count = static_cast<std::size_t>(2 * frames);
+    if (std::fwrite(stereo, sizeof(float), count, file_) != count) fail("writing");
     frames_ += frames;
 }
 
@@ -89,18 +90,28 @@ void SoundRecording::finish() {
     if (!file_) return;
     unsigned char h[44];
     header(h, rate_, frames_);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, file_);
-    std::fclose(file_);
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) fail("writing");
+    if (std::fclose(file_) != 0) fail("closing");
     file_ = nullptr;
-    if (std::FILE* list = std::fopen((path_ + ".cues.tsv").c_str(), "w")) {
-        std::fprintf(list, "frame\ttime\tevent\tclip\tslot\tposition\tpitch\tvolume\tloop\n");
-        for (const Cue& c : cues_)
-            std::fprintf(list, "%lld\t%.4f\t%s\t%s\t%d\t%.4f\t%.3f\t%.3f\t%d\n", static_cast<long long>(c.frame),
-                         static_cast<double>(c.frame) / rate_, eventName(c.event), c.clip.c_str(), c.slot, c.position,
-                         static_cast<double>(c.pitch), static_cast<double>(c.volume), c.loop ? 1 : 0);
-        std::fclose(list);
+    const std::string cuesPath = path_ + ".cues.tsv";
+    std::FILE* list = std::fopen(cuesPath.c_str(), "w");
+    if (!list) {
+        fail("making " + cuesPath + " for");
+        return;
     }
+    std::fprintf(list, "frame\ttime\tevent\tclip\tslot\tposition\tpitch\tvolume\tloop\n");
+    for (const Cue& c : cues_)
+        std::fprintf(list, "%lld\t%.4f\t%s\t%s\t%d\t%.4f\t%.3f\t%.3f\t%d\n", static_cast<long long>(c.frame),
+                     static_cast<double>(c.frame) / rate_, eventName(c.event), c.clip.c_str(), c.slot, c.position,
+                     static_cast<double>(c.pitch), static_cast<double>(c.volume), c.loop ? 1 : 0);
+    if (std::ferror(list) != 0 || std::fclose(list) != 0) fail("writing " + cuesPath + " for");
+}
+
+void SoundRecording::fail(const std::string& doing) {
+    // The first fault is the one to tell: what follows it is its echo.
+    if (failed_) return;
+    failed_ = true;
+    why_ = doing + " the sound recording '" + path_ + "' failed (" + std::strerror(errno) + "): it is incomplete";
 }
 
 }  // namespace ink

@@ -40,6 +40,9 @@ public:
 
     // Writes the header's sizes and the cue list; later writes are dropped.
     void finish();
+    // A write, the close or the cue list failed (a full disk): the files are
+    // short of what was played, and why() says how.
+    bool failed() const { return failed_; }
 
     // The loudest sample so far, and how many samples reached full scale
     // (the mixer's limiter holds its output under it, so a count above zero
@@ -65,6 +68,8 @@ private:
     float peak_ = 0;
     std::int64_t clipped_ = 0;
     std::vector<Cue> cues_;
+    bool failed_ = false;
+    void fail(const std::string& doing);
 };
 
 }  // namespace ink

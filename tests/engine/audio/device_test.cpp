@@ -3,8 +3,12 @@
 // needed to check that what plays is what the sources ask for.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundRecording.h"
 #include "tests/support/SceneFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -148,6 +153,41 @@ TEST_F(SoundRecordingTest, WithoutADeviceTheMixIsRecordedAtTheEngineClock) {
     for (long f = 0; f < first; ++f) ASSERT_EQ(out[2 * static_cast<std::size_t>(f)], 0.0f) << "frame " << f;
     for (long f = first; f < first + 4410; ++f) ASSERT_FLOAT_EQ(out[2 * static_cast<std::size_t>(f)], 0.5f);
     EXPECT_EQ(out[2 * static_cast<std::size_t>(first + 4410)], 0.0f);
+}
+
+// A recording the disk does not take whole says so instead of leaving a
+// short file that reads like the whole run: here the disk is "full" once the
+// file reaches a few kilobytes (the process's file size limit).
+TEST(SoundRecordingFile, ADiskThatFillsUpIsReported) {
+    struct Case {
+        const char* name;
+        rlim_t limit;  // bytes a file may reach; RLIM_INFINITY: the disk takes all
+        bool failed;
+    } cases[] = {{"room for all", RLIM_INFINITY, false}, {"full after 4 KB", 4096, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string wav = (dir.path() / "mix.wav").string();
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        SoundRecording r(wav, 44100);
+        ASSERT_TRUE(r.ok());
+        rlimit small = old;
+        small.rlim_cur = std::min(c.limit, old.rlim_max);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const std::vector<float> block(2 * 1024, 0.25f);
+        for (int i = 0; i < 8; ++i) r.write(block.data(), 1024);
+        r.finish();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+        EXPECT_EQ(r.failed(), c.failed) << r.why();
+        if (c.failed) {
+            EXPECT_NE(r.why().find("incomplete"), std::string::npos) << r.why();
+        } else {
+            EXPECT_EQ(std::filesystem::file_size(wav), 44u + 8u * 1024u * 8u);
+        }
+    }
 }
 
 }  // namespace
