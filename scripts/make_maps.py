@@ -80,7 +80,7 @@ MAPS = [
          kinds={"Spawn Enemy1": ("Enemy18Boss1Minions", None), "Spawn Enemy33RoadWorker": ("Enemy18Boss1Minions", None),
                 "Spawn Enemy16NotFoot": ("Enemy22Boss1", None)}, props="haystacks"),
     # The docks: the outskirts' kinds come along; the docks' own come one a map.
-    dict(n=9, loc=2, time=(2, 0), bonus=130, power=0.98, cap=3, light="morning",
+    dict(n=9, loc=2, time=(2, 0), bonus=130, power=0.995, cap=3, light="morning",
          ranks=[("soldier", 6), ("serge", 1)],
          kinds={"Spawn Enemy1": ("Enemy24Krab", None), "Spawn Enemy33RoadWorker": ("Enemy1", None)},
          props="crates"),
