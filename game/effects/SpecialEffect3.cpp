@@ -8,21 +8,11 @@
 
 INK_COMPONENT(SpecialEffect3) { c.field("effects", &SpecialEffect3::effects); }
 
-namespace {
-// The lookup's list, with room from the program's start.
-std::vector<SpecialEffect3*> roomForLookups() {
-    std::vector<SpecialEffect3*> v;
-    v.reserve(4);
-    return v;
-}
-std::vector<SpecialEffect3*> g_found = roomForLookups();
-}  // namespace
-
 void SpecialEffect3::onCreate() { (void)_instance.value(); }
 
 SpecialEffect3* SpecialEffect3::Instance() {
     if (SpecialEffect3* live = _instance.get()) return live;
-    std::vector<SpecialEffect3*>& found = g_found;
+    std::vector<SpecialEffect3*>& found = ink::session().part<ScenePart>().lookups;
     found.clear();
     ink::scene().findAll(found);
     _instance = found.empty() ? nullptr : found.front();

@@ -41,6 +41,13 @@ public:
     struct ScenePart {
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
         ink::Ref<SpecialEffect3> _instance{};
+        // The lookup's list, with room made with the part (as the helper is
+        // created), so that a lookup mid-fight takes no heap.
+        std::vector<SpecialEffect3*> lookups = [] {
+            std::vector<SpecialEffect3*> v;
+            v.reserve(4);
+            return v;
+        }();
     };
     static constexpr ink::SessionValue<&ScenePart::_instance> _instance{};
 

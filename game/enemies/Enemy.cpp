@@ -98,15 +98,6 @@ namespace {
 // the list of children.
 constexpr std::size_t kBloodOnBody = 8;
 
-// One list for every hit's queries, with room from the program's start: a
-// hit mid-fight (a finishing move's, among many parts) takes no memory.
-std::vector<Collider*> makeQueryRoom() {
-    std::vector<Collider*> v;
-    v.reserve(256);
-    return v;
-}
-std::vector<Collider*> g_bloodQueries = makeQueryRoom();
-
 // A limb a death may cut off carries one flow of blood under it and is
 // given its cut mark.
 void roomForCut(ink::Object& o, std::vector<std::unique_ptr<ink::Component>>* marks) {
@@ -201,6 +192,7 @@ void Enemy::markCut(Object& part) {
 }
 
 void Enemy::onCreate() {
+    (void)ink::session().part<ProgramPart>();  // its room is made now, not at the first hit
     const Vec3 s = transform().localScale();
     vecRight = {-s.x, s.y, s.z};
     vecLeft = s;
@@ -520,7 +512,7 @@ void Enemy::SpawnBlood(float angleZ) {
     float sx = 0, sy = 0;
     int touching = 0;
     Object* w = nullptr;
-    std::vector<Collider*>& found = g_bloodQueries;
+    std::vector<Collider*>& found = ink::session().part<ProgramPart>().bloodQueries;
     auto& world = ink::PhysicsWorld::get();
     for (auto& ref : collidersPart) {
         Collider* c = ref.get();

@@ -74,6 +74,14 @@ public:
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Program;
         ink::Template* soul{nullptr};
         ink::Template* stunedLabel{nullptr};
+        // One list for every hit's queries, with room made with the part (the
+        // first enemy's creation): a hit mid-fight, a finishing move's among
+        // many parts, takes no memory.
+        std::vector<ink::Collider*> bloodQueries = [] {
+            std::vector<ink::Collider*> v;
+            v.reserve(256);
+            return v;
+        }();
     };
     // Shared by all enemies, loaded by the first one made.
     static constexpr ink::SessionValue<&ProgramPart::soul> soul{};

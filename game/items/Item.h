@@ -143,6 +143,16 @@ public:
     void SaveData() override;
     void LoadRecord(const std::string& key) override;
     void Reset() override;
+
+private:
+    // A weapon's record is written at every kill: it is put together in room
+    // kept from the last one (made with the weapon, not at the first kill),
+    // as it grows past a short string's room with the weapon.
+    std::string recordRoom_ = [] {
+        std::string r;
+        r.reserve(64);
+        return r;
+    }();
 };
 
 class Spell : public Item {

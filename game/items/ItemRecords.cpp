@@ -160,19 +160,8 @@ ink::RuntimeController* Weapon::animatorOfStage() const {
     return runtimeAnimator[static_cast<std::size_t>(i)];
 }
 
-namespace {
-// A weapon's record is written at every kill: it is put together in room
-// kept from the last one (made with the program, not at the first kill),
-// as it grows past a short string's room with the weapon.
-std::string g_weaponRecord = [] {
-    std::string r;
-    r.reserve(64);
-    return r;
-}();
-}  // namespace
-
 void Weapon::SaveData() {
-    std::string& record = g_weaponRecord;
+    std::string& record = recordRoom_;
     record.assign(boolText(unlocked));
     record += ';';
     record += std::to_string(currentLvl);

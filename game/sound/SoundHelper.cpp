@@ -11,23 +11,13 @@ INK_COMPONENT(SoundHelper) {
     c.field("Coins", &SoundHelper::Coins);
 }
 
-namespace {
-std::vector<SoundHelper*> roomForLookups() {
-    std::vector<SoundHelper*> v;
-    v.reserve(4);
-    return v;
-}
-std::vector<SoundHelper*> g_found = roomForLookups();
-}  // namespace
-
 void SoundHelper::onCreate() { (void)instance_.value(); }
 
 SoundHelper* SoundHelper::Instance() {
     if (!instance_) {
-        // Kept from scene to scene, with room from the program's start: the
-        // first death of a fight looks the helper up, and the search then
-        // takes no heap.
-        std::vector<SoundHelper*>& found = g_found;
+        // The first death of a fight looks the helper up; the list has its
+        // room from the helper's creation, so the search takes no heap.
+        std::vector<SoundHelper*>& found = ink::session().part<ScenePart>().lookups;
         found.clear();
         ink::scene().findAll(found);
         if (found.size() > 1) ink::log::error("SoundHelper more than one");

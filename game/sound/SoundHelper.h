@@ -31,6 +31,13 @@ public:
     struct ScenePart {
         static constexpr ink::Lifetime lifetime = ink::Lifetime::Scene;
         ink::Ref<SoundHelper> instance_{};
+        // The lookup's list, with room made with the part (as the helper is
+        // created), so that a lookup mid-fight takes no heap.
+        std::vector<SoundHelper*> lookups = [] {
+            std::vector<SoundHelper*> v;
+            v.reserve(4);
+            return v;
+        }();
     };
     static constexpr ink::SessionValue<&ScenePart::instance_> instance_{};
 };
