@@ -71,6 +71,27 @@ long allocationsOf(F&& work) {
     return counter.countOnThisThread();
 }
 
+// Frames of play counted one by one while the level runs, up to `limit`.
+// The frame the level ends in saves its result and opens its panel, so it
+// is not counted.
+struct PlayTally {
+    long frames = 0, allocating = 0, worst = 0;
+    long staged = 0;  // finishing moves that began in the counted frames
+};
+PlayTally countPlay(ink::Engine& engine, int limit) {
+    PlayTally t;
+    for (int i = 0; i < limit && Map::outcome == LevelOutcome::Running; ++i) {
+        const bool before = FinishingSystem::globalEpic;
+        const long n = allocationsOf([&] { engine.step(); });
+        if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
+        t.staged += !before && FinishingSystem::globalEpic;
+        ++t.frames;
+        t.allocating += n > 0;
+        t.worst = std::max(t.worst, n);
+    }
+    return t;
+}
+
 TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
     ShippedGame game;
     ink::Engine& engine = game.engine;
@@ -80,15 +101,7 @@ TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
     engine.runGameSeconds(5);
     ASSERT_EQ(Map::outcome, LevelOutcome::Running);
     const int killsBefore = PullOfDeath::DeathForAllTime;
-    long frames = 0, allocating = 0, worst = 0;
-    for (int i = 0; i < 60 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
-        const long n = allocationsOf([&] { engine.step(); });
-        // The frame the level ends in saves its result and opens its panel.
-        if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
-        ++frames;
-        allocating += n > 0;
-        worst = std::max(worst, n);
-    }
+    [[maybe_unused]] const auto [frames, allocating, worst, staged] = countPlay(engine, 60 * 60);
     EXPECT_GT(PullOfDeath::DeathForAllTime, killsBefore) << "the bot killed, so the store wrote and committed";
     EXPECT_GT(frames, 300);
     EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst << kWhere;
@@ -113,16 +126,7 @@ TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
     finishing->OnDestroyEnemy();
     ASSERT_TRUE(FinishingSystem::enableStunningAttack);
     const int movesBefore = FinishingSystem::finishedMoves;
-    long frames = 0, allocating = 0, worst = 0, staged = 0;
-    for (int i = 0; i < 60 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
-        const bool before = FinishingSystem::globalEpic;
-        const long n = allocationsOf([&] { engine.step(); });
-        if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
-        staged += !before && FinishingSystem::globalEpic;
-        ++frames;
-        allocating += n > 0;
-        worst = std::max(worst, n);
-    }
+    const auto [frames, allocating, worst, staged] = countPlay(engine, 60 * 60);
     EXPECT_GE(staged, 1) << "the bot played a finishing move";
     EXPECT_GE(FinishingSystem::finishedMoves - movesBefore + (FinishingSystem::globalEpic ? 1 : 0), 1);
     EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames << "; the worst made " << worst << kWhere;
@@ -150,16 +154,7 @@ TEST(PlayAllocation, TheLastBossFightAllocatesNothingOnceTheBossHasCome) {
     ASSERT_TRUE(EnemyHB::shownHealth().has_value()) << "the boss came";
     engine.runGameSeconds(2);
     ASSERT_EQ(Map::outcome, LevelOutcome::Running);
-    long frames = 0, allocating = 0, worst = 0, staged = 0;
-    for (int i = 0; i < 120 * 60 && Map::outcome == LevelOutcome::Running; ++i) {
-        const bool before = FinishingSystem::globalEpic;
-        const long n = allocationsOf([&] { engine.step(); });
-        if (Map::outcome != LevelOutcome::Running || !LevelState::isActive()) break;
-        staged += !before && FinishingSystem::globalEpic;
-        ++frames;
-        allocating += n > 0;
-        worst = std::max(worst, n);
-    }
+    const auto [frames, allocating, worst, staged] = countPlay(engine, 120 * 60);
     // The level stops as the boss falls; its result comes a little later.
     for (int i = 0; i < 10 * 60 && Map::outcome == LevelOutcome::Running; ++i) engine.step();
     EXPECT_EQ(Map::outcome, LevelOutcome::Completed) << "the bot beat the boss";
