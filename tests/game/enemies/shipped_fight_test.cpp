@@ -25,6 +25,7 @@
 #include "game/spawning/Battleground.h"
 #include "game/weapons/ColdWeapon.h"
 #include "game/weapons/DamageHelper.h"
+#include "tests/game/enemies/Blows.h"
 #include "tests/support/SceneFixture.h"
 
 using namespace ink;
@@ -35,14 +36,6 @@ constexpr int kRagdollLayer = 13;
 constexpr int kPlayerLayer = 9;
 constexpr int kEnemyLayer = 12;
 constexpr int kGroundLayer = 8;
-
-class Blows : public Component {
-public:
-    int count = 0;
-    void onActivate() override { EventSystem::StartListening(EventKey::DamageOnPlayer, this, &Blows::Blow); }
-    void onDeactivate() override { EventSystem::StopListening(EventKey::DamageOnPlayer, this, &Blows::Blow); }
-    void Blow(float) { ++count; }
-};
 
 // Map 1 as shipped, with its spawners switched off so that the test places
 // the enemies itself.

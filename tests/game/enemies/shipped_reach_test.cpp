@@ -21,19 +21,12 @@
 #include "game/player/Player.h"
 #include "game/spawning/Battleground.h"
 #include "game/spawning/NewSpawnerController.h"
+#include "tests/game/enemies/Blows.h"
 #include "tests/support/SceneFixture.h"
 
 using namespace ink;
 
 namespace {
-
-class Blows : public Component {
-public:
-    int count = 0;
-    void onActivate() override { EventSystem::StartListening(EventKey::DamageOnPlayer, this, &Blows::Blow); }
-    void onDeactivate() override { EventSystem::StopListening(EventKey::DamageOnPlayer, this, &Blows::Blow); }
-    void Blow(float) { ++count; }
-};
 
 std::string campaignScene(int map) { return "map" + std::to_string(map) + (map % 8 == 0 ? " Boss" : ""); }
 

@@ -92,14 +92,19 @@ PlayTally countPlay(ink::Engine& engine, int limit) {
     return t;
 }
 
-TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
-    ShippedGame game;
-    ink::Engine& engine = game.engine;
+// Map 1 with the bot, five seconds in: the fight has begun and the level runs.
+void playMapOneFor5Seconds(ink::Engine& engine) {
     std::string error;
     ASSERT_TRUE(engine.loadSceneNow("map1", &error)) << error;
     Bot::attach(engine.scene());
     engine.runGameSeconds(5);
     ASSERT_EQ(Map::outcome, LevelOutcome::Running);
+}
+
+TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
+    ShippedGame game;
+    ink::Engine& engine = game.engine;
+    ASSERT_NO_FATAL_FAILURE(playMapOneFor5Seconds(engine));
     const int killsBefore = PullOfDeath::DeathForAllTime;
     [[maybe_unused]] const auto [frames, allocating, worst, staged] = countPlay(engine, 60 * 60);
     EXPECT_GT(PullOfDeath::DeathForAllTime, killsBefore) << "the bot killed, so the store wrote and committed";
@@ -115,11 +120,7 @@ TEST(PlayAllocation, MapOneWithTheStoreAllocatesNothingFrameByFrame) {
 TEST(PlayAllocation, AFinishingMoveOnMapOneAllocatesNothing) {
     ShippedGame game;
     ink::Engine& engine = game.engine;
-    std::string error;
-    ASSERT_TRUE(engine.loadSceneNow("map1", &error)) << error;
-    Bot::attach(engine.scene());
-    engine.runGameSeconds(5);
-    ASSERT_EQ(Map::outcome, LevelOutcome::Running);
+    ASSERT_NO_FATAL_FAILURE(playMapOneFor5Seconds(engine));
     FinishingSystem* finishing = FinishingSystem::instance.get();
     ASSERT_NE(finishing, nullptr);
     FinishingSystem::ragePoint = finishing->countSoulToRage - 1;
